@@ -1,0 +1,47 @@
+# The two commands of the README: `make run` and `make test`. Each sets the machine up first.
+JOBS ?= $(shell nproc)
+CMAKE ?= cmake
+
+.PHONY: all deps run release test test-build bench fuzz clean
+
+all: release
+
+deps:
+	./scripts/install-deps
+
+build/release/build.ninja:
+	$(CMAKE) -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGC_TESTS=OFF -DGC_BENCH=ON
+
+release: deps build/release/build.ninja
+	$(CMAKE) --build build/release -j $(JOBS)
+
+run: release
+	./build/release/bin/glowcast
+
+build/test/build.ninja:
+	$(CMAKE) -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGC_SANITIZE=ON -DGC_TESTS=ON
+
+test-build: deps build/test/build.ninja
+	$(CMAKE) --build build/test -j $(JOBS)
+
+# Every test in one ctest run under a virtual X server: tests labelled "gl" use it through
+# the xcb platform, the others run on the offscreen platform.
+test: test-build
+	cd build/test && xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
+		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 600
+
+bench: release
+	@set -e; for b in build/release/bench/*; do \
+		[ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_counters_tabular=true; done
+
+build/fuzz/build.ninja:
+	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_FUZZ=ON -DGC_TESTS=OFF
+
+FUZZ_SECONDS ?= 30
+fuzz: deps build/fuzz/build.ninja
+	$(CMAKE) --build build/fuzz -j $(JOBS)
+	@set -e; for f in build/fuzz/fuzz/*; do \
+		[ -x "$$f" ] || continue; echo "== $$f"; "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,3 @@
+#include "core/ui/GlowcastMain.h"
+
+int main(int argc, char** argv) { return GlowcastMain(argc, argv); }

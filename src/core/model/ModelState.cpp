@@ -1,0 +1,8 @@
+#include "core/model/ModelState.h"
+
+#include "core/model/GlowcastApp.h"
+
+void ResetModelState()
+{
+    theApp.ResetState();
+}

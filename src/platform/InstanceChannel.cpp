@@ -1,0 +1,302 @@
+#include "platform/InstanceChannel.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QTimer>
+#include <QtEndian>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gc {
+
+struct InstanceChannel::Peer {
+    QPointer<QLocalSocket> socket;
+    QPointer<QTimer> timer;
+    QByteArray buffer;
+    bool busy = false;    // delivering a message; a nested event loop must not deliver the next
+    bool dropped = false;
+};
+
+namespace {
+constexpr int kMaxEncodedTitle = 64;
+constexpr int kMaxSocketPath = 100; // sockaddr_un holds 107 bytes and a NUL
+
+// $XDG_RUNTIME_DIR when it is a folder of ours that nobody else may enter.
+QString privateRuntimeDir()
+{
+    const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || dir[0] != '/')
+        return {};
+    struct stat st;
+    if (::stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return QFile::decodeName(dir);
+}
+
+// The file that holds the title, beside the socket (QLocalServer puts a plain name in the
+// temp folder).
+QString lockPathFor(const QString& serverName)
+{
+    const QString socket = serverName.startsWith(u'/') ? serverName : QDir::tempPath() + u'/' + serverName;
+    return socket + QStringLiteral(".lock");
+}
+
+int remaining(const QDeadlineTimer& dl)
+{
+    return int(std::max<qint64>(1, dl.remainingTime()));
+}
+
+quint32 u32At(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+} // namespace
+
+InstanceChannel::InstanceChannel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+InstanceChannel::~InstanceChannel()
+{
+    close();
+}
+
+QString InstanceChannel::serverName(const QString& windowTitle)
+{
+    const QByteArray utf8 = windowTitle.toUtf8();
+    const auto opts = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    QByteArray enc = utf8.toBase64(opts);
+    if (enc.size() <= kMaxEncodedTitle)
+        enc.prepend('t');
+    else
+        enc = 'h' + QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toBase64(opts);
+    const QString name = QStringLiteral("glowcast-%1-%2").arg(::getuid()).arg(QString::fromLatin1(enc));
+    const QString dir = privateRuntimeDir();
+    if (!dir.isEmpty()) {
+        const QString path = dir + u'/' + name;
+        if (QFile::encodeName(path).size() <= kMaxSocketPath)
+            return path;
+    }
+    return name; // QLocalServer puts it in the temp folder
+}
+
+bool InstanceChannel::listen(const QString& windowTitle)
+{
+    close();
+    const QString name = serverName(windowTitle);
+    auto lock = std::make_unique<QLockFile>(lockPathFor(name));
+    lock->setStaleLockTime(0); // a live owner's lock never goes stale with age
+    if (!lock->tryLock(0))
+        return false;
+    // Holding the title: a socket that still answers belongs to a program that does not take
+    // the lock; one that does not answer was left behind.
+    if (peerExists(windowTitle))
+        return false;
+    QLocalServer::removeServer(name);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        delete server;
+        return false;
+    }
+    connect(server, &QLocalServer::newConnection, this, &InstanceChannel::onNewConnection);
+    m_server = server;
+    m_lock = std::move(lock);
+    m_title = windowTitle;
+    return true;
+}
+
+void InstanceChannel::close()
+{
+    const auto peers = m_peers;
+    for (const auto& p : peers)
+        drop(p);
+    m_peers.clear();
+    if (m_server) {
+        m_server->disconnect(this);
+        m_server->close(); // removes the socket file
+        delete m_server;
+        m_server = nullptr;
+    }
+    m_lock.reset(); // unlocks and removes the lock file
+    m_title.clear();
+}
+
+bool InstanceChannel::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+QString InstanceChannel::title() const
+{
+    return m_title;
+}
+
+void InstanceChannel::setStallTimeout(int ms)
+{
+    m_stallMs = std::max(1, ms);
+}
+
+int InstanceChannel::stallTimeout() const
+{
+    return m_stallMs;
+}
+
+int InstanceChannel::connectionCount() const
+{
+    return int(m_peers.size());
+}
+
+void InstanceChannel::onNewConnection()
+{
+    while (m_server) {
+        QLocalSocket* s = m_server->nextPendingConnection();
+        if (!s)
+            break;
+        if (int(m_peers.size()) >= kMaxConnections) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        s->setParent(this);
+        auto p = std::make_shared<Peer>();
+        p->socket = s;
+        auto* timer = new QTimer(s);
+        timer->setSingleShot(true);
+        timer->setInterval(m_stallMs);
+        p->timer = timer;
+        const std::weak_ptr<Peer> weak = p;
+        connect(s, &QLocalSocket::readyRead, this, [this, weak] {
+            if (const auto q = weak.lock())
+                pump(q);
+        });
+        connect(s, &QLocalSocket::disconnected, this, [this, weak] {
+            if (const auto q = weak.lock())
+                pump(q);
+        });
+        connect(timer, &QTimer::timeout, this, [this, weak] {
+            if (const auto q = weak.lock(); q && !q->busy)
+                drop(q);
+        });
+        m_peers.push_back(p);
+        timer->start();
+        pump(p);
+    }
+}
+
+void InstanceChannel::pump(const std::shared_ptr<Peer>& p)
+{
+    if (p->dropped || !p->socket)
+        return;
+    p->buffer += p->socket->readAll();
+    if (p->busy)
+        return; // the delivery under way picks it up
+    p->busy = true;
+    if (p->timer)
+        p->timer->stop();
+    while (p->buffer.size() >= kHeaderSize) {
+        const quint32 magic = u32At(p->buffer, 0);
+        const quint32 kind = u32At(p->buffer, 4);
+        const quint32 tag = u32At(p->buffer, 8);
+        const qint64 length = u32At(p->buffer, 12);
+        if (magic != kMagic || (kind != Raise && kind != CopyData) || length > kMaxPayload) {
+            drop(p);
+            return;
+        }
+        if (p->buffer.size() < kHeaderSize + length)
+            break;
+        const QByteArray payload = p->buffer.mid(kHeaderSize, length);
+        p->buffer.remove(0, kHeaderSize + length);
+        // A handler may open a nested event loop, close the channel or delete it: after the
+        // signal only p, kept alive by the caller, is looked at until it proves still open.
+        if (kind == Raise)
+            emit raiseRequested();
+        else
+            emit dataReceived(tag, payload);
+        if (p->dropped || !p->socket)
+            return;
+        p->buffer += p->socket->readAll();
+    }
+    p->busy = false;
+    if (p->socket->state() == QLocalSocket::UnconnectedState) {
+        drop(p); // the peer is gone; a message it left unfinished is discarded
+        return;
+    }
+    if (p->timer)
+        p->timer->start(m_stallMs);
+}
+
+void InstanceChannel::drop(const std::shared_ptr<Peer>& p)
+{
+    if (p->dropped)
+        return;
+    p->dropped = true;
+    p->busy = false;
+    p->buffer.clear();
+    if (QLocalSocket* s = p->socket) {
+        s->disconnect(this);
+        if (p->timer)
+            p->timer->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
+    const auto it = std::find(m_peers.begin(), m_peers.end(), p);
+    if (it != m_peers.end())
+        m_peers.erase(it);
+}
+
+bool InstanceChannel::peerExists(const QString& windowTitle, int timeoutMs)
+{
+    QLocalSocket s;
+    s.connectToServer(serverName(windowTitle));
+    if (!s.waitForConnected(std::max(1, timeoutMs)))
+        return false;
+    s.disconnectFromServer();
+    return true;
+}
+
+QByteArray InstanceChannel::encode(quint32 kind, quint32 tag, const QByteArray& payload)
+{
+    QByteArray out(kHeaderSize, Qt::Uninitialized);
+    qToLittleEndian<quint32>(kMagic, out.data());
+    qToLittleEndian<quint32>(kind, out.data() + 4);
+    qToLittleEndian<quint32>(tag, out.data() + 8);
+    qToLittleEndian<quint32>(quint32(payload.size()), out.data() + 12);
+    out += payload;
+    return out;
+}
+
+bool InstanceChannel::send(const QString& windowTitle, Kind kind, quint32 tag, const QByteArray& payload,
+                           int timeoutMs)
+{
+    if (payload.size() > kMaxPayload)
+        return false;
+    const QDeadlineTimer deadline(std::max(1, timeoutMs));
+    QLocalSocket s;
+    s.connectToServer(serverName(windowTitle));
+    if (!s.waitForConnected(remaining(deadline)))
+        return false;
+    const QByteArray message = encode(kind, tag, payload);
+    if (s.write(message) != message.size()) {
+        s.abort();
+        return false;
+    }
+    while (s.bytesToWrite() > 0) {
+        if (deadline.hasExpired() || !s.waitForBytesWritten(remaining(deadline))) {
+            s.abort();
+            return false;
+        }
+    }
+    s.disconnectFromServer();
+    return true;
+}
+
+} // namespace gc

@@ -1,0 +1,87 @@
+#pragma once
+// The single-instance check and the message channel between two running editors, found by
+// the exact window title: the running editor listens under a name made from its title, a
+// second one finds it there and hands it a raise request or a data block.
+//
+// The name holds the user id and an encoding of the title, so any title gives a valid
+// name and other users never meet it; the socket is user-only and lives in the user's
+// private runtime folder when there is one.
+//
+// Wire format, little-endian: u32 magic 'GCIC' (0x43494347), u32 kind, u32 tag, u32 payload
+// length, payload. A connection may carry several messages. The server reads from the event
+// loop (never blocking), drops a connection at a wrong magic, an unknown kind or a length
+// over kMaxPayload, and drops one that makes no progress for the stall timeout. Everything
+// runs on the UI thread.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QLocalServer;
+class QLockFile;
+
+namespace gc {
+
+class InstanceChannel : public QObject {
+    Q_OBJECT
+public:
+    enum Kind : quint32 { Raise = 1, CopyData = 2 };
+    static constexpr quint32 kMagic = 0x43494347; // "GCIC" in file order
+    static constexpr qint64 kHeaderSize = 16;
+    static constexpr qint64 kMaxPayload = 64ll << 20;
+    static constexpr int kDefaultStallMs = 2000;
+    static constexpr int kMaxConnections = 16;
+
+    explicit InstanceChannel(QObject* parent = nullptr);
+    ~InstanceChannel() override;
+
+    // The local-socket name for a title: "glowcast-<uid>-t<base64url of the UTF-8 title>",
+    // or "...-h<base64url of its SHA-256>" for a long title, so the socket path stays short;
+    // a full path in $XDG_RUNTIME_DIR when that folder is ours and private.
+    static QString serverName(const QString& windowTitle);
+
+    // Listens under the title (closing an earlier listen of this object). Fails while another
+    // live instance holds the title; a socket left by an instance that went away without
+    // removing it is removed first. The title is held by a lock file beside the socket
+    // (owner's pid inside, so a crashed owner's lock is taken over), which makes two editors
+    // starting at the same moment agree on which one is first.
+    bool listen(const QString& windowTitle);
+    void close();
+    bool isListening() const;
+    QString title() const;
+
+    // A connection that makes no progress for this long is dropped.
+    void setStallTimeout(int ms);
+    int stallTimeout() const;
+    // Open connections from peers (tests).
+    int connectionCount() const;
+
+    // Whether an instance listens under the title: connects and disconnects.
+    static bool peerExists(const QString& windowTitle, int timeoutMs = 300);
+    // Connects, writes one message and disconnects; blocks up to timeoutMs. True when every
+    // byte went out (the receiver handles it from its event loop later). A payload over
+    // kMaxPayload is not sent.
+    static bool send(const QString& windowTitle, Kind kind, quint32 tag, const QByteArray& payload,
+                     int timeoutMs = 1000);
+    // The bytes send() writes.
+    static QByteArray encode(quint32 kind, quint32 tag, const QByteArray& payload);
+
+signals:
+    void raiseRequested();
+    void dataReceived(quint32 tag, QByteArray payload);
+
+private:
+    struct Peer;
+    void onNewConnection();
+    void pump(const std::shared_ptr<Peer>& p);
+    void drop(const std::shared_ptr<Peer>& p);
+
+    QLocalServer* m_server = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_title;
+    int m_stallMs = kDefaultStallMs;
+    std::vector<std::shared_ptr<Peer>> m_peers;
+};
+
+} // namespace gc

@@ -1,0 +1,53 @@
+#include "support/TestSupport.h"
+
+#include "platform/AppPaths.h"
+#include "platform/TempDir.h"
+
+#include <QFile>
+
+namespace gctest {
+
+ScratchDir::ScratchDir()
+{
+    m_path = gc::makePrivateTempDir(QStringLiteral("gctest"));
+    m_path.chop(1);
+}
+
+ScratchDir::~ScratchDir()
+{
+    if (!m_path.isEmpty())
+        gc::removeTree(m_path, true);
+}
+
+void ScratchDir::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(file(name));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+QByteArray ScratchDir::read(const QString& name) const
+{
+    QFile f(file(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ScopedAppFolders::ScopedAppFolders()
+{
+    gc::AppPaths::setProgramDirOverride(m_program.path());
+    gc::AppPaths::setConfigDirOverride(m_config.path() + QStringLiteral("/Glowcast"));
+}
+
+ScopedAppFolders::~ScopedAppFolders()
+{
+    gc::AppPaths::setProgramDirOverride({});
+    gc::AppPaths::setConfigDirOverride({});
+    gc::AppPaths::setProgramDirWritableOverride(-1);
+}
+
+QString hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' '));
+}
+
+} // namespace gctest

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the tests: a private scratch folder and a reset of the shared state.
+#include <QByteArray>
+#include <QString>
+
+namespace gctest {
+
+// A fresh folder that is deleted with its content when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const QString& path() const { return m_path; }
+    QString file(const QString& name) const { return m_path + u'/' + name; }
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+
+private:
+    QString m_path;
+};
+
+// Points the program and config folders at a scratch folder for the life of the object.
+class ScopedAppFolders {
+public:
+    ScopedAppFolders();
+    ~ScopedAppFolders();
+    const ScratchDir& program() const { return m_program; }
+    const ScratchDir& config() const { return m_config; }
+
+private:
+    ScratchDir m_program;
+    ScratchDir m_config;
+};
+
+// Hex text of bytes ("0a ff ..."), for readable golden-byte failures.
+QString hex(const QByteArray& bytes);
+
+} // namespace gctest
