@@ -19,4 +19,28 @@ constexpr int LanguageSimplified = 32818;
 constexpr int LanguageTraditional = 32913;
 constexpr int LanguageEnglish = 32819;
 constexpr int LanguageFrench = 32945;
+constexpr int ViewFrames = 32791;
+constexpr int ViewLayout = 32792;
+constexpr int ViewSphere = 32865;
+constexpr int ViewEffect = 32822;
+constexpr int ToggleDockBar = 32773;
+constexpr int ToggleOverwrite = 32812;
+constexpr int Help = 32838;
+constexpr int Capture = 32820;
+constexpr int Import = 32909;
+constexpr int OutputCard = 32857;
+constexpr int ExportAvi = 32916;
+// commands the main frame posts to its views
+constexpr int FrameViewFit = 32804;
+constexpr int FrameViewStop = 32811;
+constexpr int SphereStop = 32859;
+constexpr int EffectCenterCanvas = 32840;
+constexpr int EffectStop = 32842;
+constexpr int LayoutCenter = 32772;
+constexpr int LayoutReturn = 32872;
+// frame view commands
+constexpr int FrameViewPlay = 32810;
+constexpr int FrameViewToggleGrid = 32813;
+constexpr int EditUndo = 57643; // ID_EDIT_UNDO
+constexpr int EditRedo = 57644; // ID_EDIT_REDO
 } // namespace cmd

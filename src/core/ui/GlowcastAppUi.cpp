@@ -1,5 +1,6 @@
 // Start-up, exit and the application-level commands of the editor.
 #include "core/model/GlowcastApp.h"
+#include "core/ui/AboutDlg.h"
 #include "core/ui/AppSettings.h"
 #include "core/ui/CommandIds.h"
 #include "core/ui/DlgSysSetting.h"
@@ -170,9 +171,8 @@ void CGlowcastApp::OnSkin(int commandId)
 
 void CGlowcastApp::OnAppAbout()
 {
-    gc::messageBox(QStringLiteral("Glowcast %1\nAuthoring of effects for LED lighting installations.")
-                       .arg(QStringLiteral(GLOWCAST_VERSION)),
-                   QStringLiteral("About Glowcast"), gc::MsgButtons::Ok, gc::MsgIcon::Information, m_pMainFrame);
+    CAboutDlg dlg(m_pMainFrame);
+    dlg.DoModal();
 }
 
 void DestroyMainFrame()

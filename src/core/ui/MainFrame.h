@@ -1,52 +1,183 @@
 #pragma once
-// The editor's main window.
+// The editor's main window. It owns the bars (status bar with progress, the four view
+// toolbars, the frame bar, the docking bar with the side panel), the Color and Design
+// panels and the panels of the other views, and shows one of four views at a time: the
+// frame view (128), the sphere view (130), the effect window (132) and the layout view
+// (148). Each view brings its own menu, toolbar, window title and docking-bar content.
+//
+// It also handles the commands that belong to no view (view switches, language, help, the
+// side-panel and overwrite switches, and the commands of import, capture, card output and
+// AVI export that come with their subsystems), shows the progress of long work, receives
+// the pattern blocks a second editor sends, and asks before the program is closed from
+// the layout view.
+#include "core/model/FrameModelUi.h"
 #include "platform/CommandRouter.h"
+#include "platform/ProgressSink.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <map>
 #include <memory>
 
+class CCoolDialogBar;
+class CDlgMF;
+class CDlgPanel;
+class CEffectView;
 class CGlowcastView;
+class CLedSphereView;
+class CProgStatusBar;
+class CSculptView;
+class QMenu;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
 namespace gc {
 class InstanceChannel;
 }
 
-class CMainFrame : public QMainWindow, public gc::CommandTarget {
+class CMainFrame : public QMainWindow,
+                   public gc::CommandTarget,
+                   public gc::ProgressSink,
+                   public IFrameModelUi {
     Q_OBJECT
 public:
+    // The window property set on the main window, and its value.
+    static constexpr const char* kWindowProperty = "OSTREL_Brightwork";
+    static constexpr int kWindowPropertyValue = 1012;
+    // Highest title number a running editor takes ("Glowcast99").
+    static constexpr int kMaxInstances = 99;
+
     CMainFrame();
     ~CMainFrame() override;
 
-    // Looks for an editor already running under the window title: brings it forward and
-    // takes the title with "2" appended. Then listens under the title this window keeps.
+    // ---- titles (resource strings) ----
+    // The program's title (string 61686), which the first running editor keeps.
+    static QString BaseTitle();
+    // The frame view's title (the default title of the window).
+    static QString FramesTitle();
+    static QString SphereTitle();
+    static QString EffectTitle();
+
+    // ---- running editors ----
+    // Finds the editors already running: brings the first one forward, and takes the first
+    // free title ("Glowcast", "Glowcast2", "Glowcast3", ...), under which this editor can
+    // be found. m_firstInstance is 0 unless the plain title was free.
     void ActivatePreviousInstance();
     gc::InstanceChannel* Channel() const { return m_channel.get(); }
+    // The editor that patterns go to: the second for the first and the first for the
+    // second; empty for any later editor.
+    QString PatternPeerTitle() const;
+    // A pattern block from the other editor: replaces the layout view's pattern buffer
+    // (lines, box and steps together) and repaints nothing. A block refused by the pattern
+    // reader, or arriving while there is no layout view, changes nothing (false).
+    bool OnCopyData(const QByteArray& block);
 
+    // ---- commands ----
     bool OnCommand(int id) override;
     bool OnUpdateCommand(gc::CmdUI& ui) override;
-
     // Language commands: write "Language"; another language than the running one closes
     // the program, which starts anew at exit.
     void OnLanguage(int language);
+    // Command 32838: opens the help file of the language when it exists.
+    void OnHelp();
+    // The help file for the language that runs.
+    QString HelpFilePath() const;
 
+    // ---- views ----
+    // Shows the view of a view id (any id other than 128, 130 and 148 is the effect window).
+    void SwitchView(int id);
+    // The view shown, and the widget of a view id (null while it does not exist).
+    QWidget* ActiveView() const;
+    QWidget* ViewWidget(int viewId) const;
+    // The menu resource the window shows (128, 183, 161, 133) and its top-level menus.
+    int CurrentMenuId() const { return m_curMenuId; }
+    QList<QMenu*> CurrentMenus() const;
+    // The toolbar of a toolbar resource (128, 129, 176, 149).
+    QToolBar* ToolBar(int toolBarId) const;
+    // The toolbar that carries the frame bar.
+    QToolBar* FrameBarHost() const { return m_wndFrameBarHost; }
+
+    // ---- bars ----
+    // Writes a status-bar pane (1 the cell, 2 the selection, 3 the colour or lamps under the
+    // pointer, 4 the frame count; 0 the message pane).
+    void SetStatusText(int pane, const QString& text);
+    // The frame count of the selected set in pane 4 and the frame slider's range and
+    // position (the current frame, or the last when the current one is outside the list).
+    void UpdateFrameCount();
+    // The progress message: 0 hides the progress and shows the idle text, any other value
+    // is the new position.
+    int OnProgress(int percent);
+    // Progress of long work (gc::reportProgress): 1..100 shows and moves the progress, 0
+    // hides it.
+    void setProgress(int percent) override;
+
+    // ---- frame model ----
+    void ShowMemoryShortMessage() override;
+    void OnFrameSetAdded(int setNumber) override;
+    void OnFrameSetRemoved() override;
+    void OnFrameSetsCleared() override;
+    void OnFrameSetSelected(int index) override;
+
+    // ---- documents and closing ----
     // A document dropped on the window or named on the command line; documents are opened
     // once the document file exists, until then the path is only kept.
     const QString& PendingDocument() const { return m_pendingDocument; }
     void SetPendingDocument(const QString& path) { m_pendingDocument = path; }
-
-    // Asks the window to close from a command (queued, so the handler returns first).
+    // Closes the window from the event loop, for a restart the program asks itself (a
+    // language or skin change): no question about the layout view.
     void PostClose();
 
+    // ---- members other parts read ----
+    CDlgMF* m_wndFrameBar = nullptr;
+    int m_curViewId = 0;
+    CCoolDialogBar* m_wndDockBar = nullptr;
+    CDlgPanel* m_wndPanel = nullptr;
+    CProgStatusBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBarFrames = nullptr;
+    QToolBar* m_wndToolBarSphere = nullptr;
+    QToolBar* m_wndToolBarEffect = nullptr;
+    QToolBar* m_wndToolBarLayout = nullptr;
+
+signals:
+    // A command posted to a view has been delivered to it.
+    void viewCommandDelivered(int viewId, int id);
+
 protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
 private:
-    void BuildMenus();
+    class FrameViewHost;
+    void CreateClient();
+    void CreateBars();
+    QToolBar* MakeToolBar(int toolBarId);
+    void OnViewLayout();
+    void OnViewEffect();
+    void OnToggleDockBar();
+    void PostToView(int viewId, int id);
+    void SetViewMenu(int menuId);
+    void UpdateCommandUI();
+    void MarkViewIds();
+    CSculptView* EnsureSculptView();
+    void DeleteOptionWindow();
     void BringToFront();
+    gc::CommandTarget* ViewTarget(int viewId) const;
 
     std::unique_ptr<gc::InstanceChannel> m_channel;
+    std::unique_ptr<FrameViewHost> m_viewHost;
+    QStackedWidget* m_stack = nullptr;
     CGlowcastView* m_view = nullptr;
+    CEffectView* m_effectView = nullptr;
+    CSculptView* m_sculptView = nullptr;
+    CLedSphereView* m_sphereView = nullptr;
+    QToolBar* m_wndFrameBarHost = nullptr;
+    std::map<int, QList<QMenu*>> m_menus;
+    int m_curMenuId = 0;
+    QTimer* m_updateTimer = nullptr;
     QString m_pendingDocument;
+    bool m_closeForRestart = false;
 };

@@ -1,7 +1,12 @@
 #include "core/ui/SharedState.h"
 
+#include "canvas/DlgDrawTool.h"
+#include "canvas/shapes/Layer.h"
 #include "core/model/ModelState.h"
 #include "core/ui/LangTexts.h"
+#include "generators/DlgColor.h"
+#include "generators/DlgDesign.h"
+#include "layout/DlgSpherePanel.h"
 #include "platform/CodePage.h"
 
 void ResetSharedState()
@@ -10,4 +15,10 @@ void ResetSharedState()
     // As after a start in English: tests compare the texts the program shows.
     g_langTexts.Load(3);
     gc::setFileCodePage(gc::CodePage::CP1252);
+    // The canvas layers and the panel pointers (the panels belong to the main window).
+    g_layerList.clear();
+    g_pDlgColor = nullptr;
+    g_pDlgDesign = nullptr;
+    g_pDlgSpherePanel = nullptr;
+    g_pDlgDrawTool = nullptr;
 }

@@ -1,0 +1,3 @@
+#include "canvas/shapes/Layer.h"
+
+CLayerList g_layerList;

@@ -1,0 +1,342 @@
+#include "core/model/CtrlData.h"
+
+#include "core/model/GlowcastApp.h"
+#include "platform/ByteStream.h"
+#include "platform/CrtRandom.h"
+#include "platform/LFile.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+std::vector<std::unique_ptr<CCtrlData>> g_ctrlData;
+
+namespace {
+
+std::uint8_t ModelFromSettings()
+{
+    const int v = LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetInt(QStringLiteral("ControlerType"), 0);
+    return (v >= 0 && v <= 255) ? static_cast<std::uint8_t>(v) : 0;
+}
+
+// Reads n bytes into the first n entries of a per-port table.
+void ReadTable(gc::ByteReader& r, std::array<std::uint8_t, CCtrlData::kMaxPorts>& table, std::size_t n)
+{
+    r.bytes(table.data(), n);
+}
+
+// Appends c little-endian u32 cell codes to a port list; the count is checked against the
+// bytes left before anything is allocated.
+bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port)
+{
+    const std::uint32_t c = r.u32();
+    if (!r.needArray(c, 4))
+        return false;
+    if (c == 0)
+        return true;
+    const std::uint8_t* p = r.view(std::uint64_t(c) * 4);
+    if (!p)
+        return false;
+    const std::size_t old = port.size();
+    port.resize(old + c);
+    std::uint32_t* out = port.data() + old;
+    for (std::uint32_t i = 0; i < c; ++i, p += 4)
+        out[i] = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                 (std::uint32_t(p[3]) << 24);
+    return true;
+}
+
+bool PixelsPerPortValid(std::uint16_t ppp)
+{
+    return ppp >= 1 && ppp <= CCtrlData::kMaxPixelsPerPort;
+}
+
+// Ports per output group for a lamps-per-port value; held to the u8 range (only lamps per
+// port below 9 would exceed it).
+std::uint8_t GroupFor(std::uint16_t ppp)
+{
+    return static_cast<std::uint8_t>(std::min<unsigned>(2048u / ppp, 255u));
+}
+
+} // namespace
+
+CCtrlData::CCtrlData() : CCtrlData(ModelFromSettings()) {}
+
+CCtrlData::CCtrlData(std::uint8_t model) : m_model(model)
+{
+    InitTables();
+    ShufflePortOrder();
+}
+
+CCtrlData::~CCtrlData() = default;
+
+void CCtrlData::InitTables()
+{
+    m_portPinSet.fill(0);
+    m_portIcId.fill(0);
+    m_portIcType.fill(0);
+    m_portExtra1.fill(2);
+    m_portExtra2.fill(100);
+    m_portFlags.fill(112);
+    m_portExtra3.fill(100);
+    m_portExtra4.fill(100);
+    m_portExtra5.fill(100);
+    m_portExtra6.fill(1);
+    m_portOrder.fill(0);
+    m_work.fill(0);
+}
+
+void CCtrlData::ShufflePortOrder()
+{
+    for (int i = 0; i < kMaxPorts; ++i)
+        m_portOrder[i] = static_cast<std::uint16_t>(i);
+    for (int i = 0; i < kMaxPorts; ++i) {
+        const int r = gc::crtRand() % kMaxPorts;
+        std::swap(m_portOrder[i], m_portOrder[r]);
+    }
+}
+
+void CCtrlData::Reset()
+{
+    for (auto& port : m_ports) {
+        port.clear();
+        port.shrink_to_fit();
+    }
+    m_portCount = 0;
+    ShufflePortOrder();
+    m_portPinSet.fill(0);
+}
+
+int CCtrlData::Load(const std::uint8_t*& cursor, const std::uint8_t* end, char version)
+{
+    if (!cursor || end < cursor)
+        return 0;
+    gc::ByteReader r(cursor, static_cast<std::size_t>(end - cursor));
+    if (!Load(r, version))
+        return 0;
+    cursor += r.pos();
+    return 1;
+}
+
+int CCtrlData::Load(gc::ByteReader& cursor, char version)
+{
+    if (cursor.failed())
+        return 0;
+    // Work on a sub-reader over the rest of the image so that a bad record leaves the
+    // caller's cursor (and its failure state) as it was.
+    const std::uint64_t start = cursor.pos();
+    const std::uint64_t left = cursor.remaining();
+    const std::uint8_t* base = cursor.view(left);
+    cursor.seek(start);
+    gc::ByteReader r(base, static_cast<std::size_t>(left));
+
+    const unsigned v = static_cast<unsigned char>(version);
+    if (v < '3')
+        return 0;
+
+    auto next = std::make_unique<CCtrlData>(*this);
+    CCtrlData& d = *next;
+
+    if (v == '3') {
+        d.m_model = r.u8();
+        r.bytes(d.m_portIcId.data(), 32);
+        const int n = r.i8();
+        const int second = r.i8();
+        if (!r.ok() || n < 0 || second < 0)
+            return 0;
+        d.m_portCount = static_cast<std::uint16_t>(n);
+        d.m_secondPortCount = static_cast<std::uint16_t>(second);
+        for (int p = 0; p < n; ++p)
+            if (!ReadPortList(r, d.m_ports[p]))
+                return 0;
+        r.bytes(d.m_portPinSet.data(), 128);
+        r.bytes(d.m_portFlags.data(), 32);
+        for (int p = 0; p < 32; ++p)
+            if (d.m_portFlags[p] != 0)
+                d.m_portFlags[p] = 8;
+        d.m_pixelsPerPort = r.u16();
+        if (!r.ok() || !PixelsPerPortValid(d.m_pixelsPerPort))
+            return 0;
+    } else {
+        d.m_model = r.u8();
+        const std::uint16_t n = r.u16();
+        d.m_secondPortCount = r.u16();
+        if (!r.ok() || n > kMaxPorts)
+            return 0;
+        d.m_portCount = n;
+        if (v == '8')
+            ReadTable(r, d.m_portPinSet, n);
+        for (int p = 0; p < n; ++p)
+            if (!ReadPortList(r, d.m_ports[p]))
+                return 0;
+        if (v == '4') {
+            ReadTable(r, d.m_portPinSet, n);
+            ReadTable(r, d.m_portIcId, n);
+            d.m_pixelsPerPort = r.u16();
+            ReadTable(r, d.m_portExtra1, n);
+            ReadTable(r, d.m_portExtra2, n);
+            ReadTable(r, d.m_portFlags, n);
+            ReadTable(r, d.m_portExtra3, n);
+            ReadTable(r, d.m_portExtra4, n);
+            ReadTable(r, d.m_portExtra5, n);
+            if (!r.ok() || !PixelsPerPortValid(d.m_pixelsPerPort))
+                return 0;
+            d.m_portExtra6.fill(1);
+        } else {
+            d.m_pixelsPerPort = r.u16();
+            if (!r.ok() || !PixelsPerPortValid(d.m_pixelsPerPort))
+                return 0;
+            d.m_portsPerGroup = GroupFor(d.m_pixelsPerPort);
+            d.m_bytesPerPort = static_cast<std::uint16_t>(3 * d.m_pixelsPerPort);
+            if (v != '8')
+                ReadTable(r, d.m_portPinSet, n);
+            ReadTable(r, d.m_portIcId, n);
+            ReadTable(r, d.m_portExtra1, n);
+            ReadTable(r, d.m_portExtra2, n);
+            ReadTable(r, d.m_portFlags, n);
+            ReadTable(r, d.m_portExtra3, n);
+            ReadTable(r, d.m_portExtra4, n);
+            ReadTable(r, d.m_portExtra5, n);
+            ReadTable(r, d.m_portExtra6, n);
+            ReadTable(r, d.m_work, n);
+            ReadTable(r, d.m_work, n);
+            const std::uint32_t len = r.u32();
+            if (!r.ok() || len > kMaxOrderLength || !r.need(len))
+                return 0;
+            if (len > 0) {
+                // Whole u16 entries of the stored table; anything past 1024 entries is skipped.
+                const std::uint32_t entries = std::min(len, kOrderBytes) / 2;
+                for (std::uint32_t i = 0; i < entries; ++i)
+                    d.m_portOrder[i] = r.u16();
+                r.skip(len - 2 * entries);
+            }
+            if (!r.ok())
+                return 0;
+            std::copy_n(d.m_work.begin(), n, d.m_portIcType.begin());
+            if (v < '7')
+                d.m_portExtra6.fill(1);
+        }
+    }
+    if (!r.ok())
+        return 0;
+
+    *this = std::move(d);
+    cursor.skip(r.pos());
+    return 1;
+}
+
+bool CCtrlData::Save(gc::ByteWriter& out) const
+{
+    const std::size_t n = m_portCount;
+    if (n > kMaxPorts)
+        return false;
+    std::uint64_t cells = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        if (m_ports[p].size() > 0xFFFFFFFFu)
+            return false;
+        cells += m_ports[p].size();
+    }
+    out.reserve(out.size() + 1 + 2 + 2 + 4 * n + 4 * cells + 2 + 11 * n + 4 + kOrderBytes);
+
+    out.u8(m_model);
+    out.u16(m_portCount);
+    out.u16(m_secondPortCount);
+    for (std::size_t p = 0; p < n; ++p) {
+        const auto& port = m_ports[p];
+        out.u32(static_cast<std::uint32_t>(port.size()));
+        if constexpr (std::endian::native == std::endian::little) {
+            out.bytes(port.data(), port.size() * sizeof(std::uint32_t));
+        } else {
+            for (std::uint32_t cell : port)
+                out.u32(cell);
+        }
+    }
+    out.u16(m_pixelsPerPort);
+    out.bytes(m_portPinSet.data(), n);
+    out.bytes(m_portIcId.data(), n);
+    out.bytes(m_portExtra1.data(), n);
+    out.bytes(m_portExtra2.data(), n);
+    out.bytes(m_portFlags.data(), n);
+    out.bytes(m_portExtra3.data(), n);
+    out.bytes(m_portExtra4.data(), n);
+    out.bytes(m_portExtra5.data(), n);
+    out.bytes(m_portExtra6.data(), n);
+    out.bytes(m_portIcType.data(), n);
+    out.bytes(m_portIcType.data(), n);
+    out.u32(kOrderBytes);
+    for (std::uint16_t v : m_portOrder)
+        out.u16(v);
+    return true;
+}
+
+// ---- display module ----
+
+CDisplayModule::CDisplayModule() = default;
+CDisplayModule::~CDisplayModule() = default;
+
+void CDisplayModule::Save(gc::ByteWriter& out) const
+{
+    // The name up to its terminator, zero-filled, with the last character always 0.
+    bool ended = false;
+    for (int i = 0; i < kNameChars; ++i) {
+        const char16_t c = (i == kNameChars - 1 || ended) ? u'\0' : m_name[i];
+        if (c == u'\0')
+            ended = true;
+        out.u16(static_cast<std::uint16_t>(c));
+    }
+    const std::uint16_t count =
+        static_cast<std::uint16_t>(std::min<std::size_t>(m_count, m_cells.size()));
+    out.u16(m_width);
+    out.u16(m_height);
+    out.u16(count);
+    for (std::uint16_t i = 0; i < count; ++i)
+        out.u32(m_cells[i]);
+}
+
+bool CDisplayModule::Save(QIODevice& file) const
+{
+    gc::ByteWriter w;
+    Save(w);
+    return file.write(w.data()) == static_cast<qint64>(w.size());
+}
+
+bool CDisplayModule::Load(gc::ByteReader& in)
+{
+    std::array<char16_t, kNameChars> name{};
+    for (auto& c : name)
+        c = static_cast<char16_t>(in.u16());
+    name[kNameChars - 1] = u'\0';
+    const std::uint16_t width = in.u16();
+    const std::uint16_t height = in.u16();
+    const std::uint16_t count = in.u16();
+    if (!in.needArray(count, 4))
+        return false;
+    std::vector<std::uint32_t> cells(count);
+    for (auto& c : cells)
+        c = in.u32();
+    if (!in.ok())
+        return false;
+    m_name = name;
+    m_width = width;
+    m_height = height;
+    m_count = count;
+    m_cells = std::move(cells);
+    return true;
+}
+
+bool CDisplayModule::Load(QIODevice& file)
+{
+    const QByteArray head = file.read(kHeadBytes);
+    if (head.size() != kHeadBytes)
+        return false;
+    const auto* h = reinterpret_cast<const std::uint8_t*>(head.constData());
+    const std::uint16_t count = static_cast<std::uint16_t>(h[36] | (h[37] << 8));
+    const QByteArray body = file.read(qint64(count) * 4);
+    if (body.size() != qsizetype(count) * 4)
+        return false;
+    QByteArray all = head + body;
+    gc::ByteReader r(all);
+    return Load(r);
+}

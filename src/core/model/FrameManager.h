@@ -1,0 +1,205 @@
+#pragma once
+// The document's frame sets: up to 16 independent effects, each with its list of 24-bit
+// frames, a parallel list of 5-channel frames, its width and height and the path of the
+// layout file it belongs to. The frame manager publishes the selected set through g_pFrames,
+// g_pFramesWY, g_curFrame and the current matrix size (CGlowcastApp::m_cols x m_rows), and
+// writes and reads the frame-set section of documents and player data.
+//
+// Frame-set section, little-endian, no alignment:
+//   u32 n (1..16); n x (i32 width, i32 height);
+//   then per set: 260-byte name (single-byte text, zero-terminated, zero-filled), u32 k,
+//   k 24-bit bodies of stride x height bytes (bottom-up B, G, R rows, padding zero).
+// 5-channel frames and lamp buffers are never written; a reader rebuilds the 5-channel
+// frames from the 24-bit ones.
+#include "core/model/FrameData.h"
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QIODevice;
+namespace gc {
+class ByteReader;
+class ByteWriter;
+}
+
+// An ordered list of frames that owns them. Element access outside the list is an error:
+// operator[] and at() throw std::out_of_range, get() gives null.
+template <class F>
+class TFrameList {
+public:
+    using Ptr = std::unique_ptr<F>;
+    using const_iterator = typename std::vector<Ptr>::const_iterator;
+
+    int size() const { return static_cast<int>(m_items.size()); }
+    bool empty() const { return m_items.empty(); }
+    F* get(long long index) const noexcept
+    {
+        return index >= 0 && index < static_cast<long long>(m_items.size()) ? m_items[std::size_t(index)].get()
+                                                                             : nullptr;
+    }
+    F* at(long long index) const
+    {
+        if (index < 0 || index >= static_cast<long long>(m_items.size()))
+            throw std::out_of_range("frame index outside the frame list");
+        return m_items[std::size_t(index)].get();
+    }
+    F* operator[](long long index) const { return at(index); }
+    F* back() const { return m_items.empty() ? nullptr : m_items.back().get(); }
+
+    void push_back(Ptr frame) { m_items.push_back(std::move(frame)); }
+    // Inserts before index (0 .. size()); the frames from index on move up by one.
+    void insert(long long index, Ptr frame)
+    {
+        if (index < 0 || index > static_cast<long long>(m_items.size()))
+            throw std::out_of_range("insert position outside the frame list");
+        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), std::move(frame));
+    }
+    Ptr take(long long index)
+    {
+        at(index);
+        Ptr p = std::move(m_items[std::size_t(index)]);
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+        return p;
+    }
+    // Deletes count frames from first on (the part inside the list).
+    void erase(long long first, long long count = 1)
+    {
+        const long long n = static_cast<long long>(m_items.size());
+        const long long a = std::max<long long>(first, 0);
+        const long long b = std::min<long long>(first + std::max<long long>(count, 0), n);
+        if (a < b)
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(a), m_items.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+    void clear() { m_items.clear(); }
+    void reserve(std::size_t n) { m_items.reserve(n); }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+private:
+    std::vector<Ptr> m_items;
+};
+
+using CFrameList = TFrameList<CFrameData>;
+using CFrameListWY = TFrameList<CFrameDataWY>;
+
+class CFrameManager {
+public:
+    static constexpr int kMaxSets = 16;
+    static constexpr int kNameBytes = 260;
+    // Widths and heights a set may have (and a section may carry).
+    static constexpr int kMaxSide = 65535;
+    // A set without frames in a section gets one background frame when its body is at most
+    // this large; a larger one (which no writer makes) refuses the section, so that what a
+    // read allocates stays bounded by the bytes it reads.
+    static constexpr std::uint64_t kMaxEmptySetBody = 64ull << 20;
+
+    CFrameManager();
+    // Deletes every set, as Delete(-1) does, without telling the frame bar.
+    virtual ~CFrameManager();
+    CFrameManager(const CFrameManager&) = delete;
+    CFrameManager& operator=(const CFrameManager&) = delete;
+
+    // Appends a set of width x height (1..65535) holding one background frame and one
+    // 5-channel background frame, with an empty name, and selects it. False, changing
+    // nothing, when 16 sets exist, for a size outside 1..65535 or when memory is short; the
+    // caller then keeps the matrix of the selected set.
+    bool Add(int width, int height);
+    // index < 0: deletes every set (no set is selected afterwards, g_pFrames and g_pFramesWY
+    // are null). 0 <= index < set count with at least two sets: deletes that set, the sets
+    // behind it move down one slot, set 0 is selected. Any other index deletes nothing. In
+    // mini mode the lamp mask is discarded in every case.
+    void Delete(int index);
+    // Makes a set the selected set (an index outside the sets changes nothing): g_pFrames,
+    // g_pFramesWY, g_curFrame = 0 and the matrix size follow it.
+    void Select(int index);
+
+    // Writes the frame-set section (exact bytes, padding zero). In mini mode compacted frames
+    // are written expanded and stay compacted. False when there is no set or a write fails.
+    bool Save(QIODevice& file) const;
+    bool SaveToStream(gc::ByteWriter& out) const;
+    // The section's length in bytes.
+    std::uint64_t SectionBytes() const;
+
+    // Reads a frame-set section at the reader's (or random-access device's) position and
+    // appends its sets behind the sets present (none after the usual Delete(-1)); the caller
+    // selects a set afterwards. The whole section is checked before anything changes: a set
+    // count of 0 or more than the free slots, a width or height outside 1..65535, frame data
+    // past the end or a short read refuse it (false) and leave the manager as it was (the
+    // device goes back to where it was). A set without frames gets one background frame
+    // (see kMaxEmptySetBody).
+    bool Load(gc::ByteReader& in);
+    bool Load(QIODevice& file);
+
+    int GetCount() const { return static_cast<int>(m_sets.size()); }
+    int GetSelected() const { return m_selected; }
+    // The lists of a set; null for an index outside the sets (FramesWY: also for a set
+    // without a 5-channel list).
+    CFrameList* Frames(int index) const;
+    CFrameListWY* FramesWY(int index) const;
+    // Gives the set a 5-channel list when it has none: one frame per 24-bit frame, the
+    // background CGlowcastApp::m_bgColorWY with the 24-bit colours copied in. Updates
+    // g_pFramesWY when it is the selected set.
+    CFrameListWY* EnsureFramesWY(int index);
+    int Width(int index) const;
+    int Height(int index) const;
+    // The path of the layout file the set belongs to (at most 259 characters).
+    QString Name(int index) const;
+    void SetName(int index, const QString& name);
+
+    // Playback cursors, one per slot: written by the effect window, read by its video shapes.
+    std::array<std::int32_t, kMaxSets> m_playCursor{};
+
+    // Where the section is written to and read from (defined with the section code).
+    class Sink;
+    class Source;
+
+private:
+    struct FrameSet {
+        CFrameList frames;
+        std::unique_ptr<CFrameListWY> framesWY;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        QString name;
+    };
+    bool write(Sink& sink) const;
+    bool read(Source& source);
+    void clearAll();
+    // Whether g_pFrames points at one of these sets.
+    bool publishes() const;
+
+    std::vector<std::unique_ptr<FrameSet>> m_sets;
+    int m_selected = 0;
+};
+
+extern CFrameManager g_frameManager;
+// The lists of the selected set (g_pFramesWY null when the set has no 5-channel list).
+extern CFrameList* g_pFrames;
+extern CFrameListWY* g_pFramesWY;
+// 0-based index of the current frame.
+extern std::int32_t g_curFrame;
+
+// The 24-bit frame a generator paints next. Insert mode (CGlowcastApp::m_overwrite 0): a new
+// frame (background, or with copy a copy of the current frame) inserted after the current
+// frame. Overwrite mode: at the last frame a copy of it with the rectangle set to zero bytes,
+// appended; otherwise the next existing frame (given a body in mini mode). g_curFrame moves to
+// the frame returned. Null, with the memory message and nothing changed, when the memory load
+// is 99 percent or more or the frame cannot be allocated; null without a message when there
+// is no current frame.
+CFrameData* NextFrame(int x0, int y0, int x1, int y1, int copy);
+// The 5-channel frame at index g_curFrame of g_pFramesWY (g_curFrame is not changed). Insert
+// mode: a new frame (background CGlowcastApp::m_bgColorWY, or with copy a copy of frame
+// g_curFrame as it stands, or of the last frame when g_curFrame is just past it) inserted at
+// g_curFrame. Overwrite mode: at or past the last index a copy of the frame before it, with
+// the rectangle zeroed, inserted at g_curFrame; otherwise the existing frame. The memory
+// refusal as NextFrame; null without a message when there is no 5-channel list or the index
+// does not fit it.
+CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy);
+
+// Start state of the frame model, for tests: no frame sets, no published lists, g_curFrame 0,
+// playback cursors 0, no colour sequence and the do-nothing window interface.
+void ResetFrameModelState();

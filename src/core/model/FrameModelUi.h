@@ -1,0 +1,26 @@
+#pragma once
+// What the frame model asks of the editor's windows: the memory message, the frame bar's
+// set combo and frame-number edit, and the repaint after a set is selected. The main window
+// installs its implementation; until then (and in tests) the default does nothing. The
+// model itself never shows anything. Progress of long work goes through gc::reportProgress.
+class IFrameModelUi {
+public:
+    virtual ~IFrameModelUi() = default;
+
+    // Memory is short: the text table's "System has insufficient memory space available, the
+    // data can no longer continue to increase!" is to be shown in a message box.
+    virtual void ShowMemoryShortMessage() {}
+    // A set was appended (1-based set number): the set combo gets its entry and selects it.
+    virtual void OnFrameSetAdded(int setNumber) {}
+    // One set was deleted: the set combo loses its last entry and shows entry 0.
+    virtual void OnFrameSetRemoved() {}
+    // All sets were deleted: the set combo is emptied.
+    virtual void OnFrameSetsCleared() {}
+    // A set was selected (0-based): the frame-number edit shows 1 and the shown view redraws
+    // (layout view and effect window invalidate, the frame view fits itself to the window).
+    virtual void OnFrameSetSelected(int index) {}
+};
+
+// Installs the implementation (not owned; null restores the do-nothing default).
+void SetFrameModelUi(IFrameModelUi* ui);
+IFrameModelUi& FrameModelUi();

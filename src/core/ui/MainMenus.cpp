@@ -1,0 +1,283 @@
+#include "core/ui/MainMenus.h"
+
+#include "core/ui/CommandIds.h"
+#include "platform/CommandRouter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QToolBar>
+#include <vector>
+
+namespace mainmenus {
+
+namespace {
+
+// One item of a menu or toolbar resource: command id (0 a separator), text, shortcut and the
+// fly-by text shown in the status bar.
+struct Item {
+    int id;
+    const char* text;
+    const char* shortcut;
+    const char* tip;
+};
+constexpr int kSeparator = 0;
+constexpr int kLanguages = -1; // the shared language submenu
+constexpr int kSkins = -2;     // the shared skin submenu
+
+struct Popup {
+    const char* title;
+    std::vector<Item> items;
+};
+
+QString tr(const char* s)
+{
+    return QCoreApplication::translate("MainMenus", s);
+}
+
+QAction* bound(QAction* a, const Item& it)
+{
+    if (it.shortcut)
+        a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+    if (it.tip)
+        a->setStatusTip(tr(it.tip));
+    return gc::CommandRouter::instance().bindAction(a, it.id);
+}
+
+QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins)
+{
+    auto* m = new QMenu(tr(p.title), owner);
+    for (const Item& it : p.items) {
+        if (it.id == kSeparator)
+            m->addSeparator();
+        else if (it.id == kLanguages)
+            m->addMenu(languages);
+        else if (it.id == kSkins)
+            m->addMenu(skins);
+        else
+            bound(m->addAction(tr(it.text)), it);
+    }
+    gc::CommandRouter::instance().attachMenu(m);
+    return m;
+}
+
+// Items several menus share.
+constexpr Item kExit{cmd::AppExit, "E&xit", "Ctrl+Q", "Quit the program"};
+constexpr Item kShowFrames{cmd::ViewFrames, "&Frame View", nullptr, "Show the frame view"};
+constexpr Item kShowLayout{cmd::ViewLayout, "&Layout View", nullptr, "Show the layout view"};
+constexpr Item kShowEffect{cmd::ViewEffect, "&Effect Window", nullptr, "Show the effect window"};
+constexpr Item kShowSphere{cmd::ViewSphere, "&Sphere View", nullptr, "Show the frames on the sphere (sphere layouts)"};
+constexpr Item kDockBar{cmd::ToggleDockBar, "Side &Panel", nullptr, "Show or hide the side panel"};
+constexpr Item kHelp{cmd::Help, "&Help Topics", "F1", "Open the help file"};
+constexpr Item kCheckVersion{cmd::CheckVersion, "Check for &Updates", nullptr, "Look for a newer version"};
+constexpr Item kAbout{cmd::AppAbout, "&About Glowcast...", nullptr, "Program information and version"};
+constexpr Item kSettings{cmd::SysSetting, "&Settings...", nullptr, "Program settings"};
+constexpr Item kOutputCard{cmd::OutputCard, "Output to &Card...", nullptr, "Write frames and configuration to the memory card"};
+
+const Popup kOptions{"&Options", {kSettings, {kSkins, nullptr, nullptr, nullptr}, {kLanguages, nullptr, nullptr, nullptr}}};
+const Popup kHelpMenu{"&Help", {kHelp, {kSeparator, nullptr, nullptr, nullptr}, kCheckVersion, kAbout}};
+const Popup kViewMenuOthers{"&View", {kShowFrames, kShowLayout, kShowEffect, kShowSphere, {kSeparator, nullptr, nullptr, nullptr}, kDockBar}};
+
+} // namespace
+
+QMenu* BuildLanguageMenu(QWidget* owner)
+{
+    auto* m = new QMenu(tr("&Language"), owner);
+    auto& router = gc::CommandRouter::instance();
+    router.bindAction(m->addAction(QString::fromUtf8("简体中文")), cmd::LanguageSimplified);
+    router.bindAction(m->addAction(QString::fromUtf8("繁體中文")), cmd::LanguageTraditional);
+    router.bindAction(m->addAction(QStringLiteral("English")), cmd::LanguageEnglish);
+    router.bindAction(m->addAction(QString::fromUtf8("Français")), cmd::LanguageFrench);
+    router.attachMenu(m);
+    return m;
+}
+
+QMenu* BuildSkinMenu(QWidget* owner)
+{
+    auto* m = new QMenu(tr("S&kin"), owner);
+    static const char* const names[] = {"&Classic", "&Blue", "&Silver", "&Dark"};
+    for (int i = 0; i < 4; ++i)
+        gc::CommandRouter::instance().bindAction(m->addAction(tr(names[i])), cmd::SkinFirst + i);
+    gc::CommandRouter::instance().attachMenu(m);
+    return m;
+}
+
+QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* skins)
+{
+    constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
+    std::vector<Popup> popups;
+    switch (menuId) {
+    case kMenuFrames:
+        popups = {
+            {"&File",
+             {{cmd::FileNew, "&New", "Ctrl+N", "Start a new effect document"},
+              {cmd::FileOpen, "&Open...", "Ctrl+O", "Open an effect document"},
+              {cmd::FileSave, "&Save", "Ctrl+S", "Save the effect document"},
+              {cmd::FileSaveAs, "Save &As...", nullptr, "Save the effect document under a new name"},
+              sep,
+              {cmd::Import, "&Import Material...", nullptr, "Import a video, movie or document as frames"},
+              {cmd::Capture, "Screen &Capture...", nullptr, "Record frames from the screen"},
+              {cmd::ExportAvi, "Export &AVI...", nullptr, "Write the first frame set as an AVI file"},
+              kOutputCard,
+              sep,
+              {cmd::FilePrintSetup, "P&rint Setup...", nullptr, "Choose the printer"},
+              sep,
+              kExit}},
+            {"&Edit",
+             {{cmd::EditUndo, "&Undo", nullptr, "Undo the last frame operation"},
+              {cmd::EditRedo, "&Redo", nullptr, "Redo the operation undone last"},
+              sep,
+              {57635, "Cu&t", nullptr, "Cut frames to the clipboard"},
+              {57634, "&Copy...", nullptr, "Copy frames to the clipboard"},
+              {57637, "&Paste...", nullptr, "Paste frames from the clipboard"},
+              sep,
+              {32814, "&Insert Frame", nullptr, "Insert a blank frame after the current one"},
+              {32808, "&Delete Frames...", nullptr, "Delete a range of frames"},
+              {32910, "Frame &Operations...", nullptr, "Move frames or blend them with a transition"},
+              {32816, "Colour P&rocessing...", nullptr, "Change the colours of a range of frames"},
+              {32903, "&Stagger...", nullptr, "Stagger a range of frames"},
+              {32809, "&Block Tool", nullptr, "Work inside the selection rectangle"},
+              {32807, "Edit in Paint &Program", nullptr, "Edit the current frame in the paint program"},
+              sep,
+              {cmd::ToggleOverwrite, "O&verwrite Mode", nullptr, "Generated frames overwrite the following frames"}}},
+            {"&View",
+             {kShowLayout, kShowEffect, kShowSphere, sep, kDockBar,
+              {cmd::FrameViewToggleGrid, "&Grid", nullptr, "Show or hide the grid"},
+              {cmd::FrameViewFit, "&Fit to Window", nullptr, "Zoom the frame to fit the window"}}},
+            {"&Play",
+             {{cmd::FrameViewPlay, "&Play", nullptr, "Play the frames"}, {cmd::FrameViewStop, "&Stop", nullptr, "Stop playing"}}},
+            kOptions,
+            kHelpMenu};
+        break;
+    case kMenuSphere:
+        popups = {{"&File", {kExit}},
+                  kViewMenuOthers,
+                  {"&Play", {{cmd::SphereStop, "&Stop", nullptr, "Stop playing"}}},
+                  kOptions,
+                  kHelpMenu};
+        break;
+    case kMenuEffect:
+        popups = {{"&File",
+                   {{cmd::FileNew, "&New", "Ctrl+N", "Start a new effect document"},
+                    {cmd::FileOpen, "&Open...", "Ctrl+O", "Open an effect document"},
+                    {cmd::FileSave, "&Save", "Ctrl+S", "Save the effect document"},
+                    {cmd::FileSaveAs, "Save &As...", nullptr, "Save the effect document under a new name"},
+                    sep,
+                    kExit}},
+                  {"&View",
+                   {kShowFrames, kShowLayout, kShowSphere, sep, kDockBar,
+                    {cmd::EffectCenterCanvas, "&Centre Canvas", nullptr, "Put the canvas in the middle of the window"}}},
+                  {"&Play", {{cmd::EffectStop, "&Stop", nullptr, "Stop playback and music"}}},
+                  kOptions,
+                  kHelpMenu};
+        break;
+    case kMenuLayout:
+        popups = {{"&File",
+                   {{32867, "&New Layout...", nullptr, "Start a new layout"},
+                    {32868, "&Open Layout...", nullptr, "Open a layout file"},
+                    {32869, "&Save Layout", nullptr, "Save the layout"},
+                    {32870, "Save Layout &As...", nullptr, "Save the layout under a new name"},
+                    sep,
+                    kOutputCard,
+                    sep,
+                    {cmd::LayoutReturn, "&Return to Frames", nullptr, "Keep the layout and go back to the frame view"},
+                    kExit}},
+                  {"&Edit",
+                   {{32776, "&Undo", nullptr, "Undo the last wiring step"}, {32886, "&Redo", nullptr, "Redo the step undone last"}}},
+                  {"&View",
+                   {{cmd::LayoutCenter, "&Centre Grid", nullptr, "Put the grid in the middle of the window"},
+                    sep,
+                    {32800, "&Picture", nullptr, "Show the layout picture under the grid"},
+                    {32801, "&Outline", nullptr, "Show the outline of the grid"},
+                    {32802, "Cell &Marks", nullptr, "Show a mark at every cell"},
+                    {32803, "&Wiring", nullptr, "Show the wiring of the ports"},
+                    sep,
+                    kShowFrames, kShowEffect, kShowSphere, sep, kDockBar}},
+                  kOptions,
+                  kHelpMenu};
+        break;
+    default:
+        break;
+    }
+    QList<QMenu*> menus;
+    for (const Popup& p : popups)
+        menus << buildPopup(p, owner, languages, skins);
+    return menus;
+}
+
+void FillToolBar(int toolBarId, QToolBar* bar)
+{
+    constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
+    static const Item frames[] = {
+        {cmd::FileNew, "New", nullptr, "Start a new effect document"},
+        {cmd::FileOpen, "Open", nullptr, "Open an effect document"},
+        {cmd::FileSave, "Save", nullptr, "Save the effect document"},
+        sep,
+        {cmd::ViewLayout, "Layout", nullptr, "Show the layout view"},
+        {cmd::ViewEffect, "Effect", nullptr, "Show the effect window"},
+        {cmd::ViewSphere, "Sphere", nullptr, "Show the frames on the sphere (sphere layouts)"},
+        sep,
+        {cmd::FrameViewPlay, "Play", nullptr, "Play the frames"},
+        {cmd::FrameViewStop, "Stop", nullptr, "Stop playing"},
+        sep,
+        {cmd::EditUndo, "Undo", nullptr, "Undo the last frame operation"},
+        {cmd::EditRedo, "Redo", nullptr, "Redo the operation undone last"},
+        sep,
+        {cmd::ToggleOverwrite, "Overwrite", nullptr, "Generated frames overwrite the following frames"},
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+        {cmd::Help, "Help", nullptr, "Open the help file"},
+    };
+    static const Item sphere[] = {
+        {cmd::ViewFrames, "Frames", nullptr, "Show the frame view"},
+        {cmd::ViewLayout, "Layout", nullptr, "Show the layout view"},
+        sep,
+        {cmd::SphereStop, "Stop", nullptr, "Stop playing"},
+        sep,
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+    };
+    static const Item effect[] = {
+        {cmd::FileSave, "Save", nullptr, "Save the effect document"},
+        sep,
+        {cmd::ViewFrames, "Frames", nullptr, "Show the frame view"},
+        {cmd::ViewLayout, "Layout", nullptr, "Show the layout view"},
+        sep,
+        {cmd::EffectCenterCanvas, "Centre", nullptr, "Put the canvas in the middle of the window"},
+        {cmd::EffectStop, "Stop", nullptr, "Stop playback and music"},
+        sep,
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+    };
+    static const Item layout[] = {
+        {32867, "New", nullptr, "Start a new layout"},
+        {32868, "Open", nullptr, "Open a layout file"},
+        {32869, "Save", nullptr, "Save the layout"},
+        sep,
+        {32776, "Undo", nullptr, "Undo the last wiring step"},
+        {32886, "Redo", nullptr, "Redo the step undone last"},
+        sep,
+        {cmd::LayoutCenter, "Centre", nullptr, "Put the grid in the middle of the window"},
+        {cmd::LayoutReturn, "Frames", nullptr, "Keep the layout and go back to the frame view"},
+        {cmd::ViewEffect, "Effect", nullptr, "Show the effect window"},
+        {cmd::ViewSphere, "Sphere", nullptr, "Show the frames on the sphere (sphere layouts)"},
+        sep,
+        {cmd::OutputCard, "Card", nullptr, "Write frames and configuration to the memory card"},
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+    };
+    const Item* first = nullptr;
+    std::size_t count = 0;
+    switch (toolBarId) {
+    case kToolBarFrames: first = frames; count = std::size(frames); break;
+    case kToolBarSphere: first = sphere; count = std::size(sphere); break;
+    case kToolBarEffect: first = effect; count = std::size(effect); break;
+    case kToolBarLayout: first = layout; count = std::size(layout); break;
+    default: return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Item& it = first[i];
+        if (it.id == kSeparator)
+            bar->addSeparator();
+        else
+            bound(bar->addAction(tr(it.text)), {it.id, it.text, nullptr, it.tip});
+    }
+}
+
+} // namespace mainmenus

@@ -1,0 +1,30 @@
+#pragma once
+// The width and height dialog, with an optional kept aspect ratio. The caller presets
+// m_width and m_height, runs it and reads them back after OK. Sizes are held to 1 .. 65535:
+// OK refuses anything else.
+#include "platform/Dialog.h"
+
+class CSetSize : public gc::Dialog {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 4002,
+        IDC_WIDTH = 1003,
+        IDC_HEIGHT = 1004,
+        IDC_KEEPRATIO = 1007,
+        IDC_WIDTHLABEL = 1051,
+    };
+
+    explicit CSetSize(QWidget* parent = nullptr);
+
+    int m_width = 168;
+    int m_height = 168;
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+    // The user changed one edit: with the ratio kept, the other follows from the sizes the
+    // dialog was opened with (nothing when the side divided by is 0 or the text is no number).
+    void OnWidthEdited();
+    void OnHeightEdited();
+};
