@@ -3,8 +3,15 @@
 #include <algorithm>
 
 namespace {
-const IColorSequenceSource* s_colorSequenceSource = nullptr;
+IColorSequenceSource* s_colorSequenceSource = nullptr;
+
+int heldPosition(int position, int count)
+{
+    if (count <= 0 || position < 0)
+        return 0;
+    return position >= count ? count - 1 : position;
 }
+} // namespace
 
 ColorSeqEntry ColorSeqEntry::FromBgr(std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t w, std::uint8_t y)
 {
@@ -15,9 +22,9 @@ ColorSeqEntry ColorSeqEntry::FromBgr(std::uint8_t b, std::uint8_t g, std::uint8_
     return e;
 }
 
-void SetColorSequenceSource(const IColorSequenceSource* source) { s_colorSequenceSource = source; }
+void SetColorSequenceSource(IColorSequenceSource* source) { s_colorSequenceSource = source; }
 
-const IColorSequenceSource* GetColorSequenceSource() { return s_colorSequenceSource; }
+IColorSequenceSource* GetColorSequenceSource() { return s_colorSequenceSource; }
 
 std::span<const ColorSeqEntry> CurrentColorSequence()
 {
@@ -25,4 +32,44 @@ std::span<const ColorSeqEntry> CurrentColorSequence()
         return {};
     const std::span<const ColorSeqEntry> all = s_colorSequenceSource->ColorSequenceEntries();
     return all.first(std::min<std::size_t>(all.size(), ColorSequence::kMaxEntries));
+}
+
+int ColorSequenceCount() { return static_cast<int>(CurrentColorSequence().size()); }
+
+ColorSeqEntry ColorSequenceEntry(int i)
+{
+    const std::span<const ColorSeqEntry> seq = CurrentColorSequence();
+    if (i < 0 || static_cast<std::size_t>(i) >= seq.size())
+        return ColorSeqEntry{};
+    return seq[static_cast<std::size_t>(i)];
+}
+
+int WrapColorIndex(long long k)
+{
+    const long long n = ColorSequenceCount();
+    if (n <= 0)
+        return 0;
+    const long long r = k % n;
+    return static_cast<int>(r < 0 ? r + n : r);
+}
+
+int ColorReadPosition()
+{
+    if (!s_colorSequenceSource)
+        return 0;
+    return heldPosition(s_colorSequenceSource->ColorReadPosition(), ColorSequenceCount());
+}
+
+void SetColorReadPosition(int position)
+{
+    if (s_colorSequenceSource)
+        s_colorSequenceSource->SetColorReadPosition(heldPosition(position, ColorSequenceCount()));
+}
+
+ColorSeqEntry CurrentColorEntry() { return ColorSequenceEntry(ColorReadPosition()); }
+
+void AdvanceColorReadPosition()
+{
+    const int next = ColorReadPosition() + 1;
+    SetColorReadPosition(next < ColorSequenceCount() ? next : 0);
 }

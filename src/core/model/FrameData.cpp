@@ -123,8 +123,6 @@ inline std::uint64_t loadWord(const std::uint8_t* p)
     return v;
 }
 
-inline void storeWord(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
-
 // Eight copies of one P-byte pixel as P words.
 template <int P>
 std::array<std::uint64_t, P> repeatedPx(const std::uint8_t* px)

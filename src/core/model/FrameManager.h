@@ -96,7 +96,7 @@ public:
     // A set without frames in a section gets one background frame when its body is at most
     // this large; a larger one (which no writer makes) refuses the section, so that what a
     // read allocates stays bounded by the bytes it reads.
-    static constexpr std::uint64_t kMaxEmptySetBody = 64ull << 20;
+    static constexpr std::uint64_t kMaxEmptySetBody = 16ull << 20;
 
     CFrameManager();
     // Deletes every set, as Delete(-1) does, without telling the frame bar.

@@ -19,6 +19,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : gc::Dialog(IDD, parent)
 {
     setWindowTitle(tr("About Glowcast"));
     auto* top = new QHBoxLayout(this);
+    top->setContentsMargins(16, 16, 16, 12);
+    top->setSpacing(14);
     auto* icon = new QLabel;
     QIcon appIcon = QApplication::windowIcon();
     if (appIcon.isNull())
@@ -39,6 +41,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : gc::Dialog(IDD, parent)
     body->addWidget(line1);
     body->addWidget(line2);
 
+    body->addSpacing(6);
     auto* links = new QGridLayout;
     body->addLayout(links);
     auto* webLabel = new QLabel(tr("Web:"));
@@ -62,6 +65,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : gc::Dialog(IDD, parent)
     connect(ok, &QPushButton::clicked, this, &gc::Dialog::pressOk);
     buttons->addWidget(ok);
     body->addStretch(1);
+    body->addSpacing(8);
     body->addLayout(buttons);
 }
 

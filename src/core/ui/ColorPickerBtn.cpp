@@ -33,9 +33,9 @@ COLORREF FromQColor(const QColor& c)
 namespace {
 
 // What the palette remembers from one opening to the next, for the whole program.
-int g_lastHighlightedCell = -1;
+int s_lastHighlightedCell = -1;
 // The palette that is open, if any: one at a time.
-QPointer<CColorPalette> g_openPalette;
+QPointer<CColorPalette> s_openPalette;
 
 QCursor MakeEyedropperCursor()
 {
@@ -132,7 +132,7 @@ public:
         m_more = new CMoreColorsButton(this);
         m_more->setGeometry(kMoreButton.translated(1, 1));
         connect(m_more, &QPushButton::clicked, this, [this] { MoreColors(); });
-        m_session.Open(color, press, g_lastHighlightedCell, byPress);
+        m_session.Open(color, press, s_lastHighlightedCell, byPress);
         setCursor(owner->EyedropperCursor());
         // Another program took the focus: a drag from the button picks, anything else ends
         // without a pick. Checked from the event loop, as the focus may only be passing.
@@ -157,8 +157,6 @@ public:
 
     // The button goes first: the palette reports to nobody.
     void Detach() { m_owner = nullptr; }
-
-    const PickSession& Session() const { return m_session; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -291,7 +289,7 @@ private:
             return;
         m_finished = true;
         const COLORREF color = m_session.Current();
-        g_lastHighlightedCell = m_session.HighlightedCell();
+        s_lastHighlightedCell = m_session.HighlightedCell();
         m_session.Close();
         if (m_owner)
             m_owner->PaletteClosed(pick, color);
@@ -363,12 +361,12 @@ void CColorPickerBtn::SetColorDialog(ColorDialog dialog)
 
 int CColorPickerBtn::LastHighlightedCell()
 {
-    return g_lastHighlightedCell;
+    return s_lastHighlightedCell;
 }
 
 void CColorPickerBtn::ResetPaletteMemory()
 {
-    g_lastHighlightedCell = -1;
+    s_lastHighlightedCell = -1;
 }
 
 std::optional<COLORREF> CColorPickerBtn::SampleScreen(QPoint global)
@@ -405,15 +403,15 @@ void CColorPickerBtn::OpenPaletteAt(QPoint globalPress, bool byPress)
 {
     if (m_paletteOpen)
         return;
-    if (g_openPalette)
-        g_openPalette->close();
+    if (s_openPalette)
+        s_openPalette->close();
     m_paletteOpen = true;
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
     const QPoint at = PalettePosition(topLeft.x(), topLeft.y() + height(), screen);
     auto* palette = new CColorPalette(this, m_color, globalPress, byPress);
     m_palette = palette;
-    g_openPalette = palette;
+    s_openPalette = palette;
     palette->move(at);
     palette->show();
     update(); // without the raised frame while the palette is open

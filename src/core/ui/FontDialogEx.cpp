@@ -42,6 +42,7 @@ CFontChooser::CFontChooser(bool effects, QWidget* parent) : QWidget(parent), m_e
         m_size->addItem(QString::number(s));
     m_size->setValidator(new QIntValidator(1, kMaxPointSize, m_size));
     m_size->setInsertPolicy(QComboBox::NoInsert);
+    m_size->setMinimumWidth(70);
 
     auto* faceLabel = new QLabel(tr("&Font:"));
     faceLabel->setBuddy(m_face);
@@ -200,6 +201,7 @@ CFontDialog::CFontDialog(const LogFont* initial, std::uint32_t flags, QPaintDevi
     middle->addLayout(m_right);
     m_bottom = new QVBoxLayout;
     top->addLayout(m_bottom);
+    top->addSpacing(6);
     top->addWidget(makeOkCancelRow());
 }
 
@@ -243,6 +245,7 @@ CFontDialogEx::CFontDialogEx(const LogFont* initial, std::uint32_t flags, QPaint
         e->setMaxLength(11);
     }
     QVBoxLayout* col = RightColumn();
+    col->setContentsMargins(8, 0, 0, 0);
     col->addSpacing(widthLabel->sizeHint().height() + 6);
     col->addWidget(custom);
     col->addWidget(widthLabel);

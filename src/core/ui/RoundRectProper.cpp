@@ -21,7 +21,7 @@ class CStarPreview : public QFrame {
 public:
     explicit CStarPreview(const CRoundRectProper* page) : m_page(page)
     {
-        setFrameShape(QFrame::Panel);
+        setFrameShape(QFrame::StyledPanel);
         setFrameShadow(QFrame::Sunken);
         setMinimumSize(160, 160);
     }
@@ -65,6 +65,7 @@ CRoundRectProper::CRoundRectProper(QWidget* parent) : CPropertyPage(IDD, parent)
 
     auto* ratioLabel = new QLabel;
     setItem(IDC_RATIOLABEL, ratioLabel);
+    ratioLabel->setMinimumWidth(ratioLabel->fontMetrics().horizontalAdvance(tr("&Inner radius: %1%").arg(100)) + 4);
     m_slider = new QSlider(Qt::Horizontal);
     m_slider->setRange(0, 100);
     m_slider->setPageStep(10);
@@ -74,6 +75,7 @@ CRoundRectProper::CRoundRectProper(QWidget* parent) : CPropertyPage(IDD, parent)
     grid->addWidget(m_slider, 1, 1);
     grid->setColumnStretch(1, 1);
 
+    setMinimumWidth(280);
     m_preview = new CStarPreview(this);
     setItem(IDC_PREVIEW, m_preview);
     top->addWidget(m_preview, 1);

@@ -38,6 +38,7 @@ CSetSize::CSetSize(QWidget* parent) : gc::Dialog(IDD, parent)
     setItem(IDC_KEEPRATIO, keep);
     grid->addWidget(keep, 2, 0, 1, 2);
 
+    top->addSpacing(8);
     top->addWidget(makeOkCancelRow());
 
     // textEdited comes from the user's typing only, so filling one edit from the other never

@@ -142,8 +142,9 @@ TEST(EyedropperCursor, IsBuiltWithItsHotSpotAtTheTip)
             const CursorPixel px = EyedropperPixel(x, y);
             const bool opaque = mask.pixelColor(x, y) == Qt::black;
             EXPECT_EQ(opaque, px == CursorPixel::Black || px == CursorPixel::White) << x << "," << y;
-            if (opaque)
+            if (opaque) {
                 EXPECT_EQ(bits.pixelColor(x, y) == Qt::black, px == CursorPixel::Black) << x << "," << y;
+            }
         }
 }
 

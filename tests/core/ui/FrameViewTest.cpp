@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -192,6 +193,28 @@ TEST_F(FrameView, DrawGridForAnotherWindow)
     EXPECT_EQ(img.pixel(35, 58) & 0xFFFFFF, 0xDADADAu);
     EXPECT_EQ(img.pixel(35, 45) & 0xFFFFFF, 0u);
     EXPECT_EQ(img.pixel(71, 45) & 0xFFFFFF, 0u);
+}
+
+TEST_F(FrameView, ItsGridIsTheGridOfDrawGrid)
+{
+    // A black frame shows nothing but the grid: compare it with DrawGrid on a black picture,
+    // with multipliers and the matrix partly outside the drawing area.
+    ASSERT_TRUE(g_frameManager.Add(37, 23));
+    view->m_cellMulX = 2;
+    view->m_cellMulY = 3;
+    view->m_zoom = 4;
+    for (const QPoint centre : {QPoint(200, 150), QPoint(-40, 20), QPoint(390, 290), QPoint(151, -7)}) {
+        view->m_centerX = centre.x();
+        view->m_centerY = centre.y();
+        const QImage shown = grab().copy(0, 0, 400, 300);
+        QImage expected(400, 300, QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        {
+            QPainter p(&expected);
+            view->DrawGrid(p, QRect(0, 0, 400, 300), centre.x(), centre.y(), view->m_zoom);
+        }
+        EXPECT_EQ(shown, expected) << "centre " << centre.x() << "," << centre.y();
+    }
 }
 
 TEST_F(FrameView, NothingButBlackWithoutAFrame)
@@ -567,6 +590,62 @@ TEST_F(FrameView, RepeatAndThinningThroughTheView)
     ASSERT_EQ(g_pFrames->size(), 6);
     EXPECT_NE(g_pFrames->at(2), third); // its copy is back in its place
     EXPECT_EQ(view->History().RedoStep(0)->interval, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Not a check: with GC_FRAMEVIEW_SHOT naming a folder, shows a frame view with a test pattern
+// on the screen and saves a screen shot and the view's own picture there, to look at (run it
+// under Xvfb with QT_QPA_PLATFORM=xcb).
+//   bottom-left cell red, top-left green, bottom-right blue, top-right white; a gradient
+//   between them and a yellow arrow pointing up in the middle.
+TEST(FrameViewShot, TestPatternOnScreen)
+{
+    const QString dir = qEnvironmentVariable("GC_FRAMEVIEW_SHOT");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set GC_FRAMEVIEW_SHOT to a folder to take the picture";
+    ResetSharedState();
+    const int cols = 32, rows = 24;
+    ASSERT_TRUE(g_frameManager.Add(cols, rows));
+    CFrameData& f = *g_pFrames->at(0);
+    for (int y = 0; y < rows; ++y) {     // stored rows, 0 = bottom
+        std::uint8_t* row = f.Row(y);
+        for (int x = 0; x < cols; ++x) {
+            row[3 * x] = std::uint8_t(40 + 6 * x);  // B
+            row[3 * x + 1] = std::uint8_t(20 + 8 * y); // G
+            row[3 * x + 2] = std::uint8_t(30);       // R
+        }
+    }
+    auto set = [&](int x, int storedY, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::uint8_t* p = f.Row(storedY) + 3 * x;
+        p[0] = b;
+        p[1] = g;
+        p[2] = r;
+    };
+    set(0, 0, 255, 0, 0);               // bottom-left red
+    set(0, rows - 1, 0, 255, 0);        // top-left green
+    set(cols - 1, 0, 0, 0, 255);        // bottom-right blue
+    set(cols - 1, rows - 1, 255, 255, 255); // top-right white
+    // An arrow pointing up: shaft from stored row 4 to 16, head at the top.
+    for (int y = 4; y <= 16; ++y)
+        set(cols / 2, y, 255, 230, 0);
+    for (int d = 1; d <= 4; ++d) {
+        set(cols / 2 - d, 16 - d, 255, 230, 0);
+        set(cols / 2 + d, 16 - d, 255, 230, 0);
+    }
+    CGlowcastView view;
+    view.setWindowTitle(QStringLiteral("Frame view"));
+    view.resize(800, 600);
+    view.show();
+    view.OnFitWindow();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(view.grab().save(dir + QStringLiteral("/frameview-grab.png")));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(dir + QStringLiteral("/frameview-screen.png"));
+    ResetSharedState();
 }
 
 } // namespace
