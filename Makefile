@@ -32,7 +32,7 @@ test: test-build
 
 bench: release
 	@set -e; for b in build/release/bench/*; do \
-		[ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_counters_tabular=true; done
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_counters_tabular=true; done
 
 build/fuzz/build.ninja:
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_FUZZ=ON -DGC_TESTS=OFF
@@ -41,7 +41,7 @@ FUZZ_SECONDS ?= 30
 fuzz: deps build/fuzz/build.ninja
 	$(CMAKE) --build build/fuzz -j $(JOBS)
 	@set -e; for f in build/fuzz/fuzz/*; do \
-		[ -x "$$f" ] || continue; echo "== $$f"; "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096; done
+		[ -f "$$f" ] && [ -x "$$f" ] || continue; echo "== $$f"; "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096; done
 
 clean:
 	rm -rf build

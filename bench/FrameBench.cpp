@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "platform/Allocator.h"
+
 #include <cstring>
 #include <memory>
 #if defined(__GLIBC__)
@@ -42,9 +44,9 @@ void paint(CFrameData& f, unsigned seed)
         b[i] = static_cast<std::uint8_t>((i * 2654435761u + seed) >> 13);
 }
 
-const ColorSequence& sequence()
+ColorSequence& sequence()
 {
-    static const ColorSequence seq = [] {
+    static ColorSequence seq = [] {
         ColorSequence s;
         for (int i = 0; i < 7; ++i)
             s.m_entries.push_back(ColorSeqEntry::FromBgr(std::uint8_t(30 * i), std::uint8_t(255 - 20 * i),
@@ -206,9 +208,14 @@ BENCHMARK(BM_overlay);
 void BM_grey(benchmark::State& state)
 {
     theApp.m_blackWhite = true;
-    CFrameData f(kSide, kSide, nullptr);
-    paint(f, 6);
+    CFrameData colour(kSide, kSide, nullptr);
+    paint(colour, 6);
+    CFrameData f(kSide, kSide, &colour);
     for (auto _ : state) {
+        // Each time a coloured frame, as imports and loaded frames come.
+        state.PauseTiming();
+        std::memcpy(f.Body(), colour.Body(), f.BodyBytes());
+        state.ResumeTiming();
         ToGray(f);
         benchmark::DoNotOptimize(f.Body());
         benchmark::ClobberMemory();
@@ -375,10 +382,7 @@ BENCHMARK(BM_section_read_file)->Unit(benchmark::kMillisecond);
 // allocator setting stays for the rest of the run.
 void BM_section_read_memory_reused(benchmark::State& state)
 {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
+    gc::tuneAllocatorForFrames(); // as the editor and the player set it at start
     BM_section_read_memory(state);
 }
 BENCHMARK(BM_section_read_memory_reused)->Unit(benchmark::kMillisecond);

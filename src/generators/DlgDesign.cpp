@@ -1,30 +1,223 @@
 #include "generators/DlgDesign.h"
 
+#include "core/model/ColorSequence.h"
+#include "core/model/GlowcastApp.h"
+#include "core/ui/GlowcastView.h"
 #include "core/ui/LangTexts.h"
+#include "generators/DlgColor.h"
+#include "layout/SculptView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 CDlgDesign* g_pDlgDesign = nullptr;
+
+namespace {
+
+// ---------------------------------------------------------------- the run's window side
+
+// Undo, frame bar, frame count and repaint through the frame view; the wait cursor; the
+// layout view's grid for the port items.
+class PanelHost final : public IGeneratorHost {
+public:
+    std::optional<CellRect> Selection() const override
+    {
+        const CGlowcastView* v = theApp.m_pMainView;
+        if (v && v->m_blockMode)
+            return v->m_selection;
+        return std::nullopt;
+    }
+    bool SaveUndo(std::uint8_t kind, int start, int count) override
+    {
+        CGlowcastView* v = theApp.m_pMainView;
+        if (!v)
+            return false;
+        const FrameUndoStep* before = v->History().UndoStep(0);
+        v->SaveUndo(kind, start, count);
+        const FrameUndoStep* after = v->History().UndoStep(0);
+        return after && after != before;
+    }
+    void AmendUndo(int made) override
+    {
+        if (CGlowcastView* v = theApp.m_pMainView)
+            v->AmendUndo(made);
+    }
+    void SetFrameNumber(int oneBased) override
+    {
+        if (CGlowcastView* v = theApp.m_pMainView)
+            v->Host().SetFrameNumber(oneBased);
+    }
+    void FramesChanged() override
+    {
+        if (CGlowcastView* v = theApp.m_pMainView)
+            v->Host().UpdateFrameCount();
+    }
+    void InvalidateView(bool) override
+    {
+        if (CGlowcastView* v = theApp.m_pMainView)
+            v->update();
+    }
+    void BeginWait() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    void EndWait() override { QGuiApplication::restoreOverrideCursor(); }
+    paint::LayoutGrid Layout() const override
+    {
+        if (const CSculptView* s = theApp.m_pSculptView)
+            return {true, s->m_gridCols, s->m_gridRows};
+        return {};
+    }
+};
+
+// ---------------------------------------------------------------- the colour sequence
+
+// The installed sequence (the Color panel's); its strip shows the read position moved.
+class PanelColors final : public InstalledColorCursor {
+public:
+    void SetReadPos(int pos) override
+    {
+        InstalledColorCursor::SetReadPos(pos);
+        if (g_pDlgColor)
+            g_pDlgColor->update();
+    }
+};
+
+// ---------------------------------------------------------------- item icons
+
+void drawArrow(QPainter& p, QPointF from, QPointF to)
+{
+    p.drawLine(from, to);
+    const double a = std::atan2(to.y() - from.y(), to.x() - from.x());
+    const double k = 4.0;
+    p.drawLine(to, to - QPointF(k * std::cos(a - 0.6), k * std::sin(a - 0.6)));
+    p.drawLine(to, to - QPointF(k * std::cos(a + 0.6), k * std::sin(a + 0.6)));
+}
+
+} // namespace
+
+QIcon CDlgDesign::ItemIcon(int category, int item)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    static const QColor kColors[] = {QColor(220, 40, 40), QColor(230, 160, 0), QColor(40, 160, 40),
+                                     QColor(0, 150, 170), QColor(40, 70, 210), QColor(170, 40, 170)};
+    const QColor ink = kColors[std::size_t(std::max(category, 0)) % std::size(kColors)];
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c(7.5, 7.5);
+    // Directions of the Moving list: left, right, up, down, then the four diagonals.
+    static const QPointF kDir[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    const bool movingList = category == design::Moving || (category >= design::ToyBricks && category <= design::VShape);
+    if (movingList && item >= 0 && item < 8) {
+        const QPointF d = kDir[item] * 5.5;
+        drawArrow(p, c - d, c + d);
+    } else if (category == design::Moving && item >= 8) {
+        // The port items: lamps on a wire.
+        p.drawLine(QPointF(2, 8), QPointF(14, 8));
+        p.setBrush(ink);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(3.5 + 4.5 * i, 8), 1.8, 1.8);
+        if (item == 9)
+            drawArrow(p, QPointF(3, 3), QPointF(13, 3));
+    } else if (category == design::Symmetry && item >= 0 && item < 6) {
+        const bool open = item % 2 == 0;
+        const int axis = item / 2; // 0 horizontal, 1 vertical, 2 corners
+        const QPointF dirs[2][2] = {{{1, 0}, {-1, 0}}, {{0, 1}, {0, -1}}};
+        if (axis < 2) {
+            for (const QPointF& d : dirs[axis])
+                open ? drawArrow(p, c + d * 1.5, c + d * 6.5) : drawArrow(p, c + d * 6.5, c + d * 1.5);
+        } else {
+            for (const QPointF& d : {QPointF(1, 1), QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1)})
+                open ? drawArrow(p, c + d * 1.0, c + d * 5.5) : drawArrow(p, c + d * 5.5, c + d * 1.0);
+        }
+    } else if (category == design::Interleaving) {
+        for (int i = 0; i < 3; ++i) {
+            const double o = 3.5 + 4.5 * i;
+            const bool forward = i % 2 == 0;
+            if (item == 0)
+                forward ? drawArrow(p, {2, o}, {14, o}) : drawArrow(p, {14, o}, {2, o});
+            else
+                forward ? drawArrow(p, {o, 14}, {o, 2}) : drawArrow(p, {o, 2}, {o, 14});
+        }
+    } else {
+        // Any other item: a dot with its key digit.
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(8, 8), 7, 7);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::number((item + 1) % 10));
+    }
+    p.end();
+    pm.setMask(pm.createMaskFromColor(Qt::white));
+    return QIcon(pm);
+}
+
+// ---------------------------------------------------------------- the panel
 
 CDlgDesign::CDlgDesign(QWidget* parent) : CPanelDialog(IDD, parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(new QLabel(tr("Category"), this));
-    auto* category = new QComboBox(this);
-    category->addItems(g_langTexts.m_categories);
-    setItem(IDC_CATEGORY, category);
-    layout->addWidget(category);
-    auto* items = new QListWidget(this);
-    setItem(IDC_ITEMS, items);
-    layout->addWidget(items, 1);
-    fillItems();
-    connect(category, &QComboBox::currentIndexChanged, this, &CDlgDesign::fillItems);
-    connect(items, &QListWidget::itemClicked, this,
-            [this, items](QListWidgetItem* it) { OnClickItem(items->row(it)); });
+
+    m_categoryCombo = new QComboBox(this);
+    setItem(IDC_CATEGORY, m_categoryCombo);
+    layout->addWidget(m_categoryCombo);
+
+    m_items = new QListWidget(this);
+    m_items->setIconSize(QSize(16, 16));
+    m_items->setUniformItemSizes(true);
+    setItem(IDC_ITEMS, m_items);
+    layout->addWidget(m_items, 1);
+
+    auto* grid = new QGridLayout;
+    auto* countLabel = new QLabel(g_langTexts.m_lblMakeFrameNum, this);
+    setItem(IDC_COUNT_LABEL, countLabel);
+    grid->addWidget(countLabel, 0, 0);
+    auto* count = new QLineEdit(this);
+    setItem(IDC_COUNT, count);
+    grid->addWidget(count, 0, 1);
+    auto* stepLabel = new QLabel(tr("Step:"), this);
+    grid->addWidget(stepLabel, 1, 0);
+    auto* step = new QLineEdit(this);
+    setItem(IDC_STEP, step);
+    grid->addWidget(step, 1, 1);
+    auto* wrap = new QCheckBox(tr("Wrap"), this);
+    setItem(IDC_WRAP, wrap);
+    grid->addWidget(wrap, 2, 0, 1, 2);
+    auto* dirLabel = new QLabel(tr("Direction:"), this);
+    grid->addWidget(dirLabel, 3, 0);
+    auto* direction = new QComboBox(this);
+    setItem(IDC_DIRECTION, direction);
+    grid->addWidget(direction, 3, 1);
+    layout->addLayout(grid);
+
+    // Initial state: categories, wrap off, N = 100, directions with "Not", category 0, step 1.
+    m_categoryCombo->addItems(g_langTexts.m_categories);
+    CheckDlgButton(IDC_WRAP, false);
+    SetDlgItemInt(IDC_COUNT, 100);
+    direction->addItems(g_langTexts.m_directions);
+    direction->setCurrentIndex(0);
+    m_categoryCombo->setCurrentIndex(0);
+    OnSelChangeCategory();
+    SetDlgItemInt(IDC_STEP, 1);
+
+    connect(m_categoryCombo, &QComboBox::activated, this, [this](int) { OnSelChangeCategory(); });
+    connect(m_items, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { OnClickItem(it ? m_items->row(it) : -1); });
     show();
 }
 
@@ -34,19 +227,103 @@ CDlgDesign::~CDlgDesign()
         g_pDlgDesign = nullptr;
 }
 
-void CDlgDesign::fillItems()
+void CDlgDesign::OnSelChangeCategory()
 {
-    auto* items = itemAs<QListWidget>(IDC_ITEMS);
-    auto* category = itemAs<QComboBox>(IDC_CATEGORY);
-    if (!items || !category)
+    const int c = m_categoryCombo->currentIndex();
+    if (c < 0)
         return;
-    items->clear();
-    items->addItems(g_langTexts.styleNamesForCategory(category->currentIndex()));
+    if (c != m_category) {
+        // Leaving Dropping or Jalousie gives the count its usual label back.
+        if (m_category == design::Dropping || m_category == design::Jalousie)
+            SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblMakeFrameNum);
+        m_category = static_cast<std::int8_t>(c);
+        if (c == design::Dropping) {
+            SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblFilterNumber);
+        } else if (c == design::Jalousie) {
+            SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblBlockNumber);
+            SetDlgItemInt(IDC_COUNT, 3);
+        }
+        const design::CategoryInfo& info = design::InfoOf(c);
+        EnableDlgItem(IDC_WRAP, info.wrap);
+        EnableDlgItem(IDC_DIRECTION, info.direction);
+        EnableDlgItem(IDC_COUNT, info.count);
+        EnableDlgItem(IDC_STEP, info.step);
+        CheckDlgButton(IDC_WRAP, false);
+    }
+    // Always: the item list anew.
+    m_items->clear();
+    const QStringList names = g_langTexts.styleNamesForCategory(c);
+    for (int i = 0; i < names.size(); ++i)
+        m_items->addItem(new QListWidgetItem(ItemIcon(c, i), names[i]));
+    // The digit keys work at once in the frame view.
+    if (theApp.m_pMainView)
+        theApp.m_pMainView->setFocus();
+}
+
+DesignControls CDlgDesign::Controls() const
+{
+    DesignControls c;
+    c.count = GetDlgItemInt(IDC_COUNT);
+    c.step = GetDlgItemInt(IDC_STEP);
+    c.wrap = IsDlgButtonChecked(IDC_WRAP);
+    const auto* direction = itemAs<QComboBox>(IDC_DIRECTION);
+    c.direction = direction ? std::max(direction->currentIndex(), 0) : 0;
+    return c;
+}
+
+void CDlgDesign::setControls(const DesignControls& c)
+{
+    if (GetDlgItemInt(IDC_STEP) != c.step)
+        SetDlgItemInt(IDC_STEP, c.step);
+}
+
+int CDlgDesign::runItem(int category, int item)
+{
+    PanelHost host;
+    PanelColors colors;
+    DesignControls c = Controls();
+    const int made = design::RunItem(host, colors, category, item, c);
+    setControls(c);
+    return made;
 }
 
 void CDlgDesign::OnClickItem(int item)
 {
     if (item < 0)
         return;
-    // The category's generator runs here once the generators exist.
+    const int c = m_categoryCombo->currentIndex();
+    if (c == design::Other) {
+        OnOtherItem(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
+        return;
+    }
+    runItem(c, item);
+}
+
+void CDlgDesign::GenMoving(std::int8_t item) { runItem(design::Moving, item); }
+
+void CDlgDesign::GenSymmetry(std::int8_t item) { runItem(design::Symmetry, item); }
+
+void CDlgDesign::GenInterleaving(std::int8_t item)
+{
+    PanelHost host;
+    PanelColors colors;
+    GeneratorRun run(host, colors);
+    design::GenInterleaving(run, item, Controls());
+}
+
+void CDlgDesign::GenInterleavingWY(std::int8_t item)
+{
+    PanelHost host;
+    PanelColors colors;
+    GeneratorRun run(host, colors);
+    const DesignControls c = Controls();
+    design::GenInterleavingWY(run, item, c, c.count);
+}
+
+void CDlgDesign::OnOtherItem(std::int8_t item)
+{
+    // Items 0 .. 4 open the particle, area-zoom, line-type and random-block dialogs (3 and 4
+    // the same one); those dialogs are not part of this build. Items from 5 on do nothing.
+    if (item < 0 || item >= 5)
+        return;
 }

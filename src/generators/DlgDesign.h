@@ -1,27 +1,69 @@
 #pragma once
-// The Design panel of the side panel (dialog 4004): the category combo 1023 and the item
-// list 1007 of the generated animations. A click on an item (and a digit key of the frame
-// view) goes to OnClickItem; the generators come with the effect generators, until then
-// the dispatch runs nothing.
+// The Design panel of the side panel (dialog 4004): the library of generated animations.
+// Combo 1023 chooses one of 13 categories, list 1007 shows its items; a click on an item
+// (or a digit key of the frame view) runs the category's generator, which writes new frames
+// after the current frame of the current set, or overwrites the frames that follow it, inside
+// the frame view's selection while its block mode is on. The shared controls: count N (1048,
+// label 1069), step (1196), wrap (1195) and direction (1061), enabled per category.
+//
+// The generators and the dispatch live apart from the panel (Generators.h); the panel reads
+// its controls, builds the run's window side (undo, frame bar, repaint, wait cursor) and
+// hands over.
 #include "core/ui/PanelDialog.h"
+#include "generators/Generators.h"
+
+#include <QIcon>
+#include <cstdint>
+
+class QComboBox;
+class QListWidget;
 
 class CDlgDesign : public CPanelDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 4004;
+    static constexpr int IDC_COUNT = 1048;
+    static constexpr int IDC_COUNT_LABEL = 1069;
     static constexpr int IDC_ITEMS = 1007;
     static constexpr int IDC_CATEGORY = 1023;
+    static constexpr int IDC_DIRECTION = 1061;
+    static constexpr int IDC_WRAP = 1195;
+    static constexpr int IDC_STEP = 1196;
 
-    // Builds the panel as a child of parent (the side panel's tab control) and shows it.
+    // Builds the panel as a child of parent (the side panel's tab control), initialises it
+    // (category 0, N = 100, step 1, wrap off, direction "Not") and shows it.
     explicit CDlgDesign(QWidget* parent);
     ~CDlgDesign() override;
 
-    // Runs the generator of item (of the category in combo 1023); a negative item (no
-    // selection) does nothing.
+    // Combo 1023 changed (or was chosen again): enabling, labels and the item list.
+    void OnSelChangeCategory();
+    // Runs item `item` of the category shown in combo 1023, with the 5-channel twin in W/Y
+    // mode; a negative item (no selection) does nothing. The frame view's digit keys ("1".."9"
+    // items 0..8, "0" item 9; not the keypad) come here through its host; the list selection
+    // does not change.
     void OnClickItem(int item);
 
+    // The generators of the categories built so far (item: above the last item nothing).
+    void GenMoving(std::int8_t item);
+    void GenSymmetry(std::int8_t item);
+    void GenInterleaving(std::int8_t item);
+    void GenInterleavingWY(std::int8_t item);
+    // Category 12: the particle, area-zoom, line-type and random-block dialogs.
+    void OnOtherItem(std::int8_t item);
+
+    // The shared controls as the generators read them.
+    DesignControls Controls() const;
+    // The category shown (-1 before the first selection).
+    std::int8_t m_category = -1;
+
+    // The item icons of a category (the panel's strip of 16 x 16 pictures).
+    static QIcon ItemIcon(int category, int item);
+
 private:
-    void fillItems();
+    void setControls(const DesignControls& c);
+    int runItem(int category, int item);
+    QComboBox* m_categoryCombo = nullptr;
+    QListWidget* m_items = nullptr;
 };
 
 // The Design panel while the main window has it, else null (not owned).

@@ -43,6 +43,7 @@ using Pixel = std::array<std::uint8_t, P>;
 // apart, stored bottom-up. A null body paints nothing.
 template <int P>
 struct Plane {
+    static constexpr int kPixelBytes = P;
     std::uint8_t* body = nullptr;
     int width = 0;
     int height = 0;
@@ -54,6 +55,7 @@ struct Plane {
 
 template <int P>
 struct ConstPlane {
+    static constexpr int kPixelBytes = P;
     const std::uint8_t* body = nullptr;
     int width = 0;
     int height = 0;

@@ -22,6 +22,8 @@ public:
     ByteReader(const void* data, std::size_t size);
     explicit ByteReader(std::span<const std::uint8_t> bytes);
     explicit ByteReader(const QByteArray& bytes);
+    // The reader keeps a pointer into the bytes: a temporary would be gone at once.
+    explicit ByteReader(QByteArray&&) = delete;
 
     bool ok() const { return !m_failed; }
     bool failed() const { return m_failed; }

@@ -426,13 +426,32 @@ std::uint8_t* rowOf(std::uint8_t* body, int h, std::size_t stride, int y)
 // truncated double equals S / 1000 rounded down whenever S is not a multiple of 1000. When it
 // is, the double may land just below the integer (23, 23, 23 gives 22), so the formula itself
 // decides.
-inline std::uint8_t grayValue(std::uint8_t b, std::uint8_t g, std::uint8_t r)
+inline std::uint8_t grayFormula(std::uint8_t b, std::uint8_t g, std::uint8_t r)
+{
+    return static_cast<std::uint8_t>(static_cast<int>(0.114 * b + 0.587 * g + 0.299 * r));
+}
+
+// The formula for the grey pixels (B = G = R), whose sums are all multiples of 1000.
+const std::array<std::uint8_t, 256>& grayLevels()
+{
+    static const std::array<std::uint8_t, 256> levels = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            t[std::size_t(v)] = grayFormula(std::uint8_t(v), std::uint8_t(v), std::uint8_t(v));
+        return t;
+    }();
+    return levels;
+}
+
+inline std::uint8_t grayValue(std::uint8_t b, std::uint8_t g, std::uint8_t r, const std::array<std::uint8_t, 256>& levels)
 {
     const std::uint32_t sum = 114u * b + 587u * g + 299u * r;
     const std::uint32_t q = sum / 1000u;
     if (sum != q * 1000u)
         return static_cast<std::uint8_t>(q);
-    return static_cast<std::uint8_t>(static_cast<int>(0.114 * b + 0.587 * g + 0.299 * r));
+    if (b == g && g == r)
+        return levels[b];
+    return grayFormula(b, g, r);
 }
 
 template <bool ToW>
@@ -440,10 +459,11 @@ void grayBody(std::uint8_t* body, int w, int h, std::size_t stride, int pixelByt
 {
     if (!body || w <= 0 || h <= 0)
         return;
+    const std::array<std::uint8_t, 256>& levels = grayLevels();
     for (int y = 0; y < h; ++y) {
         std::uint8_t* px = body + std::size_t(y) * stride;
         for (int x = 0; x < w; ++x, px += pixelBytes) {
-            const std::uint8_t gray = grayValue(px[0], px[1], px[2]);
+            const std::uint8_t gray = grayValue(px[0], px[1], px[2], levels);
             if constexpr (ToW) {
                 px[0] = px[1] = px[2] = 0;
                 px[3] = gray;
@@ -704,7 +724,7 @@ void CopyFrameToWY(const CFrameData& source, CFrameDataWY& dest)
     }
 }
 
-std::uint8_t GrayOf(std::uint8_t b, std::uint8_t g, std::uint8_t r) { return grayValue(b, g, r); }
+std::uint8_t GrayOf(std::uint8_t b, std::uint8_t g, std::uint8_t r) { return grayValue(b, g, r, grayLevels()); }
 
 void ToGray(CFrameData& frame)
 {

@@ -620,7 +620,9 @@ CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy)
                 return nullptr;
             std::unique_ptr<CFrameDataWY> f;
             if (copy) {
-                const CFrameDataWY* src = list.get(i) ? list.get(i) : list.get(i - 1);
+                // The copy is made from the frame before the new one, as the 24-bit copy is,
+                // so both lists hold the same picture at the same index.
+                const CFrameDataWY* src = list.get(i - 1) ? list.get(i - 1) : list.get(i);
                 if (src)
                     f = std::make_unique<CFrameDataWY>(src->Width(), src->Height(), src);
             }
@@ -633,7 +635,9 @@ CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy)
             list.insert(i, std::move(f));
             return p;
         }
-        if (i >= count - 1) {
+        // Overwrite: the existing frame whenever the list has one at i; only past the end a
+        // copy of the frame before it is appended (the 24-bit list grows at the same step).
+        if (i >= count) {
             const CFrameDataWY* src = list.get(i - 1);
             if (!src || i > count)
                 return nullptr;

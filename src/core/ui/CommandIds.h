@@ -43,4 +43,15 @@ constexpr int FrameViewPlay = 32810;
 constexpr int FrameViewToggleGrid = 32813;
 constexpr int EditUndo = 57643; // ID_EDIT_UNDO
 constexpr int EditRedo = 57644; // ID_EDIT_REDO
+constexpr int EditCopy = 57634;  // ID_EDIT_COPY
+constexpr int EditCut = 57635;   // ID_EDIT_CUT
+constexpr int EditPaste = 57637; // ID_EDIT_PASTE
+constexpr int FrameViewEditInPaint = 32807;
+constexpr int FrameViewDeleteFrames = 32808;
+constexpr int FrameViewBlockTool = 32809;
+constexpr int FrameViewInsertFrame = 32814;
+constexpr int FrameViewColorProcess = 32816;
+constexpr int FrameViewStagger = 32903;
+constexpr int FrameViewRowColDel = 32908;
+constexpr int FrameViewFrameOperate = 32910;
 } // namespace cmd

@@ -89,6 +89,10 @@ void alignWY(const FrameTarget& t)
 
 bool IsWYMode() { return theApp.m_useWY != 0 || theApp.m_useW != 0; }
 
+std::unique_ptr<CFrameDataWY> MakeTwinWY(const CFrameData& frame) { return makeTwin(frame); }
+
+void AlignFramesWY(const FrameTarget& t) { alignWY(t); }
+
 FrameTarget CurrentFrameTarget()
 {
     FrameTarget t;

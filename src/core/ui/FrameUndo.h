@@ -67,6 +67,12 @@ struct FrameTarget {
 
 // W/Y mode: the 5-channel list is kept beside the 24-bit list.
 bool IsWYMode();
+// The 5-channel twin of a 24-bit frame: the background CGlowcastApp::m_bgColorWY with the
+// frame's colours copied in (CopyFrameToWY).
+std::unique_ptr<CFrameDataWY> MakeTwinWY(const CFrameData& frame);
+// Fills a short 5-channel list of the target up to the length of its 24-bit list with twins,
+// so that both are index for index (nothing without a 5-channel list).
+void AlignFramesWY(const FrameTarget& t);
 // The selected set's lists and size from the globals (g_pFrames; in W/Y mode the set's
 // 5-channel list, made from the 24-bit frames when it has none).
 FrameTarget CurrentFrameTarget();

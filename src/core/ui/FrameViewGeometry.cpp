@@ -139,4 +139,54 @@ int TrackerHandleSize(const CellLayout& l)
     return s < 4 ? 3 : static_cast<int>(std::min<long long>(s, 1000));
 }
 
+namespace {
+long long floorDiv(long long a, long long b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+} // namespace
+
+CellPos CellAt(const CellLayout& l, long long x, long long y)
+{
+    CellPos p;
+    if (l.cellW <= 0 || l.cellH <= 0)
+        return {-1, -1};
+    p.c = ClampToInt32(floorDiv(x - l.left, l.cellW));
+    p.r = ClampToInt32(floorDiv(y - l.top, l.cellH));
+    return p;
+}
+
+CellRect SnapSelection(long long x0, long long y0, long long x1, long long y1, const CellLayout& l)
+{
+    CellRect s;
+    if (l.cellW <= 0 || l.cellH <= 0 || l.cols <= 0 || l.rows <= 0)
+        return s;
+    const auto snap = [](long long a0, long long a1, long long cell, long long origin, int n, std::int32_t& lo,
+                         std::int32_t& hi) {
+        long long a = (a0 + cell / 2 - origin) / cell;
+        long long b = (a1 - cell / 2 - origin) / cell + 1;
+        a = std::clamp<long long>(a, 0, n - 1);
+        if (b > n)
+            b = n;
+        else if (b <= a)
+            b = a + 1;
+        lo = static_cast<std::int32_t>(a);
+        hi = static_cast<std::int32_t>(b);
+    };
+    snap(x0, x1, l.cellW, l.left, l.cols, s.left, s.right);
+    snap(y0, y1, l.cellH, l.top, l.rows, s.top, s.bottom);
+    return s;
+}
+
+CellRect ClampSelection(const CellRect& sel, int cols, int rows)
+{
+    cols = MatrixSide(cols);
+    rows = MatrixSide(rows);
+    CellRect s;
+    s.left = std::clamp(sel.left, 0, cols);
+    s.right = std::clamp(sel.right, s.left, cols);
+    s.top = std::clamp(sel.top, 0, rows);
+    s.bottom = std::clamp(sel.bottom, s.top, rows);
+    if (sel.IsEmpty() || s.IsEmpty())
+        s.right = s.left;
+    return s;
+}
+
 } // namespace fv

@@ -178,4 +178,28 @@ struct PixelRect {
 PixelRect TrackerRect(const CellRect& sel, const CellLayout& l);
 int TrackerHandleSize(const CellLayout& l);
 
+// The cell under client point (x, y): column (x - left) / cellW and row (y - top) / cellH,
+// rounded toward minus infinity, so that a point left of or above the matrix by less than one
+// cell gives column or row -1 and lies outside. The result may lie outside the matrix.
+struct CellPos {
+    int c = 0;
+    int r = 0;
+    bool operator==(const CellPos&) const = default;
+};
+CellPos CellAt(const CellLayout& l, long long x, long long y);
+// Whether a cell lies in the matrix of the layout (0 <= c < cols, 0 <= r < rows).
+inline bool InMatrix(const CellLayout& l, CellPos p) { return p.c >= 0 && p.c < l.cols && p.r >= 0 && p.r < l.rows; }
+
+// The selection a tracker rectangle (client pixels, left/top inclusive, right/bottom
+// exclusive) gives: each edge snapped to the nearest cell boundary,
+//   left = (x0 + cellW/2 - left0) / cellW, right = (x1 - cellW/2 - left0) / cellW + 1
+// (the same for top and bottom, divisions truncating toward zero), then left held to
+// 0..cols-1, right to cols when above it, else to left + 1 when not above left; top and
+// bottom likewise with rows.
+CellRect SnapSelection(long long x0, long long y0, long long x1, long long y1, const CellLayout& l);
+// A selection held to a matrix of cols x rows (another set may have been selected since it
+// was made): every edge within 0..cols (0..rows), right not before left, bottom not before
+// top. An empty result stays empty.
+CellRect ClampSelection(const CellRect& sel, int cols, int rows);
+
 } // namespace fv

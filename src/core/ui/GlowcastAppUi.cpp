@@ -4,10 +4,12 @@
 #include "core/ui/AppSettings.h"
 #include "core/ui/CommandIds.h"
 #include "core/ui/DlgSysSetting.h"
+#include "core/ui/GlowcastDoc.h"
 #include "core/ui/GlowcastMain.h"
 #include "core/ui/LangTexts.h"
 #include "core/ui/MainFrame.h"
 #include "core/ui/RecentFileList.h"
+#include "platform/Allocator.h"
 #include "platform/CodePage.h"
 #include "platform/CommandRouter.h"
 #include "platform/LFile.h"
@@ -27,12 +29,6 @@ std::unique_ptr<CMainFrame>& mainFrameHolder()
 {
     static std::unique_ptr<CMainFrame> frame;
     return frame;
-}
-
-RecentFileList& recentFiles()
-{
-    static RecentFileList list(4);
-    return list;
 }
 
 // Offers the application's commands to the router (the last target after view and frame).
@@ -83,7 +79,7 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("OSTREL Brightwork"));
     QCoreApplication::setApplicationName(QStringLiteral("Glowcast"));
-    recentFiles().Load();
+    AppRecentFiles().Load();
 
     const LFile ini(SettingsPath(), QStringLiteral("Main"));
     const AppSettings s = ReadAppSettings(ini);
@@ -115,6 +111,10 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
     auto& frame = mainFrameHolder();
     frame = std::make_unique<CMainFrame>();
     frame->ActivatePreviousInstance();
+    // The first document: one frame set of the matrix size. A document named on the command
+    // line opens from the event loop, once the window is shown; when it cannot be opened the
+    // new document stays.
+    frame->GetActiveDocument()->OnFirstDocument();
     if (!parser.positionalArguments().isEmpty())
         frame->SetPendingDocument(parser.positionalArguments().constFirst());
     // Without a window manager a maximise request alone leaves the window at its minimal
@@ -130,7 +130,7 @@ int CGlowcastApp::ExitInstance()
     const LFile ini(SettingsPath(), QStringLiteral("Main"));
     ini.WriteInt(QStringLiteral("Rows"), m_rows);
     ini.WriteInt(QStringLiteral("cols"), m_cols);
-    recentFiles().Save();
+    AppRecentFiles().Save();
     gc::CommandRouter::instance().setApp(nullptr);
     return 0;
 }
@@ -182,6 +182,7 @@ void DestroyMainFrame()
 
 int GlowcastMain(int argc, char** argv)
 {
+    gc::tuneAllocatorForFrames();
     QApplication app(argc, argv);
     // Qt applies the environment's locale; every number in files is read and written in "C".
     std::setlocale(LC_NUMERIC, "C");

@@ -4,12 +4,26 @@
 #include "core/model/LampMask.h"
 #include "core/ui/CommandIds.h"
 #include "core/ui/DlgMF.h"
+#include "core/ui/DlgPanel.h"
+#include "core/ui/FrameClipboardIo.h"
+#include "core/ui/FrameCommands.h"
+#include "core/ui/FramePaint.h"
+#include "core/ui/LangTexts.h"
 #include "core/ui/MainFrame.h"
+#include "core/ui/MainMenus.h"
+#include "frametools/DlgSelectFrame.h"
+#include "generators/DlgColor.h"
+#include "generators/DlgDesign.h"
+#include "platform/MessageService.h"
 
+#include <QBitmap>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLine>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -44,6 +58,109 @@ IFrameViewHost& defaultHost()
     return host;
 }
 
+// Cursors of the view (the ids of their resources), and the tracker's hit codes offset by
+// kTrackerCursor.
+constexpr int kArrowCursor = 0;
+constexpr int kPencilCursor = 243;
+constexpr int kShapeCursor = 138;
+constexpr int kFillCursor = 147;
+constexpr int kBandCursor = 150;
+constexpr int kDragCursor = 200;
+constexpr int kTrackerCursor = 1000;
+
+// A small pencil, its tip (the hot spot) at the bottom left.
+QCursor pencilCursor()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath body;
+        body.moveTo(1, 30);
+        body.lineTo(5, 20);
+        body.lineTo(22, 3);
+        body.lineTo(28, 9);
+        body.lineTo(11, 26);
+        body.closeSubpath();
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(QColor(250, 210, 90));
+        p.drawPath(body);
+        p.setBrush(Qt::black);
+        QPainterPath tip;
+        tip.moveTo(1, 30);
+        tip.lineTo(3, 25);
+        tip.lineTo(6, 28);
+        tip.closeSubpath();
+        p.drawPath(tip);
+        p.drawLine(QPointF(5, 20), QPointF(11, 26));
+    }
+    return QCursor(pm, 1, 30);
+}
+
+// A tipped paint bucket pouring; the hot spot is where the paint lands.
+QCursor fillCursor()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(16, 14);
+        p.rotate(-35);
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(-6, -7, 13, 14));
+        p.drawArc(QRectF(-5, -12, 11, 10), 0, 180 * 16);
+        p.resetTransform();
+        p.setBrush(QColor(30, 110, 230));
+        QPainterPath drop;
+        drop.moveTo(4, 16);
+        drop.cubicTo(0, 22, 1, 29, 5, 29);
+        drop.cubicTo(9, 29, 9, 22, 4, 16);
+        p.drawPath(drop);
+    }
+    return QCursor(pm, 5, 29);
+}
+
+QCursor cursorOf(int id)
+{
+    static const QCursor pencil = pencilCursor();
+    static const QCursor fill = fillCursor();
+    switch (id) {
+    case kPencilCursor: return pencil;
+    case kFillCursor: return fill;
+    case kShapeCursor:
+    case kBandCursor: return QCursor(Qt::CrossCursor);
+    case kDragCursor: return QCursor(Qt::ClosedHandCursor);
+    default: break;
+    }
+    if (id >= kTrackerCursor) {
+        switch (static_cast<fv::TrackerHit>(id - kTrackerCursor)) {
+        case fv::TrackerHit::TopLeft:
+        case fv::TrackerHit::BottomRight: return QCursor(Qt::SizeFDiagCursor);
+        case fv::TrackerHit::TopRight:
+        case fv::TrackerHit::BottomLeft: return QCursor(Qt::SizeBDiagCursor);
+        case fv::TrackerHit::Top:
+        case fv::TrackerHit::Bottom: return QCursor(Qt::SizeVerCursor);
+        case fv::TrackerHit::Left:
+        case fv::TrackerHit::Right: return QCursor(Qt::SizeHorCursor);
+        case fv::TrackerHit::Middle: return QCursor(Qt::SizeAllCursor);
+        default: break;
+        }
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+// Tool indexes other than 1 .. 5 act as the selection tool.
+int toolOf(const FrameDrawingState& d) { return d.tool >= 1 && d.tool <= 5 ? d.tool : 0; }
+
+paint::Cell cellOf(fv::CellPos p) { return {p.c, p.r}; }
+
+// Messages of the frame commands that are no texts of the text table.
+const char* const kMsgTooManyFrames = "The clipboard holds at most 65535 frames: choose a shorter range.";
+const char* const kMsgLockFailed = "lock memory failed!";
+
 constexpr std::uint32_t kOpaque = 0xFF000000u;
 constexpr std::uint32_t kBlack = kOpaque;
 constexpr std::uint32_t kGrid = kOpaque | fv::kGridRgb;
@@ -69,10 +186,43 @@ int toInt(long long v) { return fv::ClampToInt32(v); }
 
 } // namespace
 
+// ---- what the view asks of the main window ----
+
+FrameDrawingState IFrameViewHost::DrawingState() const
+{
+    FrameDrawingState d;
+    if (const CDlgColor* c = g_pDlgColor) {
+        d.tool = c->ToolIndex();
+        d.colour = c->GetColor();
+        d.penWidth = c->PenWidth();
+        d.filled = c->IsFilled();
+    }
+    return d;
+}
+
+void IFrameViewHost::SetStatusText(int pane, const QString& text)
+{
+    if (CMainFrame* f = theApp.m_pMainFrame)
+        f->SetStatusText(pane, text);
+}
+
+void IFrameViewHost::ToggleSidePanelTab()
+{
+    if (CMainFrame* f = theApp.m_pMainFrame; f && f->m_wndPanel)
+        f->m_wndPanel->ToggleTab();
+}
+
+void IFrameViewHost::RunDesignItem(int item)
+{
+    if (g_pDlgDesign)
+        g_pDlgDesign->OnClickItem(item);
+}
+
 CGlowcastView::CGlowcastView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     theApp.m_pMainView = this;
 
     m_hScrollBar = new QScrollBar(Qt::Horizontal, this);
@@ -110,6 +260,25 @@ IFrameViewHost& CGlowcastView::Host() const { return m_host ? *m_host : defaultH
 
 // ---- commands ----
 
+namespace {
+// Commands of the view whose dialogs come with the frame tools and the row and column tool:
+// they keep their ids and stay disabled until then.
+bool isPendingViewCommand(int id)
+{
+    switch (id) {
+    case cmd::FrameViewEditInPaint:
+    case cmd::FrameViewDeleteFrames:
+    case cmd::FrameViewColorProcess:
+    case cmd::FrameViewStagger:
+    case cmd::FrameViewRowColDel:
+    case cmd::FrameViewFrameOperate: return true;
+    default: return false;
+    }
+}
+
+bool haveFrames() { return g_pFrames && !g_pFrames->empty(); }
+} // namespace
+
 bool CGlowcastView::OnCommand(int id)
 {
     switch (id) {
@@ -119,7 +288,12 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::FrameViewToggleGrid: OnToggleGrid(); return true;
     case cmd::EditUndo: OnEditUndo(); return true;
     case cmd::EditRedo: OnEditRedo(); return true;
-    default: return false;
+    case cmd::FrameViewBlockTool: OnBlockTool(); return true;
+    case cmd::FrameViewInsertFrame: OnInsertFrame(); return true;
+    case cmd::EditCut: OnEditCut(); return true;
+    case cmd::EditCopy: OnEditCopy(); return true;
+    case cmd::EditPaste: OnEditPaste(); return true;
+    default: return isPendingViewCommand(id);
     }
 }
 
@@ -135,7 +309,20 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
         return true;
     case cmd::EditUndo: ui.Enable(CanUndo()); return true;
     case cmd::EditRedo: ui.Enable(CanRedo()); return true;
-    default: return false;
+    case cmd::FrameViewBlockTool:
+        ui.Enable(true);
+        ui.SetCheck(m_blockMode ? 1 : 0);
+        return true;
+    case cmd::FrameViewInsertFrame: ui.Enable(g_pFrames != nullptr); return true;
+    case cmd::EditCut:
+    case cmd::EditCopy: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
+    case cmd::EditPaste: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
+    default:
+        if (isPendingViewCommand(ui.id())) {
+            ui.Enable(false);
+            return true;
+        }
+        return false;
     }
 }
 
@@ -289,38 +476,48 @@ void CGlowcastView::onScrollAction(QScrollBar* bar, int action)
 
 void CGlowcastView::keyPressEvent(QKeyEvent* e)
 {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    switch (e->key()) {
-    case Qt::Key_Space: postToSelf(cmd::FrameViewStop); break;
-    case Qt::Key_Home:
-        postToSelf(cmd::FrameViewFit);
-        update();
-        break;
-    case Qt::Key_P:
-        if (ctrl) {
-            QWidget::keyPressEvent(e);
-            return;
-        }
-        postToSelf(cmd::FrameViewPlay);
-        break;
-    case Qt::Key_Z:
-        if (ctrl)
-            postToSelf(cmd::EditUndo);
-        break;
-    case Qt::Key_Y:
-        if (ctrl)
-            postToSelf(cmd::EditRedo);
-        update();
-        break;
-    case Qt::Key_Plus:
-        ZoomStep(true);
-        break;
-    case Qt::Key_Minus:
-        ZoomStep(false);
-        break;
-    default: QWidget::keyPressEvent(e); return;
+    if (OnKeyDown(e->key(), e->modifiers(), e->modifiers() & Qt::KeypadModifier)) {
+        e->accept();
+        return;
     }
-    e->accept();
+    QWidget::keyPressEvent(e);
+}
+
+bool CGlowcastView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad)
+{
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const fops::KeyCommand k = fops::MapKey(key, ctrl, shift, keypad);
+    bool redraw = k.redraw;
+    switch (k.action) {
+    case fops::KeyAction::None:
+        if (!redraw)
+            return false;
+        break;
+    case fops::KeyAction::PostView: postToSelf(k.id); break;
+    case fops::KeyAction::PostFrame: gc::CommandRouter::instance().postCommand(k.id); break;
+    case fops::KeyAction::ToggleSideTab: Host().ToggleSidePanelTab(); break;
+    case fops::KeyAction::ToggleOverwrite: theApp.m_overwrite = theApp.m_overwrite ? 0 : 1; break;
+    case fops::KeyAction::DesignItem: Host().RunDesignItem(k.id); break;
+    case fops::KeyAction::ZoomIn:
+    case fops::KeyAction::ZoomOut: redraw = ZoomStep(k.action == fops::KeyAction::ZoomIn); break;
+    case fops::KeyAction::Pan: {
+        const fops::PanResult r = fops::PanMatrix(k.pan, ctrl, shift, width(), height(), m_zoom, theApp.m_cols,
+                                                  theApp.m_rows, m_centerX, m_centerY);
+        m_centerX = r.centerX;
+        m_centerY = r.centerY;
+        m_settingScroll = true;
+        if (r.horizontal)
+            m_hScrollBar->setValue(fv::ScrollPosFromCenter(m_zoom, theApp.m_cols, m_centerX));
+        else
+            m_vScrollBar->setValue(fv::ScrollPosFromCenter(m_zoom, theApp.m_rows, m_centerY));
+        m_settingScroll = false;
+        break;
+    }
+    }
+    if (redraw)
+        update();
+    return true;
 }
 
 // ---- playback ----
@@ -372,7 +569,13 @@ void CGlowcastView::SaveUndoRange(std::uint8_t kind, int start, int n, int m)
 void CGlowcastView::PushUndo(std::unique_ptr<FrameUndoStep> step) { m_history.PushUndo(std::move(step), target()); }
 void CGlowcastView::AmendUndo(int made) { m_history.AmendTop(made); }
 void CGlowcastView::ClearUndo() { m_history.Clear(); }
-void CGlowcastView::OnFrameSetChanged() { m_history.Clear(); }
+void CGlowcastView::OnFrameSetChanged()
+{
+    m_history.Clear();
+    // A selection made on another matrix is held to this one.
+    m_selection = Selection();
+    m_tracker.Cancel();
+}
 
 bool CGlowcastView::CanUndo() const { return m_history.CanUndo(g_pFrames); }
 bool CGlowcastView::CanRedo() const { return m_history.CanRedo(g_pFrames); }
@@ -532,14 +735,12 @@ void CGlowcastView::renderFrame(QImage& area)
             std::fill(bits + std::size_t(h.y) * lineWords + h.x1, bits + std::size_t(h.y) * lineWords + h.x2 + 1, kGrid);
 }
 
-void CGlowcastView::drawTracker(QPainter& p, const fv::CellLayout& l) const
+void CGlowcastView::drawTracker(QPainter& p, const fv::PixelEdges& r, int hs) const
 {
-    const fv::PixelRect r = fv::TrackerRect(m_selection, l);
-    const int hs = fv::TrackerHandleSize(l);
     // Held to a little beyond the client area, so that far-away rectangles stay drawable.
     const long long lim = 1 << 20;
     const auto hold = [&](long long v) { return static_cast<int>(std::clamp(v, -lim, lim)); };
-    const int x0 = hold(r.x), y0 = hold(r.y), x1 = hold(r.x + r.w), y1 = hold(r.y + r.h);
+    const int x0 = hold(r.left), y0 = hold(r.top), x1 = hold(r.right), y1 = hold(r.bottom);
     if (x1 < x0 || y1 < y0)
         return;
     p.save();
@@ -570,8 +771,14 @@ void CGlowcastView::paintAll(QPainter& p)
     }
     const int s = fv::kScrollBarSize;
     p.fillRect(QRect(width() - s, height() - s, s, s), QColor(192, 192, 192));
-    if (m_blockMode)
-        drawTracker(p, Layout());
+    if (m_blockMode) {
+        const fv::CellLayout l = Layout();
+        const int hs = fv::TrackerHandleSize(l);
+        if (m_tracker.Active())
+            drawTracker(p, m_tracker.Rect(), hs);
+        else if (const CellRect sel = Selection(); !sel.IsEmpty())
+            drawTracker(p, fv::EdgesOf(fv::TrackerRect(sel, l)), hs);
+    }
 }
 
 void CGlowcastView::Render(QImage& target)
@@ -584,4 +791,423 @@ void CGlowcastView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     paintAll(p);
+}
+
+// ---- paint tools, selection and mouse ----
+
+CellRect CGlowcastView::Selection() const { return fv::ClampSelection(m_selection, theApp.m_cols, theApp.m_rows); }
+
+std::optional<CellRect> CGlowcastView::WorkArea() const
+{
+    if (!m_blockMode)
+        return CellRect{0, 0, fv::MatrixSide(theApp.m_cols), fv::MatrixSide(theApp.m_rows)};
+    const CellRect sel = Selection();
+    if (sel.IsEmpty())
+        return std::nullopt;
+    return sel;
+}
+
+void CGlowcastView::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        OnLButtonDown(p.x(), p.y());
+    else if (e->button() == Qt::RightButton)
+        OnRButtonDown(p.x(), p.y());
+    else
+        QWidget::mousePressEvent(e);
+}
+
+void CGlowcastView::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    OnMouseMove(p.x(), p.y(), e->buttons() & Qt::LeftButton);
+}
+
+void CGlowcastView::mouseReleaseEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton)
+        OnLButtonUp(p.x(), p.y());
+    else
+        QWidget::mouseReleaseEvent(e);
+}
+
+CFrameData* CGlowcastView::paintableFrame()
+{
+    if (!g_pFrames)
+        return nullptr;
+    CFrameData* f = g_pFrames->get(g_curFrame);
+    if (f && !f->HasBody()) // mini mode: the tools paint into the full picture
+        ExpandFrame(*f);
+    return f && f->HasBody() ? f : nullptr;
+}
+
+void CGlowcastView::recordPaintUndo()
+{
+    if (m_paintRecorded)
+        return;
+    m_paintRecorded = true;
+    SaveUndo(FrameUndoStep::Rewrite, g_curFrame, 1);
+}
+
+bool CGlowcastView::paintPress(const FrameDrawingState& d, fv::CellPos cell)
+{
+    const int tool = toolOf(d);
+    CFrameData* f = paintableFrame();
+    if (!f)
+        return false;
+    m_paintTarget = f;
+    const paint::Bgr colour = paint::FromColorRef(d.colour);
+    const paint::Cell c = cellOf(cell);
+    if ((tool == 1 || tool == 2) && paint::InFrame(*f, c)) {
+        recordPaintUndo();
+        paint::SetCell(*f, c, colour);
+        update();
+    } else if (tool == 5 && paint::FillChanges(*f, c, colour)) {
+        recordPaintUndo();
+        paint::FloodFill(*f, c, colour);
+        update();
+    }
+    // The line, rectangle and ellipse are drawn afresh from this copy at every move.
+    if (tool >= 2 && tool <= 4)
+        m_pSnapshot = std::make_unique<CFrameData>(f->Width(), f->Height(), f);
+    m_anchorX = cell.c;
+    m_anchorY = cell.r;
+    return true;
+}
+
+void CGlowcastView::paintMove(const FrameDrawingState& d, fv::CellPos cell)
+{
+    const int tool = toolOf(d);
+    CFrameData* f = g_pFrames ? g_pFrames->get(g_curFrame) : nullptr;
+    // Only into the frame the press was made on (playback may have moved on).
+    if (!f || f != m_paintTarget || !f->HasBody())
+        return;
+    const paint::Bgr colour = paint::FromColorRef(d.colour);
+    const paint::Cell anchor{m_anchorX, m_anchorY};
+    const paint::Cell to = cellOf(cell);
+    switch (tool) {
+    case 1:
+        recordPaintUndo();
+        paint::DrawLine(*f, anchor, to, colour, d.penWidth);
+        m_anchorX = cell.c;
+        m_anchorY = cell.r;
+        break;
+    case 2:
+    case 3:
+    case 4:
+        if (!m_pSnapshot)
+            return;
+        recordPaintUndo();
+        paint::CopyPicture(*f, *m_pSnapshot);
+        if (tool == 2)
+            paint::DrawLine(*f, anchor, to, colour, d.penWidth);
+        else if (tool == 3)
+            paint::DrawRectangle(*f, anchor, to, colour, d.penWidth, d.filled);
+        else
+            paint::DrawEllipse(*f, anchor, to, colour, d.penWidth, d.filled);
+        break;
+    default: return;
+    }
+    update();
+}
+
+void CGlowcastView::OnLButtonDown(int x, int y)
+{
+    const FrameDrawingState d = Host().DrawingState();
+    const int tool = toolOf(d);
+    const fv::CellLayout l = Layout();
+    const fv::CellPos cell = fv::CellAt(l, x, y);
+    if (tool != 0) {
+        m_paintTool = tool;
+        m_paintRecorded = false;
+        m_paintTarget = nullptr;
+        m_pSnapshot.reset();
+        paintPress(d, cell);
+        updateCursor(x, y);
+        return;
+    }
+    if (m_blockMode) {
+        // The tracker: a rubber band while there is no selection, else a move or resize of it
+        // when the press hits it.
+        const long long minW = l.cellW, minH = l.cellH;
+        const CellRect sel = Selection();
+        bool tracking = true;
+        if (sel.IsEmpty())
+            m_tracker.BeginRubberBand(x, y, minW, minH);
+        else
+            tracking = m_tracker.Begin(fv::EdgesOf(fv::TrackerRect(sel, l)), fv::TrackerHandleSize(l), x, y, minW, minH);
+        if (tracking) {
+            updateCursor(x, y);
+            update();
+            return;
+        }
+    }
+    // The selection tool drags the matrix.
+    m_dragging = 1;
+    m_anchorX = x;
+    m_anchorY = y;
+    updateCursor(x, y);
+}
+
+void CGlowcastView::showCellStatus(fv::CellPos cell)
+{
+    Host().SetStatusText(1, QString::asprintf("X: %d, Y: %d", cell.c + 1, cell.r + 1));
+}
+
+void CGlowcastView::showSelectionStatus()
+{
+    const CellRect s = Selection();
+    Host().SetStatusText(2, gcFormat(g_langTexts.m_fmtBlock, s.left, s.top, s.right - s.left, s.bottom - s.top));
+}
+
+void CGlowcastView::OnMouseMove(int x, int y, bool leftHeld)
+{
+    const FrameDrawingState d = Host().DrawingState();
+    const int tool = toolOf(d);
+    const fv::CellLayout l = Layout();
+    const fv::CellPos cell = fv::CellAt(l, x, y);
+    if (m_tracker.Active()) {
+        m_tracker.Move(x, y);
+        update();
+    }
+    if (fv::InMatrix(l, cell)) {
+        showCellStatus(cell);
+        if (tool >= 1 && tool <= 4 && leftHeld && m_paintTool > 0)
+            paintMove(d, cell);
+        if (const CFrameData* f = g_pFrames ? g_pFrames->get(g_curFrame) : nullptr) {
+            paint::Bgr c;
+            if (paint::CellColour(*f, cellOf(cell), c))
+                Host().SetStatusText(3, QString::asprintf("R:%3d, G:%3d, B:%3d", c.r, c.g, c.b));
+        }
+    }
+    if (m_dragging) {
+        m_centerX = fv::ClampToInt32(static_cast<long long>(m_centerX) + x - m_anchorX);
+        m_centerY = fv::ClampToInt32(static_cast<long long>(m_centerY) + y - m_anchorY);
+        m_anchorX = x;
+        m_anchorY = y;
+        update();
+    }
+    updateCursor(x, y);
+}
+
+void CGlowcastView::OnLButtonUp(int x, int y)
+{
+    m_dragging = 0;
+    m_pSnapshot.reset();
+    m_paintTool = -1;
+    m_paintTarget = nullptr;
+    if (m_tracker.Active()) {
+        if (m_tracker.End()) {
+            const fv::PixelEdges r = m_tracker.Rect();
+            m_selection = fv::SnapSelection(r.left, r.top, r.right, r.bottom, Layout());
+            showSelectionStatus();
+        }
+        update();
+    }
+    updateCursor(x, y);
+}
+
+void CGlowcastView::OnRButtonDown(int x, int y)
+{
+    if (QMenu* m = PopupMenu())
+        m->popup(mapToGlobal(QPoint(x, y)));
+}
+
+QMenu* CGlowcastView::PopupMenu()
+{
+    if (!m_popup)
+        m_popup = mainmenus::BuildFrameViewPopup(this);
+    return m_popup;
+}
+
+void CGlowcastView::OnBlockTool()
+{
+    m_blockMode = m_blockMode ? 0 : 1;
+    m_tracker.Cancel();
+    if (m_blockMode) {
+        if (m_pDlgBlock)
+            m_pDlgBlock->show();
+        m_selection.left = m_selection.right;
+    } else if (m_pDlgBlock) {
+        m_pDlgBlock->hide();
+    }
+    update();
+}
+
+int CGlowcastView::CursorIdAt(int x, int y) const
+{
+    const FrameDrawingState d = Host().DrawingState();
+    switch (toolOf(d)) {
+    case 5: return kFillCursor;
+    case 1: return kPencilCursor;
+    case 2:
+    case 3:
+    case 4: return kShapeCursor;
+    default: break;
+    }
+    if (!m_blockMode)
+        return m_dragging ? kDragCursor : kArrowCursor;
+    if (m_tracker.Active())
+        return m_tracker.RubberBand() ? kBandCursor : kTrackerCursor + static_cast<int>(m_tracker.Hit());
+    const CellRect sel = Selection();
+    if (!sel.IsEmpty()) {
+        const fv::CellLayout l = Layout();
+        const fv::TrackerHit hit =
+            fv::HitTestTracker(fv::EdgesOf(fv::TrackerRect(sel, l)), fv::TrackerHandleSize(l), x, y);
+        if (hit != fv::TrackerHit::None)
+            return kTrackerCursor + static_cast<int>(hit);
+    }
+    return sel.IsEmpty() || m_dragging ? kBandCursor : kArrowCursor;
+}
+
+void CGlowcastView::updateCursor(int x, int y)
+{
+    const int id = CursorIdAt(x, y);
+    if (id == m_cursorId)
+        return;
+    m_cursorId = id;
+    setCursor(cursorOf(id));
+}
+
+// ---- commands and clipboard ----
+
+bool CGlowcastView::ClipboardHasFrames() { return frameclip::HasFrames(); }
+
+void CGlowcastView::showEditRefusal(int result)
+{
+    switch (static_cast<fops::EditResult>(result)) {
+    case fops::EditResult::MemoryShort: gc::messageBox(g_langTexts.m_msgMemoryFull); break;
+    case fops::EditResult::TooManyFrames: gc::messageBox(QString::fromLatin1(kMsgTooManyFrames)); break;
+    case fops::EditResult::TooLarge: gc::messageBox(QString::fromLatin1(kMsgLockFailed)); break;
+    default: break;
+    }
+}
+
+void CGlowcastView::afterFrameListChange()
+{
+    const int n = g_pFrames ? g_pFrames->size() : 0;
+    if (g_curFrame >= n)
+        g_curFrame = std::max(n - 1, 0);
+    Host().SetFrameNumber(g_curFrame + 1);
+    Host().UpdateFrameCount();
+    update();
+}
+
+void CGlowcastView::OnInsertFrame()
+{
+    std::int32_t cur = g_curFrame;
+    const fops::EditResult r = fops::InsertBlankFrame(target(), cur, &m_history);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    g_curFrame = cur;
+    afterFrameListChange();
+}
+
+bool CGlowcastView::askRange(int& first, int& count)
+{
+    CDlgSelectFrame dlg;
+    if (dlg.DoModal() != gc::IDOK)
+        return false;
+    first = dlg.m_from - 1;
+    count = dlg.m_to - dlg.m_from + 1;
+    return first >= 0 && count >= 1 && g_pFrames && first < g_pFrames->size() && count <= g_pFrames->size() - first;
+}
+
+void CGlowcastView::putOnClipboard(const QByteArray& block, std::vector<std::uint8_t>&& companionWY)
+{
+    const QByteArray origin = frameclip::NewOrigin();
+    frameclip::Put(block, origin);
+    if (IsWYMode() && !companionWY.empty()) {
+        m_clipWY = std::move(companionWY);
+        m_clipWYOrigin = origin;
+    } else {
+        m_clipWY.clear();
+        m_clipWYOrigin.clear();
+    }
+}
+
+void CGlowcastView::OnEditCut()
+{
+    if (!haveFrames())
+        return;
+    const std::optional<CellRect> area = WorkArea();
+    if (!area)
+        return;
+    int first = 0, count = 0;
+    if (!askRange(first, count))
+        return;
+    const FrameTarget t = target();
+    QByteArray block;
+    std::vector<std::uint8_t> companion;
+    std::int32_t cur = g_curFrame;
+    const fops::EditResult r = fops::CutFrames(t, first, count, m_blockMode ? &*area : nullptr, m_history, cur, block,
+                                               t.framesWY ? &companion : nullptr);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    putOnClipboard(block, std::move(companion));
+    g_curFrame = cur;
+    afterFrameListChange();
+}
+
+void CGlowcastView::OnEditCopy()
+{
+    if (!haveFrames())
+        return;
+    const std::optional<CellRect> area = WorkArea();
+    if (!area)
+        return;
+    int first = 0, count = 0;
+    if (!askRange(first, count))
+        return;
+    const FrameTarget t = target();
+    QByteArray block;
+    const fops::EditResult r = fops::EncodeFrames(*t.frames, first, count, *area, block);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    std::vector<std::uint8_t> companion;
+    if (t.framesWY) {
+        AlignFramesWY(t);
+        companion = fops::EncodeCompanionWY(*t.framesWY, first, count, *area);
+    }
+    putOnClipboard(block, std::move(companion));
+}
+
+void CGlowcastView::OnEditPaste()
+{
+    if (!g_pFrames)
+        return;
+    QByteArray origin;
+    const std::optional<QByteArray> bytes = frameclip::Read(&origin);
+    if (!bytes)
+        return;
+    FrameClipboardBlock block;
+    if (!FrameClipboardBlock::Decode(*bytes, block) || block.m_frames.empty())
+        return;
+    const std::optional<CellRect> area = WorkArea();
+    if (!area)
+        return;
+    if (fops::PasteSizeDiffers(block, *area)
+        && gc::messageBox(fops::PasteSizeQuestion(block, *area), tr("Paste"), gc::MsgButtons::YesNo,
+                          gc::MsgIcon::Question)
+               != gc::IDYES)
+        return;
+    const FrameTarget t = target();
+    const bool ownCopy = !origin.isEmpty() && origin == m_clipWYOrigin;
+    const std::span<const std::uint8_t> companion =
+        ownCopy ? std::span<const std::uint8_t>(m_clipWY) : std::span<const std::uint8_t>();
+    const int start = std::min(g_curFrame + 1, t.frames ? t.frames->size() : 0);
+    const fops::EditResult r = fops::PasteInsert(block, *area, start, t, companion, &m_history);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    afterFrameListChange();
 }

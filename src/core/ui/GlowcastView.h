@@ -9,19 +9,34 @@
 // is centred at (m_centerX, m_centerY) in client coordinates; display row r (from the top)
 // shows stored row rows - 1 - r of the bottom-up frame body. The drawing area is the client
 // area less the two 18-pixel scroll bars along the right and bottom edges.
+#include "core/ui/FrameTracker.h"
 #include "core/ui/FrameUndo.h"
 #include "core/ui/FrameViewGeometry.h"
 #include "platform/CommandRouter.h"
 
+#include <QByteArray>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QMenu;
 class QPainter;
 class QScrollBar;
+
+// The drawing state of the Color panel, read at each mouse event: the tool (0 selection,
+// 1 pencil, 2 line, 3 rectangle, 4 ellipse, 5 flood fill; any other value acts as 0), the
+// drawing colour (COLORREF 0x00BBGGRR), the pen width and whether shapes are filled.
+struct FrameDrawingState {
+    std::uint16_t tool = 0;
+    std::uint32_t colour = 0;
+    int penWidth = 1;
+    bool filled = false;
+};
 
 // What the frame view needs of the main window: the frame bar's frames per second and frame
 // number, the frame count display and the document's modified flag. Without a host of its
@@ -38,6 +53,15 @@ public:
     virtual void UpdateFrameCount() {}
     // The document changed (its modified flag is set).
     virtual void SetDocumentModified() {}
+    // The Color panel's drawing state (g_pDlgColor; the selection tool without it).
+    virtual FrameDrawingState DrawingState() const;
+    // Writes a status-bar pane (1 the cell, 2 the selection, 3 the colour under the pointer).
+    virtual void SetStatusText(int pane, const QString& text);
+    // The side panel shows its other tab (key F2).
+    virtual void ToggleSidePanelTab();
+    // Runs an item of the category the Design panel shows, as a click on it does (the digit
+    // keys).
+    virtual void RunDesignItem(int item);
 };
 
 class CGlowcastView : public QWidget, public gc::CommandTarget {
@@ -123,6 +147,45 @@ public:
     bool CanRedo() const;
     const FrameHistory& History() const { return m_history; }
 
+    // ---- paint tools, selection and mouse ----
+    // The mouse in client coordinates: the left button pressed, the pointer moved (leftHeld:
+    // the left button is down) and the left button released.
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y, bool leftHeld);
+    void OnLButtonUp(int x, int y);
+    // The right button: the view's popup menu at the point.
+    void OnRButtonDown(int x, int y);
+    // Command 32809: block mode on (the selection emptied, the block panel shown) or off.
+    void OnBlockTool();
+    // The cursor the view shows at client point (x, y) for the tool and state now, by the id
+    // of its resource: 147 flood fill, 243 pencil, 138 line, rectangle and ellipse, 150 the
+    // rubber band (block mode with no selection, or dragging in block mode), 200 dragging the
+    // matrix, 0 the arrow; over the selection's tracker 1000 + its hit code (fv::TrackerHit).
+    int CursorIdAt(int x, int y) const;
+    // The selection held to the matrix of the selected set.
+    CellRect Selection() const;
+    // The area that frame operations work in: in block mode the selection (none when it is
+    // empty), otherwise the whole matrix.
+    std::optional<CellRect> WorkArea() const;
+
+    // ---- commands, keys and clipboard ----
+    // A key press (the Qt key; keypad: from the numeric keypad). True when the key is one of
+    // the view's keys.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool keypad);
+    // Command 32814: a blank frame in the background colour after the current one.
+    void OnInsertFrame();
+    // Command 57635: cuts a range of frames, or in block mode the selection of a range of
+    // frames, to the clipboard.
+    void OnEditCut();
+    // Command 57634: copies a range of frames (in block mode their selection) to the clipboard.
+    void OnEditCopy();
+    // Command 57637: when the clipboard holds frames, inserts them after the current frame.
+    void OnEditPaste();
+    // Whether the clipboard holds frames (paste and stagger are enabled by it).
+    static bool ClipboardHasFrames();
+    // The popup menu of the right button (built on first use).
+    QMenu* PopupMenu();
+
     // ---- members other parts read and write ----
     // Zoom: the size of one cell in pixels before the cell multipliers (at least 1).
     std::int16_t m_zoom = 10;
@@ -148,16 +211,38 @@ public:
     std::uint8_t m_blockMode = 0;
     // 1 while playback runs.
     std::uint8_t m_playing = 0;
-    // 5-channel frames copied by the copy dialog for the paste dialog.
+    // 5-channel frames copied with the frames this view last put on the clipboard, for the
+    // paste; m_clipWYOrigin names that copy (a paste uses the buffer only for that copy).
     std::vector<std::uint8_t> m_clipWY;
+    QByteArray m_clipWYOrigin;
+    // The handles of the selection while the mouse moves or resizes it, or draws a new one.
+    fv::SelectionTracker m_tracker;
+    // The block tool's arrow panel, created with the frame tools; shown in block mode.
+    QPointer<QWidget> m_pDlgBlock;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // Painting with the tools.
+    bool paintPress(const FrameDrawingState& d, fv::CellPos cell);
+    void paintMove(const FrameDrawingState& d, fv::CellPos cell);
+    CFrameData* paintableFrame();
+    void recordPaintUndo();
+    void showCellStatus(fv::CellPos cell);
+    void showSelectionStatus();
+    void updateCursor(int x, int y);
+    // Asks the range of frames; false when the dialog was not confirmed.
+    bool askRange(int& first, int& count);
+    void putOnClipboard(const QByteArray& block, std::vector<std::uint8_t>&& companionWY);
+    void afterFrameListChange();
+    void showEditRefusal(int result);
     void placeScrollBars();
     void setScrollRanges(long long hMax, long long vMax, int hMin = 0, int vMin = 0);
     void setScrollPositions();
@@ -168,10 +253,16 @@ private:
     void afterHistoryPlay();
     void renderFrame(QImage& area);
     void paintAll(QPainter& p);
-    void drawTracker(QPainter& p, const fv::CellLayout& l) const;
+    void drawTracker(QPainter& p, const fv::PixelEdges& r, int handleSize) const;
 
     IFrameViewHost* m_host = nullptr;
     FrameHistory m_history;
+    // The paint tool pressed in the view (-1: none), and whether its undo step is recorded.
+    int m_paintTool = -1;
+    bool m_paintRecorded = false;
+    const CFrameData* m_paintTarget = nullptr; // the frame the press was made on
+    int m_cursorId = -1;
+    QMenu* m_popup = nullptr; // child of the view
     QScrollBar* m_vScrollBar = nullptr; // children of the view
     QScrollBar* m_hScrollBar = nullptr;
     QTimer m_playTimer;

@@ -10,6 +10,7 @@
 #include "core/ui/CoolDialogBar.h"
 #include "core/ui/DlgMF.h"
 #include "core/ui/DlgPanel.h"
+#include "core/ui/GlowcastDoc.h"
 #include "core/ui/GlowcastView.h"
 #include "core/ui/LangTexts.h"
 #include "core/ui/MainFrameLogic.h"
@@ -43,6 +44,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <utility>
 
 using namespace mainframe;
 
@@ -80,8 +82,11 @@ public:
     int FrameRate() const override { return m_frame.m_wndFrameBar->GetDlgItemInt(CDlgMF::IDC_FPS); }
     void SetFrameNumber(int oneBased) override { m_frame.m_wndFrameBar->SetFrameNumber(oneBased); }
     void UpdateFrameCount() override { m_frame.UpdateFrameCount(); }
-    // The document's modified flag comes with the document.
-    void SetDocumentModified() override {}
+    void SetDocumentModified() override
+    {
+        if (CGlowcastDoc* doc = m_frame.GetActiveDocument())
+            doc->SetModifiedFlag(true);
+    }
 
 private:
     CMainFrame& m_frame;
@@ -111,7 +116,7 @@ QString CMainFrame::EffectTitle()
 
 // ---------------------------------------------------------------- creation
 
-CMainFrame::CMainFrame()
+CMainFrame::CMainFrame() : m_document(std::make_unique<CGlowcastDoc>())
 {
     theApp.m_windowTitle = BaseTitle();
     setObjectName(QStringLiteral("mainFrame"));
@@ -306,6 +311,8 @@ void CMainFrame::BringToFront()
 
 bool CMainFrame::OnCommand(int id)
 {
+    if (m_document && m_document->OnCommand(id))
+        return true;
     if (const int lang = languageOfCommand(id)) {
         OnLanguage(lang);
         return true;
@@ -344,6 +351,8 @@ bool CMainFrame::OnCommand(int id)
 
 bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
 {
+    if (m_document && m_document->OnUpdateCommand(ui))
+        return true;
     const int id = ui.id();
     if (const int lang = languageOfCommand(id)) {
         ui.Enable(true);
@@ -780,6 +789,11 @@ void CMainFrame::closeEvent(QCloseEvent* e)
             return;
         }
     }
+    // Changes of the document are not lost without a question, whatever closes the window.
+    if (m_document && !m_document->SaveModified()) {
+        e->ignore();
+        return;
+    }
     e->accept();
 }
 
@@ -791,6 +805,20 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
                 e->acceptProposedAction();
                 return;
             }
+}
+
+void CMainFrame::SetPendingDocument(const QString& path)
+{
+    m_pendingDocument = path;
+    if (!path.isEmpty())
+        QTimer::singleShot(0, this, &CMainFrame::OpenPendingDocument);
+}
+
+void CMainFrame::OpenPendingDocument()
+{
+    const QString path = std::exchange(m_pendingDocument, QString());
+    if (!path.isEmpty() && m_document)
+        m_document->OpenDocumentFile(path);
 }
 
 void CMainFrame::dropEvent(QDropEvent* e)

@@ -23,6 +23,7 @@
 
 class CCoolDialogBar;
 class CDlgMF;
+class CGlowcastDoc;
 class CDlgPanel;
 class CEffectView;
 class CGlowcastView;
@@ -121,10 +122,15 @@ public:
     void OnFrameSetSelected(int index) override;
 
     // ---- documents and closing ----
-    // A document dropped on the window or named on the command line; documents are opened
-    // once the document file exists, until then the path is only kept.
+    // The window's document (it lives as long as the window). The document's commands are
+    // offered to it before the window's own.
+    CGlowcastDoc* GetActiveDocument() const { return m_document.get(); }
+    // A document dropped on the window or named on the command line: kept until the event
+    // loop runs, then opened as the File menu opens one (with the save question).
     const QString& PendingDocument() const { return m_pendingDocument; }
-    void SetPendingDocument(const QString& path) { m_pendingDocument = path; }
+    void SetPendingDocument(const QString& path);
+    // Opens the pending document now, if there is one, and forgets it.
+    void OpenPendingDocument();
     // Closes the window from the event loop, for a restart the program asks itself (a
     // language or skin change): no question about the layout view.
     void PostClose();
@@ -167,6 +173,7 @@ private:
     void BringToFront();
     gc::CommandTarget* ViewTarget(int viewId) const;
 
+    std::unique_ptr<CGlowcastDoc> m_document;
     std::unique_ptr<gc::InstanceChannel> m_channel;
     std::unique_ptr<FrameViewHost> m_viewHost;
     QStackedWidget* m_stack = nullptr;

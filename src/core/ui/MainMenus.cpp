@@ -1,6 +1,8 @@
 #include "core/ui/MainMenus.h"
 
 #include "core/ui/CommandIds.h"
+#include "core/ui/GlowcastDoc.h"
+#include "core/ui/RecentFileList.h"
 #include "platform/CommandRouter.h"
 
 #include <QAction>
@@ -24,6 +26,7 @@ struct Item {
 constexpr int kSeparator = 0;
 constexpr int kLanguages = -1; // the shared language submenu
 constexpr int kSkins = -2;     // the shared skin submenu
+constexpr int kRecentFiles = -3; // the recent-file items
 
 struct Popup {
     const char* title;
@@ -44,6 +47,27 @@ QAction* bound(QAction* a, const Item& it)
     return gc::CommandRouter::instance().bindAction(a, it.id);
 }
 
+// One item per entry of the recent-file list; the document's update handler gives each its
+// text. Entries the list does not have are hidden, except the first, which then shows
+// "Recent File" greyed.
+void addRecentFileItems(QMenu* m)
+{
+    QList<QAction*> items;
+    for (int i = 0; i < CGlowcastDoc::kRecentFileCount; ++i) {
+        QAction* a = m->addAction(tr("Recent File"));
+        gc::CommandRouter::instance().bindAction(a, CGlowcastDoc::ID_FILE_MRU_FIRST + i);
+        a->setObjectName(QStringLiteral("recentFile%1").arg(i + 1));
+        items << a;
+    }
+    auto show = [items] {
+        const int count = static_cast<int>(AppRecentFiles().Files().size());
+        for (int i = 0; i < items.size(); ++i)
+            items[i]->setVisible(i == 0 || i < count);
+    };
+    show();
+    QObject::connect(m, &QMenu::aboutToShow, m, show);
+}
+
 QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins)
 {
     auto* m = new QMenu(tr(p.title), owner);
@@ -54,6 +78,8 @@ QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins
             m->addMenu(languages);
         else if (it.id == kSkins)
             m->addMenu(skins);
+        else if (it.id == kRecentFiles)
+            addRecentFileItems(m);
         else
             bound(m->addAction(tr(it.text)), it);
     }
@@ -72,6 +98,9 @@ constexpr Item kHelp{cmd::Help, "&Help Topics", "F1", "Open the help file"};
 constexpr Item kCheckVersion{cmd::CheckVersion, "Check for &Updates", nullptr, "Look for a newer version"};
 constexpr Item kAbout{cmd::AppAbout, "&About Glowcast...", nullptr, "Program information and version"};
 constexpr Item kSettings{cmd::SysSetting, "&Settings...", nullptr, "Program settings"};
+constexpr Item kRecent{kRecentFiles, nullptr, nullptr, nullptr};
+constexpr Item kNewFrameSet{CGlowcastDoc::ID_FRAMESET_NEW, "New Frame &Set...", nullptr, "Add a frame set of a chosen size"};
+constexpr Item kDeleteFrameSet{CGlowcastDoc::ID_FRAMESET_DELETE, "De&lete Frame Set", nullptr, "Delete the selected frame set"};
 constexpr Item kOutputCard{cmd::OutputCard, "Output to &Card...", nullptr, "Write frames and configuration to the memory card"};
 
 const Popup kOptions{"&Options", {kSettings, {kSkins, nullptr, nullptr, nullptr}, {kLanguages, nullptr, nullptr, nullptr}}};
@@ -122,22 +151,28 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
               sep,
               {cmd::FilePrintSetup, "P&rint Setup...", nullptr, "Choose the printer"},
               sep,
+              kRecent,
+              sep,
               kExit}},
             {"&Edit",
-             {{cmd::EditUndo, "&Undo", nullptr, "Undo the last frame operation"},
-              {cmd::EditRedo, "&Redo", nullptr, "Redo the operation undone last"},
+             {{cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"},
+              {cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"},
               sep,
-              {57635, "Cu&t", nullptr, "Cut frames to the clipboard"},
-              {57634, "&Copy...", nullptr, "Copy frames to the clipboard"},
-              {57637, "&Paste...", nullptr, "Paste frames from the clipboard"},
+              {cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard"},
+              {cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard"},
+              {cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame"},
               sep,
-              {32814, "&Insert Frame", nullptr, "Insert a blank frame after the current one"},
-              {32808, "&Delete Frames...", nullptr, "Delete a range of frames"},
-              {32910, "Frame &Operations...", nullptr, "Move frames or blend them with a transition"},
-              {32816, "Colour P&rocessing...", nullptr, "Change the colours of a range of frames"},
-              {32903, "&Stagger...", nullptr, "Stagger a range of frames"},
-              {32809, "&Block Tool", nullptr, "Work inside the selection rectangle"},
-              {32807, "Edit in Paint &Program", nullptr, "Edit the current frame in the paint program"},
+              {cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"},
+              {cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames"},
+              {cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"},
+              {cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames"},
+              {cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger a range of frames"},
+              {cmd::FrameViewRowColDel, "Delete Rows and Co&lumns...\tCtrl+Del", nullptr, "Delete rows or columns of the frames"},
+              {cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"},
+              {cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"},
+              sep,
+              kNewFrameSet,
+              kDeleteFrameSet,
               sep,
               {cmd::ToggleOverwrite, "O&verwrite Mode", nullptr, "Generated frames overwrite the following frames"}}},
             {"&View",
@@ -162,6 +197,8 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
                     {cmd::FileOpen, "&Open...", "Ctrl+O", "Open an effect document"},
                     {cmd::FileSave, "&Save", "Ctrl+S", "Save the effect document"},
                     {cmd::FileSaveAs, "Save &As...", nullptr, "Save the effect document under a new name"},
+                    sep,
+                    kRecent,
                     sep,
                     kExit}},
                   {"&View",
@@ -205,6 +242,31 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
     return menus;
 }
 
+QMenu* BuildFrameViewPopup(QWidget* owner)
+{
+    constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
+    const Popup popup{"Frames",
+                      {{cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard"},
+                       {cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard"},
+                       {cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame"},
+                       sep,
+                       {cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"},
+                       {cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames"},
+                       {cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"},
+                       {cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames"},
+                       {cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger a range of frames"},
+                       sep,
+                       {cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"},
+                       {cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"},
+                       sep,
+                       {cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"},
+                       {cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"},
+                       sep,
+                       {cmd::FrameViewToggleGrid, "&Grid", nullptr, "Show or hide the grid"},
+                       {cmd::FrameViewFit, "&Fit to Window\tHome", nullptr, "Zoom the frame to fit the window"}}};
+    return buildPopup(popup, owner, nullptr, nullptr);
+}
+
 void FillToolBar(int toolBarId, QToolBar* bar)
 {
     constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
@@ -222,6 +284,11 @@ void FillToolBar(int toolBarId, QToolBar* bar)
         sep,
         {cmd::EditUndo, "Undo", nullptr, "Undo the last frame operation"},
         {cmd::EditRedo, "Redo", nullptr, "Redo the operation undone last"},
+        sep,
+        {cmd::EditCut, "Cut", nullptr, "Cut frames to the clipboard"},
+        {cmd::EditCopy, "Copy", nullptr, "Copy frames to the clipboard"},
+        {cmd::EditPaste, "Paste", nullptr, "Paste frames from the clipboard after the current frame"},
+        {cmd::FrameViewBlockTool, "Block", nullptr, "Work inside the selection rectangle"},
         sep,
         {cmd::ToggleOverwrite, "Overwrite", nullptr, "Generated frames overwrite the following frames"},
         {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},

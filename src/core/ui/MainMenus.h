@@ -30,4 +30,9 @@ QMenu* BuildSkinMenu(QWidget* owner);
 // Fills a toolbar from its resource.
 void FillToolBar(int toolBarId, QToolBar* bar);
 
+// The frame view's popup menu (menu resource 238, its first sub-menu), made as a child of
+// owner; its items go through the command router like the menu's.
+constexpr int kMenuFrameViewPopup = 238;
+QMenu* BuildFrameViewPopup(QWidget* owner);
+
 } // namespace mainmenus

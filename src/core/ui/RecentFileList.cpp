@@ -38,3 +38,9 @@ void RecentFileList::Add(const QString& path)
 }
 
 void RecentFileList::Remove(const QString& path) { m_files.removeAll(path); }
+
+RecentFileList& AppRecentFiles()
+{
+    static RecentFileList list(4);
+    return list;
+}

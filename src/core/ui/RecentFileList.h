@@ -18,3 +18,7 @@ private:
     int m_size;
     QStringList m_files;
 };
+
+// The editor's list of the four documents opened or saved last (loaded at start, saved at
+// exit); the document adds to it and the File menus show it.
+RecentFileList& AppRecentFiles();

@@ -3,6 +3,7 @@
 #include "canvas/DlgDrawTool.h"
 #include "canvas/shapes/Layer.h"
 #include "core/model/ModelState.h"
+#include "core/ui/ColorPickerBtn.h"
 #include "core/ui/LangTexts.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
@@ -21,4 +22,5 @@ void ResetSharedState()
     g_pDlgDesign = nullptr;
     g_pDlgSpherePanel = nullptr;
     g_pDlgDrawTool = nullptr;
+    CColorPickerBtn::ResetPaletteMemory();
 }

@@ -752,17 +752,20 @@ TEST_F(NextFrameTest, FiveChannelFramesNeverMoveTheCurrentFrame)
     EXPECT_EQ(px5(*a, 5, 3), (Px5{1, 2, 3, 4, 5}));
     EXPECT_EQ(a->Width(), 6);
 
-    // With copy: a copy of the frame at the index as it stands; just past the last frame, a
-    // copy of the last one.
-    setPx5(*g_pFramesWY->at(2), 0, 0, {9, 9, 9, 9, 9});
+    // With copy: a copy of the frame before the index, as the 24-bit copy is made; just past
+    // the last frame, a copy of the last one.
+    setPx5(*g_pFramesWY->at(1), 0, 0, {9, 9, 9, 9, 9});
+    setPx5(*g_pFramesWY->at(2), 0, 0, {8, 8, 8, 8, 8});
     g_curFrame = 2;
     CFrameDataWY* c = NextFrameWY(0, 0, 6, 4, 1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(g_pFramesWY->at(2), c);
     EXPECT_EQ(px5(*c, 0, 0), (Px5{9, 9, 9, 9, 9}));
     g_curFrame = 4;
     CFrameDataWY* d = NextFrameWY(0, 0, 6, 4, 1);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(g_pFramesWY->at(4), d);
-    EXPECT_EQ(px5(*d, 0, 0), (Px5{9, 9, 9, 9, 9}));
+    EXPECT_EQ(px5(*d, 0, 0), (Px5{8, 8, 8, 8, 8}));
     g_curFrame = 9;
     EXPECT_EQ(NextFrameWY(0, 0, 6, 4, 1), nullptr) << "past the end of the list";
     EXPECT_EQ(g_curFrame, 9);
@@ -781,21 +784,23 @@ TEST_F(NextFrameTest, FiveChannelOverwrite)
     g_curFrame = 1;
     EXPECT_EQ(NextFrameWY(0, 0, 6, 4, 0), wy.at(1)) << "an existing frame before the last";
     g_curFrame = 2;
+    EXPECT_EQ(NextFrameWY(0, 0, 6, 4, 0), wy.at(2)) << "the last existing frame is overwritten, not copied";
+    EXPECT_EQ(wy.size(), 3);
+    g_curFrame = 3;
     CFrameDataWY* f = NextFrameWY(0, 0, 1, 1, 0);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(wy.at(2), f);
+    EXPECT_EQ(wy.at(3), f);
     EXPECT_EQ(wy.size(), 4);
-    EXPECT_EQ(px5(*f, 2, 2), (Px5{2, 0, 0, 0, 0})) << "a copy of the frame before";
+    EXPECT_EQ(px5(*f, 2, 2), (Px5{3, 0, 0, 0, 0})) << "past the end: a copy of the frame before";
     EXPECT_EQ(px5(*f, 0, 0), (Px5{0, 0, 0, 0, 0})) << "with the rectangle zeroed";
-    EXPECT_EQ(g_curFrame, 2);
+    EXPECT_EQ(g_curFrame, 3);
 
-    // At index 0 there is no frame before: nothing, without a message.
+    // An empty list has no frame before index 0: nothing, without a message.
     auto& list = *g_pFramesWY;
-    while (list.size() > 1)
-        list.erase(1);
+    list.clear();
     g_curFrame = 0;
     EXPECT_EQ(NextFrameWY(0, 0, 1, 1, 0), nullptr);
-    EXPECT_EQ(list.size(), 1);
+    EXPECT_EQ(list.size(), 0);
     EXPECT_TRUE(ui.events.isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "core/ui/MainMenus.h"
 #include "core/ui/ProgStatusBar.h"
 #include "core/ui/SharedState.h"
+#include "core/ui/ColorPickerBtn.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
 #include "layout/DlgSpherePanel.h"
@@ -914,8 +915,9 @@ TEST_F(MainFrameTest, TheColorPanelHoldsTheDrawingStateAndTheBackground)
     color.CheckDlgButton(CDlgColor::IDC_FILL, true);
     EXPECT_TRUE(color.IsFilled());
 
-    // The background button stores the picker's colour as B, G, R.
-    color.SetColor(0x00332211); // R 0x11, G 0x22, B 0x33
+    // The background button is a colour picker of its own: its colour becomes the
+    // background, stored as B, G, R.
+    color.itemAs<CColorPickerBtn>(CDlgColor::IDC_BACKGROUND)->SetColor(0x00332211); // R 0x11, G 0x22, B 0x33
     color.itemAs<QAbstractButton>(CDlgColor::IDC_BACKGROUND)->click();
     EXPECT_EQ(theApp.m_bgColor, (std::array<std::uint8_t, 3>{0x33, 0x22, 0x11}));
 

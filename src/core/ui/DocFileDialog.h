@@ -1,0 +1,33 @@
+#pragma once
+// The file dialog of the document's Open and Save As: a modal dialog built in code around
+// Qt's own file browser, so that tests fill the file name (item IDC_FILENAME) and confirm it
+// through the dialog hook like every other dialog.
+#include "platform/Dialog.h"
+
+#include <QString>
+
+class QFileDialog;
+
+class CDocFileDialog : public gc::Dialog {
+    Q_OBJECT
+public:
+    // The numbers of the classic file dialog: its template, file name edit and type combo.
+    enum : int { IDD = 1536, IDC_FILENAME = 1152, IDC_FILETYPE = 1136 };
+
+    // open: an existing file to open; otherwise where to save. proposed: a file name or path
+    // the dialog starts with (a folder alone for an open). filters: "Name (*.ext)" entries.
+    CDocFileDialog(bool open, const QString& proposed, const QStringList& filters, QWidget* parent = nullptr);
+
+    bool OnInitDialog() override;
+    // Takes the file name of IDC_FILENAME (relative to the folder shown); an empty name keeps
+    // the dialog open.
+    void OnOK() override;
+
+    // The chosen path after IDOK.
+    QString m_path;
+
+private:
+    QFileDialog* m_browser = nullptr;
+    bool m_open;
+    QString m_proposed;
+};
