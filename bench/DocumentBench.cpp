@@ -1,7 +1,7 @@
 // Document open and save of a large show: 16 frame sets of 256 x 256 with 10,000 frames in all
-// (about 1.9 GB), through the document as the File menu runs it, against plain file reading
-// and writing of the same number of bytes on the same disk (the reference). Each sets the
-// bytes it processes.
+// (about 1.9 GB), through the document as the File menu runs it, against the platform's plain
+// whole-file reading and writing of the same number of bytes on the same disk (the
+// reference). Each sets the bytes it processes; the times are wall-clock.
 #include "core/model/DocumentFile.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
@@ -11,22 +11,16 @@
 #include "platform/ByteStream.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int kSets = 16;
 constexpr int kSide = 256;
 constexpr int kFrames = 10000;
-// Reads of the plain reference: large, as a whole-file read makes them.
-constexpr qint64 kReadChunk = 1 << 20;
 
 struct Show {
     QTemporaryDir dir;
@@ -87,43 +81,29 @@ void BM_DocumentOpen(benchmark::State& state)
     state.SetLabel("document open");
 }
 
-// The same number of bytes, already laid out, replacing a file the way every save must
-// (temporary file, then rename).
+// The reference: the platform's plain whole-file writing of the same number of bytes, already
+// laid out in memory (temporary file, data synced, then renamed, as every save must).
 void BM_FileWrite(benchmark::State& state)
 {
     Show& s = show();
-    QByteArray bytes(qsizetype(s.bytes), '\x5a');
-    for (auto _ : state) {
-        QSaveFile f(s.plain);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    const QByteArray bytes(qsizetype(s.bytes), '\x5a');
+    for (auto _ : state)
+        if (!gc::writeFileAtomic(s.plain, bytes))
             state.SkipWithError("write failed");
-    }
     state.SetBytesProcessed(state.iterations() * s.bytes);
     state.SetLabel("file write");
 }
 
-// The document's bytes read into memory that is already there (allocated and touched once),
-// the fastest a plain read gets: the document's open reads into frames instead.
+// The reference: the platform's plain whole-file reading of the document's bytes into memory
+// that holds them afterwards, as an open holds its frames.
 void BM_FileRead(benchmark::State& state)
 {
     Show& s = show();
-    std::vector<char> buf(std::size_t(s.bytes), '\0');
     for (auto _ : state) {
-        QFile f(s.document);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        qint64 got = 0;
-        while (got < s.bytes) {
-            const qint64 r = f.read(buf.data() + got, std::min<qint64>(s.bytes - got, kReadChunk));
-            if (r <= 0)
-                break;
-            got += r;
-        }
-        if (got != s.bytes)
-            state.SkipWithError("short read");
-        benchmark::DoNotOptimize(buf.data());
+        QByteArray bytes;
+        if (!gc::readWholeFile(s.document, bytes) || bytes.size() != s.bytes)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(bytes.constData());
     }
     state.SetBytesProcessed(state.iterations() * s.bytes);
     state.SetLabel("file read");

@@ -1,13 +1,35 @@
 // Test entry: one QApplication for the whole executable (offscreen unless the environment
-// names a platform), numeric locale "C" as in the programs.
+// names a platform), numeric locale "C" as in the programs, and a home folder of the build's
+// own, so tests never read or write the user's settings.
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
+
+// Leaks inside system libraries (GL drivers, font configuration, X and D-Bus client
+// libraries) that the sanitizer build would report at exit. Never list the project's own code.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLX.so\n"
+           "leak:libGL.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n";
+}
+
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef GC_TEST_HOME
+    qputenv("HOME", GC_TEST_HOME);
+    qputenv("XDG_CONFIG_HOME", GC_TEST_HOME "/config");
+#endif
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);

@@ -197,6 +197,11 @@ private:
         const std::uint64_t body = std::uint64_t(stride) * std::uint64_t(rows);
         if (k > left() / body)
             return bad("version 0: frames past the end");
+        // The set's blank first frame is made whatever the file holds: of a size no file
+        // without frames can have, it is refused, so that what a read allocates stays bounded
+        // by the bytes it reads.
+        if (k == 0 && body > CFrameManager::kMaxEmptySetBody)
+            return bad("version 0: no frames, matrix too large");
 
         StagedFrameSet set;
         set.width = cols;

@@ -16,7 +16,9 @@
 // Version 0 (read only): the same 18 bytes with '0', then i16 n, n bytes of the layout path
 //   as UTF-16LE (up to its first zero character; none when n <= 0), u32 k, and k 24-bit
 //   bodies of cols x rows (stride 3 x cols rounded up to a multiple of 4, bottom-up B, G, R).
-//   It holds one frame set, which reads with a blank first frame before the k stored ones.
+//   It holds one frame set, which reads with a blank first frame before the k stored ones (a
+//   file without frames whose blank frame would exceed CFrameManager::kMaxEmptySetBody is
+//   refused).
 // A file whose first three bytes are "Rar" is a packed document: an archive holding the
 // document under the name "GlowcastDoc.vid" (PackedDocument.h unpacks it).
 #include "core/model/FrameManager.h"

@@ -44,7 +44,7 @@ struct Cell {
 
 // Pen widths are held to 1..kMaxPenWidth (0 and negative widths draw one cell, as a zero-width
 // pen does).
-constexpr int kMaxPenWidth = 1024;
+constexpr int kMaxPenWidth = 255;
 int HoldPenWidth(int width);
 
 bool InFrame(const CFrameData& f, Cell p);

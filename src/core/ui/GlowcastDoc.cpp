@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <limits>
 
 namespace {
 

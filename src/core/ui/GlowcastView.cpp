@@ -745,18 +745,24 @@ void CGlowcastView::drawTracker(QPainter& p, const fv::PixelEdges& r, int hs) co
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    // Hatched border just outside the rectangle.
+    // Hatched border just outside the rectangle: black on white, so that it shows on dark
+    // frames as on light ones.
     QRegion band(QRect(QPoint(x0 - hs, y0 - hs), QPoint(x1 + hs - 1, y1 + hs - 1)));
     band -= QRegion(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
     p.setClipRegion(band);
-    p.fillRect(QRect(QPoint(x0 - hs, y0 - hs), QPoint(x1 + hs - 1, y1 + hs - 1)), QBrush(Qt::black, Qt::BDiagPattern));
+    const QRect outer(QPoint(x0 - hs, y0 - hs), QPoint(x1 + hs - 1, y1 + hs - 1));
+    p.fillRect(outer, Qt::white);
+    p.fillRect(outer, QBrush(Qt::black, Qt::BDiagPattern));
     p.setClipping(false);
     // Resize handles outside the corners and the middle of each side.
     const int xm = x0 + (x1 - x0) / 2 - hs / 2, ym = y0 + (y1 - y0) / 2 - hs / 2;
     const QPoint handles[] = {{x0 - hs, y0 - hs}, {xm, y0 - hs}, {x1, y0 - hs}, {x1, ym},
                               {x1, y1},           {xm, y1},      {x0 - hs, y1}, {x0 - hs, ym}};
-    for (const QPoint& h : handles)
-        p.fillRect(QRect(h, QSize(hs, hs)), Qt::black);
+    // Black squares in a white frame.
+    for (const QPoint& h : handles) {
+        p.fillRect(QRect(h, QSize(hs, hs)), Qt::white);
+        p.fillRect(QRect(h + QPoint(1, 1), QSize(hs - 2, hs - 2)), Qt::black);
+    }
     p.restore();
 }
 

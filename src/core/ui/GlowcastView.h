@@ -5,6 +5,13 @@
 // and the block-mode flag that generators and frame tools read through
 // CGlowcastApp::m_pMainView.
 //
+// With the mouse the user paints into the current frame with the tool the Color panel has
+// chosen (FramePaint.h: pencil, line, rectangle, ellipse, flood fill; one undo step per
+// drawing that changes the frame) or, with the selection tool, drags the matrix or in block
+// mode draws, moves and resizes the selection (FrameTracker.h), snapped to cells on release.
+// Its keys post the same commands as the menu items (FrameCommands.h); cut, copy and paste
+// move frames through the system clipboard (FrameClipboardIo.h).
+//
 // Geometry: a cell is m_zoom x m_cellMulX pixels wide and m_zoom x m_cellMulY high; the matrix
 // is centred at (m_centerX, m_centerY) in client coordinates; display row r (from the top)
 // shows stored row rows - 1 - r of the bottom-up frame body. The drawing area is the client

@@ -426,6 +426,9 @@ TEST_F(DocumentFile, HostileVersionZeroFilesAreRefused)
     vid::DocumentContent ok;
     ASSERT_TRUE(vid::ReadDocument(v0(2, 5, 4, 1, 32), nullptr, ok));
     EXPECT_EQ(ok.sets[0].frames.size(), 2);
+    vid::DocumentContent none;
+    ASSERT_TRUE(vid::ReadDocument(v0(2, 5, 0, 0, 0), nullptr, none)) << "no frames: the blank one";
+    EXPECT_EQ(none.sets[0].frames.size(), 1);
 
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"frames past the data", v0(2, 5, 4, 2, 32)},
@@ -438,6 +441,7 @@ TEST_F(DocumentFile, HostileVersionZeroFilesAreRefused)
         {"no rows", v0(0, 5, 0, 0, 0)},
         {"no cols", v0(2, 0, 0, 0, 0)},
         {"no frame count", v0(2, 5, 4, 0, 0).left(24)},
+        {"no frames and a 5.6 GiB blank frame", v0(65535, 30720, 0, 0, 0)},
     };
     for (const auto& [name, bytes] : cases) {
         vid::DocumentContent content;

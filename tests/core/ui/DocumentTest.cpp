@@ -33,6 +33,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -697,6 +698,21 @@ TEST_F(Document, RecentFilesKeepTheLastFourAndDropOnesThatFail)
     EXPECT_EQ(router.query(CGlowcastDoc::ID_FILE_MRU_FIRST + 3).text(),
               QStringLiteral("&4 ") + QDir::toNativeSeparators(paths[1]));
 
+    // The frame view's File menu shows one item per entry.
+    m_frame->SwitchView(128);
+    QMenu* file = m_frame->CurrentMenus().value(0);
+    ASSERT_NE(file, nullptr);
+    auto shownRecent = [file] {
+        emit file->aboutToShow();
+        QStringList shown;
+        for (QAction* a : file->actions())
+            if (a->objectName().startsWith(QLatin1String("recentFile")) && a->isVisible())
+                shown << a->text() + (a->isEnabled() ? QString() : QStringLiteral(" (greyed)"));
+        return shown;
+    };
+    EXPECT_EQ(shownRecent().size(), 4);
+    EXPECT_EQ(shownRecent().value(1), QStringLiteral("&2 ") + QDir::toNativeSeparators(paths[3]));
+
     // The third entry opens doc2 and comes first.
     router.dispatch(CGlowcastDoc::ID_FILE_MRU_FIRST + 2);
     EXPECT_EQ(doc->GetPathName(), paths[2]);
@@ -718,6 +734,7 @@ TEST_F(Document, RecentFilesKeepTheLastFourAndDropOnesThatFail)
     EXPECT_FALSE(none.enabled());
     EXPECT_EQ(none.text(), QStringLiteral("Recent File"));
     EXPECT_FALSE(router.query(CGlowcastDoc::ID_FILE_MRU_FIRST + 1).enabled());
+    EXPECT_EQ(shownRecent(), QStringList{QStringLiteral("Recent File (greyed)")});
 }
 
 TEST_F(Document, FrameSetCommandsAddAndDeleteSets)

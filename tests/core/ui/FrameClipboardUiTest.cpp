@@ -3,6 +3,7 @@
 // clipboard that are refused, the size question of the paste, the commands' update handlers,
 // the frame range dialog itself, inserting a frame, and keys that post the same commands as the
 // menu items.
+#include "core/model/ColorSequence.h"
 #include "core/model/FrameClipboard.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
@@ -15,6 +16,7 @@
 #include "core/ui/MainMenus.h"
 #include "core/ui/SharedState.h"
 #include "frametools/DlgSelectFrame.h"
+#include "generators/DlgDesign.h"
 #include "platform/CommandRouter.h"
 #include "platform/Dialog.h"
 #include "platform/MemoryProbe.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -516,6 +519,48 @@ TEST_F(FrameClipboardUi, PopupMenuCarriesTheViewsCommands)
     for (int id : {cmd::EditCut, cmd::EditCopy, cmd::EditPaste, cmd::FrameViewInsertFrame, cmd::FrameViewBlockTool})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     EXPECT_EQ(view->PopupMenu(), m);
+}
+
+} // namespace
+
+namespace {
+
+// The digit keys go to the Design panel's own dispatch: "1" runs item 0 of the category shown,
+// "0" item 9, which the Moving category has and Symmetry has not.
+TEST(FrameViewDigitKeys, RunTheDesignPanelsItems)
+{
+    ResetSharedState();
+    gc::CommandRouter::instance().reset();
+    ASSERT_TRUE(g_frameManager.Add(8, 6));
+    struct PlainHost : IFrameViewHost {
+        void SetStatusText(int, const QString&) override {}
+    } host;
+    ColorSequence colours({ColorSeqEntry{0x00FF0000, 0, 0x00FF0000}, ColorSeqEntry{0x0000FF00, 0, 0x0000FF00}});
+    SetColorSequenceSource(&colours);
+    auto panel = std::make_unique<CDlgDesign>(nullptr);
+    g_pDlgDesign = panel.get();
+    {
+        CGlowcastView view;
+        view.SetHost(&host);
+        auto* category = panel->itemAs<QComboBox>(CDlgDesign::IDC_CATEGORY);
+        ASSERT_NE(category, nullptr);
+        category->setCurrentIndex(0); // Moving
+        sendKey(&view, Qt::Key_1);
+        const int afterOne = g_pFrames->size();
+        EXPECT_GT(afterOne, 1);
+        sendKey(&view, Qt::Key_0);
+        const int afterZero = g_pFrames->size();
+        EXPECT_GT(afterZero, afterOne);
+        sendKey(&view, Qt::Key_4, Qt::KeypadModifier); // the keypad's digits do nothing
+        EXPECT_EQ(g_pFrames->size(), afterZero);
+        category->setCurrentIndex(1); // Symmetry: six items
+        sendKey(&view, Qt::Key_0);
+        EXPECT_EQ(g_pFrames->size(), afterZero);
+    }
+    g_pDlgDesign = nullptr;
+    panel.reset();
+    SetColorSequenceSource(nullptr);
+    ResetSharedState();
 }
 
 } // namespace
