@@ -270,39 +270,27 @@ std::unique_ptr<FrameUndoStep> FrameHistory::popFrom(std::array<std::unique_ptr<
     return s;
 }
 
-bool FrameHistory::Undo(const FrameTarget& t)
+bool FrameHistory::replay(std::array<std::unique_ptr<FrameUndoStep>, kDepth>& from,
+                          std::array<std::unique_ptr<FrameUndoStep>, kDepth>& to, bool undo, const FrameTarget& t)
 {
-    if (!m_undo[0])
+    if (!from[0])
         return false;
     if (!matches(t)) {
         Clear();
         return false;
     }
-    std::unique_ptr<FrameUndoStep> s = popFrom(m_undo);
-    if (!play(*s, true, t)) {
+    std::unique_ptr<FrameUndoStep> s = popFrom(from);
+    if (!play(*s, undo, t)) {
         Clear();
         return false;
     }
-    pushOn(m_redo, std::move(s));
+    pushOn(to, std::move(s));
     return true;
 }
 
-bool FrameHistory::Redo(const FrameTarget& t)
-{
-    if (!m_redo[0])
-        return false;
-    if (!matches(t)) {
-        Clear();
-        return false;
-    }
-    std::unique_ptr<FrameUndoStep> s = popFrom(m_redo);
-    if (!play(*s, false, t)) {
-        Clear();
-        return false;
-    }
-    pushOn(m_undo, std::move(s));
-    return true;
-}
+bool FrameHistory::Undo(const FrameTarget& t) { return replay(m_undo, m_redo, true, t); }
+
+bool FrameHistory::Redo(const FrameTarget& t) { return replay(m_redo, m_undo, false, t); }
 
 bool FrameHistory::CanUndo(const CFrameList* frames) const { return m_undo[0] && frames && frames == m_bound; }
 bool FrameHistory::CanRedo(const CFrameList* frames) const { return m_redo[0] && frames && frames == m_bound; }

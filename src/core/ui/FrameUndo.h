@@ -128,6 +128,9 @@ private:
     bool matches(const FrameTarget& t) const;
     void pushOn(std::array<std::unique_ptr<FrameUndoStep>, kDepth>& stack, std::unique_ptr<FrameUndoStep> s);
     std::unique_ptr<FrameUndoStep> popFrom(std::array<std::unique_ptr<FrameUndoStep>, kDepth>& stack);
+    // Plays the newest step of one stack (backwards for undo) and moves it onto the other.
+    bool replay(std::array<std::unique_ptr<FrameUndoStep>, kDepth>& from,
+                std::array<std::unique_ptr<FrameUndoStep>, kDepth>& to, bool undo, const FrameTarget& t);
     bool play(FrameUndoStep& s, bool backwards, const FrameTarget& t);
 
     std::array<std::unique_ptr<FrameUndoStep>, kDepth> m_undo;
