@@ -12,6 +12,8 @@
 #include <QIODevice>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 CFrameManager g_frameManager;
 CFrameList* g_pFrames = nullptr;
@@ -194,7 +196,15 @@ private:
 
 CFrameManager::CFrameManager() = default;
 
+CFrameManager::CFrameManager(Use use) : m_use(use) {}
+
 CFrameManager::~CFrameManager() { clearAll(); }
+
+IFrameModelUi& CFrameManager::ui() const
+{
+    static IFrameModelUi quiet;
+    return IsStaging() ? quiet : FrameModelUi();
+}
 
 bool CFrameManager::publishes() const
 {
@@ -233,15 +243,83 @@ bool CFrameManager::Add(int width, int height)
     }
     const int n = GetCount() - 1;
     Select(n);
-    FrameModelUi().OnFrameSetAdded(n + 1);
+    ui().OnFrameSetAdded(n + 1);
     return true;
+}
+
+bool CFrameManager::AddSet(int width, int height, const QString& name, CFrameList&& frames,
+                           std::unique_ptr<CFrameListWY>&& framesWY)
+{
+    if (GetCount() >= kMaxSets || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+        return false;
+    const bool fill = frames.empty();
+    try {
+        auto set = std::make_unique<FrameSet>();
+        set->width = width;
+        set->height = height;
+        set->name = name.left(kNameBytes - 1);
+        if (fill) {
+            // Every set holds at least one frame; the caller's empty lists stay with it.
+            set->frames.push_back(std::make_unique<CFrameData>(width, height, theApp.m_bgColor.data()));
+            if (framesWY) {
+                set->framesWY = std::make_unique<CFrameListWY>();
+                set->framesWY->push_back(std::make_unique<CFrameDataWY>(width, height, theApp.m_bgColorWY.data()));
+            }
+        }
+        m_sets.reserve(m_sets.size() + 1);
+        // Nothing below allocates.
+        if (!fill) {
+            set->frames = std::move(frames);
+            set->framesWY = std::move(framesWY);
+        }
+        m_sets.push_back(std::move(set));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ui().OnFrameSetAdded(GetCount());
+    return true;
+}
+
+void CFrameManager::swapStorage(CFrameManager& other) noexcept
+{
+    static_assert(std::is_nothrow_swappable_v<decltype(m_sets)>);
+    m_sets.swap(other.m_sets);
+    std::swap(m_selected, other.m_selected);
+    m_playCursor.swap(other.m_playCursor);
+}
+
+void CFrameManager::Adopt(CFrameManager& staged)
+{
+    if (&staged == this)
+        return;
+    const bool published = publishes() || staged.publishes();
+    swapStorage(staged);
+    if (IsStaging()) {
+        m_selected = 0;
+        return;
+    }
+    // The sets published before are staged's now: nothing of this manager is published until
+    // set 0 is selected.
+    if (published) {
+        g_pFrames = nullptr;
+        g_pFramesWY = nullptr;
+        g_curFrame = 0;
+    }
+    m_selected = 0;
+    if (theApp.m_mini)
+        DiscardLampMask();
+    IFrameModelUi& bar = ui();
+    bar.OnFrameSetsCleared();
+    for (int i = 0; i < GetCount(); ++i)
+        bar.OnFrameSetAdded(i + 1);
+    Select(0);
 }
 
 void CFrameManager::Delete(int index)
 {
     if (index < 0) {
         clearAll();
-        FrameModelUi().OnFrameSetsCleared();
+        ui().OnFrameSetsCleared();
     } else if (index < GetCount() && GetCount() >= 2) {
         const bool published = publishes();
         m_sets.erase(m_sets.begin() + index);
@@ -249,10 +327,10 @@ void CFrameManager::Delete(int index)
             g_pFrames = nullptr;
             g_pFramesWY = nullptr;
         }
-        FrameModelUi().OnFrameSetRemoved();
+        ui().OnFrameSetRemoved();
         Select(0);
     }
-    if (theApp.m_mini)
+    if (theApp.m_mini && !IsStaging())
         DiscardLampMask();
 }
 
@@ -261,6 +339,8 @@ void CFrameManager::Select(int index)
     if (index < 0 || index >= GetCount())
         return;
     m_selected = index;
+    if (IsStaging())
+        return;
     FrameSet& set = *m_sets[std::size_t(index)];
     g_pFrames = &set.frames;
     g_pFramesWY = set.framesWY.get();
@@ -271,7 +351,7 @@ void CFrameManager::Select(int index)
         // A mask of another size never stands for this matrix.
         DiscardLampMask();
     }
-    FrameModelUi().OnFrameSetSelected(index);
+    ui().OnFrameSetSelected(index);
 }
 
 CFrameList* CFrameManager::Frames(int index) const
@@ -530,7 +610,7 @@ bool CFrameManager::read(Source& src)
 
     for (std::unique_ptr<FrameSet>& set : fresh) {
         m_sets.push_back(std::move(set));
-        FrameModelUi().OnFrameSetAdded(GetCount());
+        ui().OnFrameSetAdded(GetCount());
     }
     return true;
 }

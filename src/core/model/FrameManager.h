@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <vector>
 
+class IFrameModelUi;
 class QIODevice;
 namespace gc {
 class ByteReader;
@@ -98,7 +99,15 @@ public:
     // read allocates stays bounded by the bytes it reads.
     static constexpr std::uint64_t kMaxEmptySetBody = 16ull << 20;
 
+    // What a manager is for. The document's manager (g_frameManager) publishes its selected
+    // set and tells the frame bar about its sets. A staging manager holds sets being read
+    // until they are handed over with Adopt: it never tells the frame bar anything, never
+    // publishes (Select only records the index; g_pFrames, g_pFramesWY, g_curFrame, the
+    // matrix size and the lamp mask stay as they are).
+    enum class Use { Document, Staging };
+
     CFrameManager();
+    explicit CFrameManager(Use use);
     // Deletes every set, as Delete(-1) does, without telling the frame bar.
     virtual ~CFrameManager();
     CFrameManager(const CFrameManager&) = delete;
@@ -118,6 +127,23 @@ public:
     // g_pFramesWY, g_curFrame = 0 and the matrix size follow it.
     void Select(int index);
 
+    // Appends a set of width x height (1..65535) with the given name and lists, without
+    // selecting it, and tells the frame bar (none for a staging manager) as Load does. A set
+    // given no 5-channel list (read without the W channel) stays without one. A set given no
+    // frames gets one background frame (and, with a 5-channel list, one 5-channel
+    // background frame) instead. False, with the lists left to the caller and nothing
+    // changed, when 16 sets exist, for a size outside 1..65535 or when memory is short.
+    bool AddSet(int width, int height, const QString& name, CFrameList&& frames,
+                std::unique_ptr<CFrameListWY>&& framesWY);
+    // Takes over every set of staged (sets with their lists, sizes, names and the playback
+    // cursors) in one step that cannot fail; staged gets the sets this manager held. Then set
+    // 0 is selected as Select does (with no sets nothing is published). The frame bar hears
+    // of the hand-over once: the set combo is emptied, gets one entry per set, and set 0 is
+    // selected. In mini mode the lamp mask is discarded. A staging manager taking over only
+    // records set 0 as selected.
+    void Adopt(CFrameManager& staged);
+    bool IsStaging() const { return m_use == Use::Staging; }
+
     // Writes the frame-set section (exact bytes, padding zero). In mini mode compacted frames
     // are written expanded and stay compacted. False when there is no set or a write fails.
     bool Save(QIODevice& file) const;
@@ -127,7 +153,8 @@ public:
 
     // Reads a frame-set section at the reader's (or random-access device's) position and
     // appends its sets behind the sets present (none after the usual Delete(-1)); the caller
-    // selects a set afterwards. The whole section is checked before anything changes: a set
+    // selects a set afterwards. The frame bar hears of each set appended (a staging manager
+    // tells it nothing). The whole section is checked before anything changes: a set
     // count of 0 or more than the free slots, a width or height outside 1..65535, frame data
     // past the end or a short read refuse it (false) and leave the manager as it was (the
     // device goes back to where it was). A set without frames gets one background frame
@@ -171,9 +198,14 @@ private:
     void clearAll();
     // Whether g_pFrames points at one of these sets.
     bool publishes() const;
+    // The frame bar's interface; a do-nothing one for a staging manager.
+    IFrameModelUi& ui() const;
+    // Exchanges the set storage with other's (sets, selected index, playback cursors).
+    void swapStorage(CFrameManager& other) noexcept;
 
     std::vector<std::unique_ptr<FrameSet>> m_sets;
     int m_selected = 0;
+    Use m_use = Use::Document;
 };
 
 extern CFrameManager g_frameManager;

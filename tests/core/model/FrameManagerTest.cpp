@@ -306,6 +306,117 @@ TEST_F(FrameManager, EnsureFramesWYBuildsAMissingListFromThe24BitFrames)
 
 // ---------------------------------------------------------------- the section
 
+TEST_F(FrameManager, AdoptTakesOverTheStagedSetsInOneStepAndSelectsSetZero)
+{
+    theApp.m_useW = 0;
+    ASSERT_TRUE(g_frameManager.Add(8, 8));
+    ASSERT_TRUE(g_frameManager.Add(3, 3));
+    g_frameManager.SetName(0, QStringLiteral("old0.scu"));
+    g_frameManager.SetName(1, QStringLiteral("old1.scu"));
+    g_frameManager.m_playCursor[0] = 5;
+    CFrameList* old0 = g_frameManager.Frames(0);
+    CFrameList* old1 = g_frameManager.Frames(1);
+    CFrameListWY* oldWY0 = g_frameManager.FramesWY(0);
+    ui.events.clear();
+    const int comboBefore = ui.comboEntries;
+
+    CFrameList* new0 = nullptr;
+    CFrameList* new1 = nullptr;
+    CFrameListWY* newWY1 = nullptr;
+    {
+        CFrameManager staged(CFrameManager::Use::Staging);
+        // Read without the W channel: the set has no 5-channel list.
+        const QByteArray section = goldenSection();
+        gc::ByteReader r(section);
+        ASSERT_TRUE(staged.Load(r));
+        // A set handed in with its own lists keeps them.
+        CFrameList frames;
+        frames.push_back(std::make_unique<CFrameData>(4, 6, std::uint8_t(1), std::uint8_t(2), std::uint8_t(3)));
+        frames.push_back(std::make_unique<CFrameData>(4, 6, std::uint8_t(4), std::uint8_t(5), std::uint8_t(6)));
+        auto wy = std::make_unique<CFrameListWY>();
+        wy->push_back(std::make_unique<CFrameDataWY>(4, 6, nullptr));
+        wy->push_back(std::make_unique<CFrameDataWY>(4, 6, nullptr));
+        CFrameListWY* wyList = wy.get();
+        ASSERT_TRUE(staged.AddSet(4, 6, QStringLiteral("b.scu"), std::move(frames), std::move(wy)));
+        staged.Select(1);
+        staged.m_playCursor[0] = 9;
+
+        EXPECT_TRUE(ui.events.isEmpty()) << "a staging manager tells the frame bar nothing";
+        EXPECT_EQ(g_pFrames, old1) << "a staging manager publishes nothing";
+        EXPECT_EQ(theApp.m_cols, 3);
+        EXPECT_EQ(theApp.m_rows, 3);
+        ASSERT_EQ(staged.GetCount(), 2);
+        EXPECT_EQ(staged.FramesWY(0), nullptr);
+        EXPECT_EQ(staged.FramesWY(1), wyList);
+        new0 = staged.Frames(0);
+        new1 = staged.Frames(1);
+        newWY1 = staged.FramesWY(1);
+
+        g_frameManager.Adopt(staged);
+
+        // The staged manager holds what the document held.
+        ASSERT_EQ(staged.GetCount(), 2);
+        EXPECT_EQ(staged.Frames(0), old0);
+        EXPECT_EQ(staged.Frames(1), old1);
+        EXPECT_EQ(staged.FramesWY(0), oldWY0);
+        EXPECT_EQ(staged.Name(0), QStringLiteral("old0.scu"));
+        EXPECT_EQ(staged.Name(1), QStringLiteral("old1.scu"));
+        EXPECT_EQ(staged.Width(0), 8);
+        EXPECT_EQ(staged.m_playCursor[0], 5);
+    }
+    // Dropping the staged manager with the old sets leaves the published ones alone.
+    ASSERT_EQ(g_frameManager.GetCount(), 2);
+    EXPECT_EQ(g_frameManager.Frames(0), new0);
+    EXPECT_EQ(g_frameManager.Frames(1), new1);
+    EXPECT_EQ(g_frameManager.FramesWY(0), nullptr) << "a set read without W stays without a 5-channel list";
+    EXPECT_EQ(g_frameManager.FramesWY(1), newWY1);
+    EXPECT_EQ(g_frameManager.Name(0), QStringLiteral("a.scu"));
+    EXPECT_EQ(g_frameManager.Name(1), QStringLiteral("b.scu"));
+    EXPECT_EQ(g_frameManager.Width(1), 4);
+    EXPECT_EQ(g_frameManager.Height(1), 6);
+    ASSERT_EQ(g_frameManager.Frames(0)->size(), 3);
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(bodyBytes(*g_frameManager.Frames(0)->at(j)), goldenBody(j)) << j;
+    EXPECT_EQ(g_frameManager.Frames(1)->size(), 2);
+    EXPECT_EQ(g_frameManager.m_playCursor[0], 9);
+
+    // Set 0 is selected with its own size.
+    EXPECT_EQ(g_frameManager.GetSelected(), 0);
+    EXPECT_EQ(g_pFrames, new0);
+    EXPECT_EQ(g_pFramesWY, nullptr);
+    EXPECT_EQ(g_curFrame, 0);
+    EXPECT_EQ(theApp.m_cols, 5);
+    EXPECT_EQ(theApp.m_rows, 2);
+
+    // The frame bar heard of the hand-over once: the combo rebuilt, set 0 selected.
+    EXPECT_EQ(comboBefore, 2);
+    EXPECT_EQ(ui.events, (QStringList{"cleared", "added 1", "added 2", "selected 0"}));
+    EXPECT_EQ(ui.comboEntries, 2);
+}
+
+TEST_F(FrameManager, AddSetRefusesWithoutTakingTheLists)
+{
+    CFrameManager staged(CFrameManager::Use::Staging);
+    CFrameList frames;
+    frames.push_back(std::make_unique<CFrameData>(2, 2, nullptr));
+    auto wy = std::make_unique<CFrameListWY>();
+    EXPECT_FALSE(staged.AddSet(0, 2, QString(), std::move(frames), std::move(wy)));
+    EXPECT_EQ(frames.size(), 1);
+    EXPECT_NE(wy, nullptr);
+    EXPECT_EQ(staged.GetCount(), 0);
+
+    // Empty lists give one background frame of each kind present.
+    theApp.m_bgColor = {7, 8, 9};
+    CFrameList none;
+    std::unique_ptr<CFrameListWY> noWY;
+    ASSERT_TRUE(staged.AddSet(3, 2, QString(), std::move(none), std::move(noWY)));
+    ASSERT_EQ(staged.Frames(0)->size(), 1);
+    EXPECT_EQ(px(*staged.Frames(0)->at(0), 2, 1), (Px3{7, 8, 9}));
+    EXPECT_EQ(staged.FramesWY(0), nullptr);
+    EXPECT_TRUE(ui.events.isEmpty());
+    EXPECT_EQ(g_pFrames, nullptr);
+}
+
 TEST_F(FrameManager, SectionGoldenBytes)
 {
     makeGoldenSet();

@@ -412,6 +412,12 @@ TEST_F(Document, SavingAndOpeningGiveBackTheWholeDocument)
     EXPECT_FALSE(opened.modified);
     EXPECT_EQ(effect().m_pCurLayer, g_layerList.back().get());
     EXPECT_EQ(g_frameManager.Name(0), QStringLiteral("hall.scu"));
+    ASSERT_EQ(theApp.m_useW, 0);
+    for (int i = 0; i < g_frameManager.GetCount(); ++i)
+        EXPECT_EQ(g_frameManager.FramesWY(i), nullptr) << "sets read without W have no 5-channel list: " << i;
+    EXPECT_EQ(g_pFrames, g_frameManager.Frames(0));
+    EXPECT_EQ(theApp.m_cols, g_frameManager.Width(0));
+    EXPECT_EQ(theApp.m_rows, g_frameManager.Height(0));
 
     // Every open writes its music to a fresh file; the one before goes.
     ASSERT_TRUE(doc->OpenDocumentFile(scratch(QStringLiteral("show.vid"))));
