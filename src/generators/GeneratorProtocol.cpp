@@ -107,26 +107,9 @@ void RepairFramesWY(int start, int made24, int madeWY, bool overwrite)
     }
 }
 
-CFrameDataWY* TakeFrameWY(const paint::Rect& region, int copy, bool overwrite)
+CFrameDataWY* TakeFrameWY(const paint::Rect& region, int copy)
 {
-    if (!g_pFramesWY)
-        return nullptr;
-    CFrameListWY& wy = *g_pFramesWY;
-    const int i = g_curFrame;
-    // Overwrite: the frame at the index whenever the list has one, as the 24-bit list gave
-    // its existing frame (NextFrameWY inserts a copy already at the last index).
-    if (overwrite && i >= 0 && i < wy.size())
-        return wy.get(i);
-    const bool copyBefore = !overwrite && copy;
-    CFrameDataWY* f = NextFrameWY(region.l, region.t, region.r, region.b, copyBefore ? 0 : copy);
-    if (f && copyBefore) {
-        // The new frame starts as a copy of the frame before it (the 5-channel twin of the
-        // 24-bit frame the 24-bit copy was made of).
-        if (const CFrameDataWY* before = wy.get(i - 1))
-            if (before->Width() == f->Width() && before->Height() == f->Height() && before->Body() && f->Body())
-                std::memcpy(f->Body(), before->Body(), f->BodyBytes());
-    }
-    return f;
+    return NextFrameWY(region.l, region.t, region.r, region.b, copy);
 }
 
 // ---------------------------------------------------------------- the run
@@ -214,7 +197,7 @@ int GeneratorRun::Run(int count, int copy, const Paint24& paint24, const PaintWY
         if (m_flags.mini)
             CompactFrame(target, previous);
         if (twin) {
-            CFrameDataWY* targetWY = TakeFrameWY(m_region, copy, m_flags.overwrite);
+            CFrameDataWY* targetWY = TakeFrameWY(m_region, copy);
             if (!targetWY)
                 break;
             if (const CFrameDataWY* previousWY = g_pFramesWY->get(g_curFrame - 1))
@@ -255,7 +238,7 @@ int GeneratorRun::RunTwin(int count, int copy, const PaintWY& paintWY)
     int previousIndex = -1;
     for (int i = 0; i < count; ++i) {
         ++g_curFrame;
-        CFrameDataWY* target = TakeFrameWY(m_region, copy, m_flags.overwrite);
+        CFrameDataWY* target = TakeFrameWY(m_region, copy);
         if (!target)
             break;
         const PassInfo info = passInfo(i, previousIndex);

@@ -174,9 +174,6 @@ bool PrepareFramesWY();
 // missing 5-channel frames are made from their 24-bit frames (inserted in insert mode,
 // replaced in overwrite mode) and a short list is filled up.
 void RepairFramesWY(int start, int made24, int madeWY, bool overwrite);
-// The 5-channel frame of index g_curFrame for the pass now. Overwrite mode: the existing frame
-// at that index whenever the list has one (as the 24-bit list gave its existing frame), else
-// NextFrameWY's appended copy. Insert mode: NextFrameWY; with copy set the new frame starts as
-// a copy of the 5-channel frame before the index, as the 24-bit copy starts from the 24-bit
-// frame before it.
-CFrameDataWY* TakeFrameWY(const paint::Rect& region, int copy, bool overwrite);
+// The 5-channel frame of index g_curFrame for the pass now, as NextFrameWY hands it out:
+// the existing frame when overwriting, else a new one (a copy of the frame before it with copy set).
+CFrameDataWY* TakeFrameWY(const paint::Rect& region, int copy);

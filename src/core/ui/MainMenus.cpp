@@ -102,6 +102,19 @@ constexpr Item kRecent{kRecentFiles, nullptr, nullptr, nullptr};
 constexpr Item kNewFrameSet{CGlowcastDoc::ID_FRAMESET_NEW, "New Frame &Set...", nullptr, "Add a frame set of a chosen size"};
 constexpr Item kDeleteFrameSet{CGlowcastDoc::ID_FRAMESET_DELETE, "De&lete Frame Set", nullptr, "Delete the selected frame set"};
 constexpr Item kOutputCard{cmd::OutputCard, "Output to &Card...", nullptr, "Write frames and configuration to the memory card"};
+// Frame editing items of the Edit menu, also in the frame view's context menu.
+constexpr Item kUndo{cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"};
+constexpr Item kRedo{cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"};
+constexpr Item kCut{cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard"};
+constexpr Item kCopy{cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard"};
+constexpr Item kPaste{cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame"};
+constexpr Item kInsertFrame{cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"};
+constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames"};
+constexpr Item kFrameOperate{cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"};
+constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames"};
+constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger a range of frames"};
+constexpr Item kBlockTool{cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"};
+constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"};
 
 const Popup kOptions{"&Options", {kSettings, {kSkins, nullptr, nullptr, nullptr}, {kLanguages, nullptr, nullptr, nullptr}}};
 const Popup kHelpMenu{"&Help", {kHelp, {kSeparator, nullptr, nullptr, nullptr}, kCheckVersion, kAbout}};
@@ -155,21 +168,21 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
               sep,
               kExit}},
             {"&Edit",
-             {{cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"},
-              {cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"},
+             {kUndo,
+              kRedo,
               sep,
-              {cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard"},
-              {cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard"},
-              {cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame"},
+              kCut,
+              kCopy,
+              kPaste,
               sep,
-              {cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"},
-              {cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames"},
-              {cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"},
-              {cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames"},
-              {cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger a range of frames"},
+              kInsertFrame,
+              kDeleteFrames,
+              kFrameOperate,
+              kColorProcess,
+              kStagger,
               {cmd::FrameViewRowColDel, "Delete Rows and Co&lumns...\tCtrl+Del", nullptr, "Delete rows or columns of the frames"},
-              {cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"},
-              {cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"},
+              kBlockTool,
+              kEditInPaint,
               sep,
               kNewFrameSet,
               kDeleteFrameSet,
@@ -246,21 +259,21 @@ QMenu* BuildFrameViewPopup(QWidget* owner)
 {
     constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
     const Popup popup{"Frames",
-                      {{cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard"},
-                       {cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard"},
-                       {cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame"},
+                      {kCut,
+                       kCopy,
+                       kPaste,
                        sep,
-                       {cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"},
-                       {cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames"},
-                       {cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"},
-                       {cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames"},
-                       {cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger a range of frames"},
+                       kInsertFrame,
+                       kDeleteFrames,
+                       kFrameOperate,
+                       kColorProcess,
+                       kStagger,
                        sep,
-                       {cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"},
-                       {cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"},
+                       kBlockTool,
+                       kEditInPaint,
                        sep,
-                       {cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"},
-                       {cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"},
+                       kUndo,
+                       kRedo,
                        sep,
                        {cmd::FrameViewToggleGrid, "&Grid", nullptr, "Show or hide the grid"},
                        {cmd::FrameViewFit, "&Fit to Window\tHome", nullptr, "Zoom the frame to fit the window"}}};
