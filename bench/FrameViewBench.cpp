@@ -5,9 +5,9 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
-#include "core/ui/FrameUndo.h"
-#include "core/ui/GlowcastView.h"
-#include "core/ui/SharedState.h"
+#include "core/frameview/FrameUndo.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/app/SharedState.h"
 
 #include <QApplication>
 #include <QImage>

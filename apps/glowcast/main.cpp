@@ -1,3 +1,3 @@
-#include "core/ui/GlowcastMain.h"
+#include "core/app/GlowcastMain.h"
 
 int main(int argc, char** argv) { return GlowcastMain(argc, argv); }

@@ -2,7 +2,7 @@
 // The Tool panel of the effect window (dialog 4005) in the docking bar: the drawing tools
 // and the check list of the canvas layers (checked = visible). The tools come with the
 // canvas; for now the panel holds the layer list.
-#include "core/ui/PanelDialog.h"
+#include "core/mainframe/PanelDialog.h"
 
 class QListWidget;
 

@@ -1,7 +1,7 @@
 #include "frametools/DlgSelectFrame.h"
 
 #include "core/model/FrameManager.h"
-#include "core/ui/LangTexts.h"
+#include "core/app/LangTexts.h"
 #include "platform/MessageService.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "generators/DlgColor.h"
 
 #include "core/model/GlowcastApp.h"
-#include "core/ui/ColorPickerBtn.h"
-#include "core/ui/XPButton.h"
+#include "core/controls/ColorPickerBtn.h"
+#include "core/controls/XPButton.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageService.h"
 

@@ -13,7 +13,7 @@
 // (SetColorSequenceSource): the fills and generators read the entries and move the read
 // position through the functions of core/model/ColorSequence.h.
 #include "core/model/ColorSequence.h"
-#include "core/ui/PanelDialog.h"
+#include "core/mainframe/PanelDialog.h"
 #include "generators/ColorLibrary.h"
 #include "generators/ColorSequenceModel.h"
 

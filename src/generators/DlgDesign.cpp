@@ -2,8 +2,8 @@
 
 #include "core/model/ColorSequence.h"
 #include "core/model/GlowcastApp.h"
-#include "core/ui/GlowcastView.h"
-#include "core/ui/LangTexts.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
 #include "layout/SculptView.h"
 

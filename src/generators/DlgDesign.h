@@ -9,7 +9,7 @@
 // The generators and the dispatch live apart from the panel (Generators.h); the panel reads
 // its controls, builds the run's window side (undo, frame bar, repaint, wait cursor) and
 // hands over.
-#include "core/ui/PanelDialog.h"
+#include "core/mainframe/PanelDialog.h"
 #include "generators/Generators.h"
 
 #include <QIcon>

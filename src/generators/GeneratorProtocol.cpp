@@ -4,7 +4,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
-#include "core/ui/FrameUndo.h"
+#include "core/frameview/FrameUndo.h"
 
 #include <algorithm>
 #include <cstring>

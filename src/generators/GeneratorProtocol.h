@@ -25,7 +25,7 @@
 // from the 24-bit frames); after it, any 5-channel frame a refusal left out is made from its
 // 24-bit frame, so the two lists stay index for index.
 #include "core/model/ColorSequence.h"
-#include "core/ui/FrameViewGeometry.h"
+#include "core/frameview/FrameViewGeometry.h"
 #include "generators/ShiftPainters.h"
 
 #include <cstdint>

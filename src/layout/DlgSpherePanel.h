@@ -1,7 +1,7 @@
 #pragma once
 // The Sphere panel (dialog 182), shown in the docking bar with the sphere view. Its controls
 // over the sphere model come with the sphere view; for now it is an empty panel.
-#include "core/ui/PanelDialog.h"
+#include "core/mainframe/PanelDialog.h"
 
 class CDlgSpherePanel : public CPanelDialog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "layout/LedSphereView.h"
 
 #include "core/model/GlowcastApp.h"
-#include "core/ui/CommandIds.h"
+#include "core/mainframe/CommandIds.h"
 
 #include <QPainter>
 

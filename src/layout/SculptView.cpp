@@ -2,7 +2,7 @@
 
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
-#include "core/ui/CommandIds.h"
+#include "core/mainframe/CommandIds.h"
 #include "layout/SculptOption.h"
 
 #include <QPainter>

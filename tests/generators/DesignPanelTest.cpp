@@ -3,9 +3,9 @@
 // through the frame view, and the selection the frame view holds.
 #include "GeneratorTestSupport.h"
 
-#include "core/ui/GlowcastView.h"
-#include "core/ui/LangTexts.h"
-#include "core/ui/SharedState.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/app/LangTexts.h"
+#include "core/app/SharedState.h"
 #include "generators/DlgDesign.h"
 #include "platform/CommandRouter.h"
 

@@ -8,7 +8,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
 #include "core/model/ModelState.h"
-#include "core/ui/FrameUndo.h"
+#include "core/frameview/FrameUndo.h"
 #include "generators/GeneratorProtocol.h"
 #include "generators/Generators.h"
 #include "platform/MemoryProbe.h"

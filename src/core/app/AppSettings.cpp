@@ -1,0 +1,58 @@
+#include "core/app/AppSettings.h"
+
+#include "platform/LFile.h"
+
+namespace {
+std::int32_t matrixSide(int value, std::int32_t def)
+{
+    if (value < 1)
+        return def;
+    return value > kMaxMatrixSide ? kMaxMatrixSide : value;
+}
+} // namespace
+
+AppSettings ReadAppSettings(const LFile& ini)
+{
+    AppSettings s;
+    s.rows = matrixSide(ini.GetInt(QStringLiteral("Rows"), kDefaultRows), kDefaultRows);
+    s.cols = matrixSide(ini.GetInt(QStringLiteral("cols"), kDefaultCols), kDefaultCols);
+    s.language = static_cast<std::int8_t>(ini.GetInt(QStringLiteral("Language"), 0) & 0xFF);
+    s.sculptFile = ini.GetString(QStringLiteral("SculptFile"));
+    s.autoCheckVersion = ini.GetInt(QStringLiteral("AutoCheckVertion"), 1);
+    s.compress = ini.GetInt(QStringLiteral("Compress"), 1);
+    s.skin = ini.GetInt(QStringLiteral("Skin"), 0);
+    s.mini = ini.GetInt(QStringLiteral("mini"), 0) != 0;
+    s.blackWhite = ini.GetInt(QStringLiteral("BlackWhite"), 0) != 0;
+    return s;
+}
+
+int LanguageFromLocale(const QLocale& locale)
+{
+    if (locale.language() == QLocale::Chinese) {
+        if (locale.territory() == QLocale::China)
+            return 1;
+        if (locale.territory() == QLocale::Taiwan)
+            return 2;
+    }
+    if (locale.language() == QLocale::French && locale.territory() == QLocale::France)
+        return 4;
+    return 3;
+}
+
+std::int8_t ChooseLanguage(std::int8_t iniLanguage, const QLocale& locale)
+{
+    if (iniLanguage == 0)
+        return static_cast<std::int8_t>(LanguageFromLocale(locale));
+    return iniLanguage;
+}
+
+std::uint8_t TextTableLanguage(std::int8_t language)
+{
+    return (language == 1 || language == 2) ? static_cast<std::uint8_t>(language) : 3;
+}
+
+bool LanguageChangeNeedsRestart(int iniLanguage, std::int8_t current)
+{
+    const std::int8_t low = static_cast<std::int8_t>(iniLanguage & 0xFF);
+    return low != 0 && low != current;
+}

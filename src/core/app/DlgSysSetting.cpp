@@ -1,0 +1,130 @@
+#include "core/app/DlgSysSetting.h"
+
+#include "core/model/GlowcastApp.h"
+#include "core/frameview/GlowcastView.h"
+#include "platform/LFile.h"
+#include "platform/MessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// Language values in the order of the combo box.
+constexpr int kLanguages[] = {1, 2, 3, 4};
+} // namespace
+
+CDlgSysSetting::CDlgSysSetting(QWidget* parent) : gc::Dialog(IDD, parent)
+{
+    setWindowTitle(tr("Settings"));
+    auto* top = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    top->addLayout(form);
+
+    auto* autoCheck = new QCheckBox(tr("Check for a new version at start"));
+    setItem(IDC_AUTOCHECK, autoCheck);
+    form->addRow(autoCheck);
+    auto* compress = new QCheckBox(tr("Pack saved documents"));
+    setItem(IDC_COMPRESS, compress);
+    form->addRow(compress);
+
+    auto* pathRow = new QHBoxLayout;
+    auto* path = new QLineEdit;
+    setItem(IDC_PAINTPATH, path);
+    auto* browse = new QPushButton(tr("Browse..."));
+    setItem(IDC_BROWSE, browse);
+    connect(browse, &QPushButton::clicked, this, &CDlgSysSetting::OnBrowsePaintProgram);
+    pathRow->addWidget(path, 1);
+    pathRow->addWidget(browse);
+    form->addRow(tr("Paint program:"), pathRow);
+
+    auto* mulX = new QLineEdit;
+    setItem(IDC_CELLMULX, mulX);
+    auto* mulY = new QLineEdit;
+    setItem(IDC_CELLMULY, mulY);
+    form->addRow(tr("Cell width multiplier:"), mulX);
+    form->addRow(tr("Cell height multiplier:"), mulY);
+
+    auto* lang = new QComboBox;
+    lang->addItem(QString::fromUtf8("简体中文"));
+    lang->addItem(QString::fromUtf8("繁體中文"));
+    lang->addItem(QStringLiteral("English"));
+    lang->addItem(QString::fromUtf8("Français"));
+    setItem(IDC_LANGUAGE, lang);
+    form->addRow(tr("Language (after a restart):"), lang);
+
+    top->addWidget(makeOkCancelRow());
+}
+
+bool CDlgSysSetting::OnInitDialog()
+{
+    const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
+    SetDlgItemText(IDC_PAINTPATH, ini.GetString(QStringLiteral("PaintPath")));
+    const CGlowcastView* view = theApp.m_pMainView;
+    SetDlgItemInt(IDC_CELLMULX, view ? view->m_cellMulX : 1);
+    SetDlgItemInt(IDC_CELLMULY, view ? view->m_cellMulY : 1);
+    CheckDlgButton(IDC_AUTOCHECK, m_autoCheckVersion != 0);
+    CheckDlgButton(IDC_COMPRESS, m_compress != 0);
+    int index = 2; // English for any language outside 1..4
+    for (int i = 0; i < 4; ++i)
+        if (kLanguages[i] == theApp.m_language)
+            index = i;
+    itemAs<QComboBox>(IDC_LANGUAGE)->setCurrentIndex(index);
+    return true;
+}
+
+void CDlgSysSetting::OnOK()
+{
+    // The frame view divides by the multipliers: refuse anything outside 1..100.
+    for (int id : {IDC_CELLMULX, IDC_CELLMULY}) {
+        bool ok = false;
+        const int v = GetDlgItemInt(id, &ok);
+        if (!ok || v < kMinCellMul || v > kMaxCellMul) {
+            gc::messageBox(tr("The cell multipliers must be whole numbers from %1 to %2.").arg(kMinCellMul).arg(kMaxCellMul),
+                           QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+            if (auto* edit = itemAs<QLineEdit>(id)) {
+                edit->setFocus();
+                edit->selectAll();
+            }
+            return;
+        }
+    }
+    m_autoCheckVersion = IsDlgButtonChecked(IDC_AUTOCHECK) ? 1 : 0;
+    m_compress = IsDlgButtonChecked(IDC_COMPRESS) ? 1 : 0;
+    const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
+    ini.WriteInt(QStringLiteral("AutoCheckVertion"), m_autoCheckVersion);
+    ini.WriteInt(QStringLiteral("Compress"), m_compress);
+    ini.WriteString(QStringLiteral("PaintPath"), GetDlgItemText(IDC_PAINTPATH));
+    if (CGlowcastView* view = theApp.m_pMainView) {
+        view->m_cellMulX = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULX));
+        view->m_cellMulY = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULY));
+        view->update();
+    }
+    const int index = itemAs<QComboBox>(IDC_LANGUAGE)->currentIndex();
+    const int language = (index >= 0 && index < 4) ? kLanguages[index] : 3;
+    const int known = (theApp.m_language >= 1 && theApp.m_language <= 4) ? theApp.m_language : 3;
+    if (language != known) {
+        ini.WriteInt(QStringLiteral("Language"), language);
+        m_languageChanged = language != theApp.m_language;
+    }
+    EndDialog(gc::IDOK);
+}
+
+void CDlgSysSetting::OnBrowsePaintProgram()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Paint program"), QString(), tr("All files (*)"));
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo(file).isExecutable()) {
+        gc::messageBox(tr("\"%1\" is not a program that can be started.").arg(file), QString(), gc::MsgButtons::Ok,
+                       gc::MsgIcon::Warning, this);
+        return;
+    }
+    SetDlgItemText(IDC_PAINTPATH, file);
+}

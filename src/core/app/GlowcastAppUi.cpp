@@ -1,0 +1,198 @@
+// Start-up, exit and the application-level commands of the editor.
+#include "core/model/GlowcastApp.h"
+#include "core/controls/AboutDlg.h"
+#include "core/app/AppSettings.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/app/DlgSysSetting.h"
+#include "core/document/GlowcastDoc.h"
+#include "core/app/GlowcastMain.h"
+#include "core/app/LangTexts.h"
+#include "core/mainframe/MainFrame.h"
+#include "core/document/RecentFileList.h"
+#include "platform/Allocator.h"
+#include "platform/CodePage.h"
+#include "platform/CommandRouter.h"
+#include "platform/LFile.h"
+#include "platform/MessageService.h"
+#include "platform/Restart.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLocale>
+#include <QScreen>
+#include <clocale>
+#include <memory>
+
+namespace {
+// The main window; theApp.m_pMainFrame points at it while it exists.
+std::unique_ptr<CMainFrame>& mainFrameHolder()
+{
+    static std::unique_ptr<CMainFrame> frame;
+    return frame;
+}
+
+// Offers the application's commands to the router (the last target after view and frame).
+class AppCommands : public gc::CommandTarget {
+public:
+    bool OnCommand(int id) override
+    {
+        if (id == cmd::SysSetting) {
+            theApp.OnSysSetting();
+            return true;
+        }
+        if (id >= cmd::SkinFirst && id <= cmd::SkinLast) {
+            theApp.OnSkin(id);
+            return true;
+        }
+        if (id == cmd::AppAbout) {
+            theApp.OnAppAbout();
+            return true;
+        }
+        if (id == cmd::CheckVersion)
+            return true; // the version check has nothing to ask
+        return false;
+    }
+    bool OnUpdateCommand(gc::CmdUI& ui) override
+    {
+        const int id = ui.id();
+        if (id >= cmd::SkinFirst && id <= cmd::SkinLast) {
+            ui.Enable(true);
+            ui.SetRadio(theApp.OnUpdateSkin(id));
+            return true;
+        }
+        if (id == cmd::SysSetting || id == cmd::AppAbout || id == cmd::CheckVersion) {
+            ui.Enable(true);
+            return true;
+        }
+        return false;
+    }
+};
+
+AppCommands& appCommands()
+{
+    static AppCommands target;
+    return target;
+}
+} // namespace
+
+bool CGlowcastApp::InitInstance(const QStringList& arguments)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("OSTREL Brightwork"));
+    QCoreApplication::setApplicationName(QStringLiteral("Glowcast"));
+    AppRecentFiles().Load();
+
+    const LFile ini(SettingsPath(), QStringLiteral("Main"));
+    const AppSettings s = ReadAppSettings(ini);
+    m_rows = s.rows;
+    m_cols = s.cols;
+    m_sculptFile = s.sculptFile;
+    m_autoCheckVersion = s.autoCheckVersion;
+    m_compress = s.compress;
+    m_skin = s.skin;
+    m_mini = s.mini;
+    m_blackWhite = s.blackWhite;
+    m_language = ChooseLanguage(s.language, QLocale::system());
+
+    // The text table in the language (French and unknown values read the English texts);
+    // file text follows the language's code page. Every value outside 1..4 runs in English.
+    g_langTexts.Load(TextTableLanguage(m_language));
+    gc::setFileCodePage(gc::codePageForLanguage(m_language));
+
+    if (m_tempDir.isEmpty())
+        gc::messageBox(QStringLiteral("The temporary folder could not be created. Imports, music and canvas undo "
+                                      "will not be available in this session."),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning);
+
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The effect document to open."));
+    parser.parse(arguments);
+
+    gc::CommandRouter::instance().setApp(&appCommands());
+    auto& frame = mainFrameHolder();
+    frame = std::make_unique<CMainFrame>();
+    frame->ActivatePreviousInstance();
+    // The first document: one frame set of the matrix size. A document named on the command
+    // line opens from the event loop, once the window is shown; when it cannot be opened the
+    // new document stays.
+    frame->GetActiveDocument()->OnFirstDocument();
+    if (!parser.positionalArguments().isEmpty())
+        frame->SetPendingDocument(parser.positionalArguments().constFirst());
+    // Without a window manager a maximise request alone leaves the window at its minimal
+    // size: give it the screen's work area first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        frame->setGeometry(screen->availableGeometry());
+    frame->showMaximized();
+    return true;
+}
+
+int CGlowcastApp::ExitInstance()
+{
+    const LFile ini(SettingsPath(), QStringLiteral("Main"));
+    ini.WriteInt(QStringLiteral("Rows"), m_rows);
+    ini.WriteInt(QStringLiteral("cols"), m_cols);
+    AppRecentFiles().Save();
+    gc::CommandRouter::instance().setApp(nullptr);
+    return 0;
+}
+
+void CGlowcastApp::OnSysSetting()
+{
+    CDlgSysSetting dlg(m_pMainFrame);
+    dlg.m_autoCheckVersion = m_autoCheckVersion;
+    dlg.m_compress = m_compress;
+    if (dlg.DoModal() != gc::IDOK)
+        return;
+    m_autoCheckVersion = dlg.m_autoCheckVersion;
+    m_compress = dlg.m_compress;
+    if (dlg.m_languageChanged && m_pMainFrame)
+        m_pMainFrame->PostClose();
+}
+
+void CGlowcastApp::OnSkin(int commandId)
+{
+    const int skin = commandId - cmd::SkinFirst;
+    if (skin == m_skin)
+        return;
+    const int answer = gc::messageBox(g_langTexts.m_msgSkinRestart, QString(), gc::MsgButtons::YesNoCancel,
+                                      gc::MsgIcon::Question, m_pMainFrame);
+    if (answer != gc::IDYES && answer != gc::IDNO)
+        return;
+    m_skin = skin;
+    const LFile ini(SettingsPath(), QStringLiteral("Main"));
+    ini.WriteInt(QStringLiteral("Rows"), m_rows);
+    ini.WriteInt(QStringLiteral("cols"), m_cols);
+    ini.WriteInt(QStringLiteral("Skin"), m_skin);
+    if (answer == gc::IDYES) {
+        gc::Restart::request();
+        if (m_pMainFrame)
+            m_pMainFrame->PostClose();
+    }
+}
+
+void CGlowcastApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainFrame);
+    dlg.DoModal();
+}
+
+void DestroyMainFrame()
+{
+    mainFrameHolder().reset();
+}
+
+int GlowcastMain(int argc, char** argv)
+{
+    gc::tuneAllocatorForFrames();
+    QApplication app(argc, argv);
+    // Qt applies the environment's locale; every number in files is read and written in "C".
+    std::setlocale(LC_NUMERIC, "C");
+    int rc = 1;
+    if (theApp.InitInstance(app.arguments()))
+        rc = app.exec();
+    // The window is gone before exit writes the settings, as when the frame is destroyed.
+    DestroyMainFrame();
+    theApp.ExitInstance();
+    theApp.ReleaseTempDir();
+    gc::Restart::perform();
+    return rc;
+}

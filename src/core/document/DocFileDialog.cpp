@@ -1,0 +1,63 @@
+#include "core/document/DocFileDialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+CDocFileDialog::CDocFileDialog(bool open, const QString& proposed, const QStringList& filters, QWidget* parent)
+    : gc::Dialog(IDD, parent), m_open(open), m_proposed(proposed)
+{
+    setWindowTitle(open ? tr("Open") : tr("Save As"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_browser = new QFileDialog(this, Qt::Widget);
+    m_browser->setOption(QFileDialog::DontUseNativeDialog);
+    m_browser->setWindowFlags(Qt::Widget);
+    m_browser->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    m_browser->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    m_browser->setNameFilters(filters);
+    layout->addWidget(m_browser);
+
+    // The browser's own name edit and type combo carry the classic ids; a build of Qt without
+    // them gets plain ones.
+    auto* name = m_browser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        layout->addWidget(name = new QLineEdit(this));
+    setItem(IDC_FILENAME, name);
+    if (auto* type = m_browser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        setItem(IDC_FILETYPE, type);
+
+    connect(m_browser, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        m_path = file;
+        EndDialog(gc::IDOK);
+    });
+    connect(m_browser, &QFileDialog::rejected, this, [this] { pressCancel(); });
+}
+
+bool CDocFileDialog::OnInitDialog()
+{
+    if (m_proposed.isEmpty())
+        return true;
+    const QFileInfo info(m_proposed);
+    if (m_open || info.isDir()) {
+        m_browser->setDirectory(info.isDir() ? m_proposed : info.path());
+    } else {
+        if (info.isAbsolute())
+            m_browser->setDirectory(info.path());
+        m_browser->selectFile(info.fileName());
+        SetDlgItemText(IDC_FILENAME, info.fileName());
+    }
+    return true;
+}
+
+void CDocFileDialog::OnOK()
+{
+    const QString name = GetDlgItemText(IDC_FILENAME).trimmed();
+    if (name.isEmpty())
+        return;
+    m_path = QDir(m_browser->directory()).absoluteFilePath(name);
+    EndDialog(gc::IDOK);
+}

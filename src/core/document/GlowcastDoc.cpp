@@ -1,0 +1,576 @@
+#include "core/document/GlowcastDoc.h"
+
+#include "canvas/DlgDrawTool.h"
+#include "canvas/EffectView.h"
+#include "canvas/shapes/Layer.h"
+#include "core/model/CtrlData.h"
+#include "core/model/DocumentFile.h"
+#include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/document/DocFileDialog.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/app/LangTexts.h"
+#include "core/mainframe/MainFrame.h"
+#include "core/document/PackedDocument.h"
+#include "core/document/RecentFileList.h"
+#include "core/controls/SetSize.h"
+#include "layout/SculptView.h"
+#include "platform/ByteStream.h"
+#include "platform/LFile.h"
+#include "platform/MessageService.h"
+#include "platform/ProgressSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+IDocumentLayout& defaultLayout()
+{
+    static IDocumentLayout layout;
+    return layout;
+}
+
+constexpr char kPackedName[] = "GlowcastDoc-packed.rar";
+
+// Only the exact lower-case extension names a layout file.
+bool isLayoutPath(const QString& path)
+{
+    return path.endsWith(QLatin1String(".scu"), Qt::CaseSensitive);
+}
+
+// The canvas layers written from g_layerList.
+class LayerWriter final : public vid::IDocumentLayers {
+public:
+    int LayerCount() const override { return static_cast<int>(g_layerList.size()); }
+    void WriteLayer(int index, gc::ByteWriter& out) const override
+    {
+        g_layerList[static_cast<std::size_t>(index)]->Save(out);
+    }
+};
+
+// The canvas layers of a document being read, kept apart until the document is committed.
+class LayerStager final : public vid::IDocumentLayers {
+public:
+    ReadResult ReadLayer(gc::ByteReader& in) override
+    {
+        auto layer = std::make_unique<CLayer>();
+        if (layer->Load(in)) {
+            m_layers.push_back(std::move(layer));
+            return ReadResult::Loaded;
+        }
+        if (!in.ok())
+            return ReadResult::Bad;
+        // A layer with shapes: the record is stepped over, the layer not made.
+        return SkipLayerRecord(in) ? ReadResult::NotLoaded : ReadResult::Bad;
+    }
+    CLayerList m_layers;
+};
+
+// The bytes of the effect window's music file; empty for none. False when the file is too
+// large for the document (4 GiB or more) or reads short.
+bool readMusic(const QString& path, QByteArray& out)
+{
+    out.clear();
+    if (path.isEmpty())
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // a music file that does not open is stored as none
+    if (f.size() > qint64(0xFFFFFFFFll))
+        return false;
+    out = f.readAll();
+    return out.size() == f.size();
+}
+
+void postFitFrameView()
+{
+    QPointer<CGlowcastView> view = theApp.m_pMainView;
+    if (!view)
+        return;
+    QMetaObject::invokeMethod(
+        view,
+        [view] {
+            if (view)
+                view->OnFitWindow();
+        },
+        Qt::QueuedConnection);
+    view->update();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the layout view's side
+
+bool IDocumentLayout::Exists() const { return theApp.m_pSculptView != nullptr; }
+
+int IDocumentLayout::GridCols() const { return theApp.m_pSculptView ? theApp.m_pSculptView->m_gridCols : 0; }
+
+int IDocumentLayout::GridRows() const { return theApp.m_pSculptView ? theApp.m_pSculptView->m_gridRows : 0; }
+
+bool IDocumentLayout::LoadLayout(const QString& path)
+{
+    return theApp.m_pSculptView && theApp.m_pSculptView->LoadLayout(path);
+}
+
+// The layout view has no grid of its own to start anew yet; its size follows the frames.
+void IDocumentLayout::NewLayout(int, int) {}
+
+// ---------------------------------------------------------------- CGlowcastDoc
+
+CGlowcastDoc::CGlowcastDoc() = default;
+
+CGlowcastDoc::~CGlowcastDoc() = default;
+
+void CGlowcastDoc::SetLayout(IDocumentLayout* layout) { m_layout = layout; }
+
+IDocumentLayout& CGlowcastDoc::Layout() const { return m_layout ? *m_layout : defaultLayout(); }
+
+QString CGlowcastDoc::SaveFailedText() { return QStringLiteral("Save file fail!"); }
+
+QString CGlowcastDoc::OpenFailedText() { return QStringLiteral("Open file fail!"); }
+
+QString CGlowcastDoc::LayersNotLoadedText()
+{
+    return QStringLiteral("The canvas layers of this document could not be loaded; its frame sets and music "
+                          "were opened.");
+}
+
+QString CGlowcastDoc::GetTitle() const
+{
+    return m_pathName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(m_pathName).fileName();
+}
+
+void CGlowcastDoc::SetPathName(const QString& path, bool addToRecentFiles)
+{
+    m_pathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    if (addToRecentFiles && !m_pathName.isEmpty())
+        AppRecentFiles().Add(m_pathName);
+}
+
+QString CGlowcastDoc::PromptFileName(bool save, const QString& proposed) const
+{
+    QStringList filters{QObject::tr("Effect documents (*.vid)")};
+    if (!save)
+        filters << QObject::tr("Layout files (*.scu)");
+    filters << QObject::tr("All files (*)");
+    CDocFileDialog dlg(!save, proposed, filters, theApp.m_pMainFrame);
+    return dlg.DoModal() == gc::IDOK ? dlg.m_path : QString();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CGlowcastDoc::OnCommand(int id)
+{
+    switch (id) {
+    case cmd::FileNew:
+        OnFileNew();
+        return true;
+    case cmd::FileOpen:
+        OnFileOpen();
+        return true;
+    case cmd::FileSave:
+        OnFileSave();
+        return true;
+    case cmd::FileSaveAs:
+        OnFileSaveAs();
+        return true;
+    case ID_FRAMESET_NEW:
+        OnNewFrameSet();
+        return true;
+    case ID_FRAMESET_DELETE:
+        OnDeleteFrameSet();
+        return true;
+    default:
+        break;
+    }
+    if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + kRecentFileCount) {
+        OnOpenRecentFile(id - ID_FILE_MRU_FIRST);
+        return true;
+    }
+    return false;
+}
+
+bool CGlowcastDoc::OnUpdateCommand(gc::CmdUI& ui)
+{
+    const int id = ui.id();
+    switch (id) {
+    case cmd::FileNew:
+    case cmd::FileOpen:
+    case cmd::FileSave:
+    case cmd::FileSaveAs:
+    case ID_FRAMESET_NEW:
+        ui.Enable(true);
+        return true;
+    case ID_FRAMESET_DELETE:
+        ui.Enable(g_frameManager.GetCount() >= 2);
+        return true;
+    default:
+        break;
+    }
+    if (id >= ID_FILE_MRU_FIRST && id < ID_FILE_MRU_FIRST + kRecentFileCount) {
+        const int index = id - ID_FILE_MRU_FIRST;
+        const QStringList& files = AppRecentFiles().Files();
+        if (index < files.size()) {
+            ui.Enable(true);
+            ui.SetText(QStringLiteral("&%1 %2").arg(index + 1).arg(QDir::toNativeSeparators(files[index])));
+        } else {
+            ui.Enable(false);
+            if (index == 0)
+                ui.SetText(QObject::tr("Recent File"));
+        }
+        return true;
+    }
+    return false;
+}
+
+void CGlowcastDoc::OnFileNew()
+{
+    if (!SaveModified())
+        return;
+    OnNewDocument();
+}
+
+void CGlowcastDoc::OnFileOpen()
+{
+    const QString path = PromptFileName(false, m_pathName.isEmpty() ? QString() : QFileInfo(m_pathName).path());
+    if (path.isEmpty())
+        return;
+    OpenDocumentFile(path);
+}
+
+bool CGlowcastDoc::OnFileSave() { return DoSave(m_pathName); }
+
+bool CGlowcastDoc::OnFileSaveAs() { return DoSave(QString()); }
+
+bool CGlowcastDoc::OnOpenRecentFile(int index)
+{
+    const QStringList files = AppRecentFiles().Files();
+    if (index < 0 || index >= files.size())
+        return false;
+    if (!SaveModified())
+        return false;
+    const QString path = files[index];
+    if (OpenWithoutQuestion(path))
+        return true;
+    AppRecentFiles().Remove(path);
+    return false;
+}
+
+bool CGlowcastDoc::SaveModified()
+{
+    if (!m_modified)
+        return true;
+    const int answer = gc::messageBox(QObject::tr("Save changes to %1?").arg(GetTitle()), QString(),
+                                      gc::MsgButtons::YesNoCancel, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+    if (answer == gc::IDNO)
+        return true;
+    if (answer != gc::IDYES)
+        return false;
+    return OnFileSave();
+}
+
+bool CGlowcastDoc::OpenDocumentFile(const QString& path)
+{
+    if (path.isEmpty() || !SaveModified())
+        return false;
+    return OpenWithoutQuestion(path);
+}
+
+bool CGlowcastDoc::OpenWithoutQuestion(const QString& path)
+{
+    if (!OnOpenDocument(path))
+        return false;
+    if (isLayoutPath(path)) {
+        // The layout is no document: Save must never write a document over it.
+        AppRecentFiles().Add(QFileInfo(path).absoluteFilePath());
+        m_modified = true;
+    } else {
+        SetPathName(path, true);
+        m_modified = false;
+    }
+    return true;
+}
+
+bool CGlowcastDoc::DoSave(const QString& path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        const QString proposed = m_pathName.isEmpty() ? GetTitle() + QStringLiteral(".vid") : m_pathName;
+        target = PromptFileName(true, proposed);
+        if (target.isEmpty())
+            return false;
+        if (QFileInfo(target).suffix().isEmpty())
+            target += QStringLiteral(".vid");
+    }
+    if (!OnSaveDocument(target))
+        return false;
+    SetPathName(target, true);
+    return true;
+}
+
+// ---------------------------------------------------------------- new document and sets
+
+void CGlowcastDoc::OnFirstDocument()
+{
+    if (g_frameManager.GetCount() == 0 && !g_frameManager.Add(theApp.m_cols, theApp.m_rows))
+        g_frameManager.Add(64, 64);
+    m_pathName.clear();
+    m_modified = false;
+}
+
+bool CGlowcastDoc::OnNewDocument()
+{
+    if (g_frameManager.GetCount() == 0) {
+        OnFirstDocument();
+        return true;
+    }
+    IDocumentLayout& layout = Layout();
+    CSetSize dlg(theApp.m_pMainFrame);
+    if (layout.Exists() && layout.GridCols() != 0 && layout.GridRows() != 0) {
+        dlg.m_width = layout.GridCols();
+        dlg.m_height = layout.GridRows();
+    } else {
+        dlg.m_width = theApp.m_cols;
+        dlg.m_height = theApp.m_rows;
+    }
+    if (dlg.DoModal() != gc::IDOK)
+        return true;
+    const int w = dlg.m_width, h = dlg.m_height;
+    if (theApp.m_pMainView)
+        theApp.m_pMainView->ClearUndo();
+    theApp.m_cols = w;
+    theApp.m_rows = h;
+    g_frameManager.Delete(-1);
+    g_frameManager.Add(w, h);
+    if (layout.Exists() && !g_ctrlData.empty() && g_ctrlData.front()->m_portCount == 0 &&
+        (layout.GridCols() != w || layout.GridRows() != h))
+        layout.NewLayout(w, h);
+    m_pathName.clear();
+    m_modified = false;
+    return true;
+}
+
+void CGlowcastDoc::OnNewFrameSet()
+{
+    CSetSize dlg(theApp.m_pMainFrame);
+    dlg.m_width = theApp.m_cols;
+    dlg.m_height = theApp.m_rows;
+    if (dlg.DoModal() != gc::IDOK)
+        return;
+    if (g_frameManager.Add(dlg.m_width, dlg.m_height))
+        m_modified = true;
+}
+
+void CGlowcastDoc::OnDeleteFrameSet()
+{
+    const int before = g_frameManager.GetCount();
+    g_frameManager.Delete(g_frameManager.GetSelected());
+    if (g_frameManager.GetCount() != before)
+        m_modified = true;
+}
+
+// ---------------------------------------------------------------- saving
+
+bool CGlowcastDoc::OnSaveDocument(const QString& path)
+{
+    LayerWriter layers;
+    vid::DocumentWriteState state;
+    if (const CGlowcastView* view = theApp.m_pMainView) {
+        state.cellMulX = view->m_cellMulX;
+        state.cellMulY = view->m_cellMulY;
+    }
+    bool ok = true;
+    if (const CEffectView* effect = theApp.m_pEffectView) {
+        state.canvasWidth = static_cast<std::uint16_t>(effect->m_canvasWidth);
+        state.canvasHeight = static_cast<std::uint16_t>(effect->m_canvasHeight);
+        ok = readMusic(effect->m_musicPath, state.music);
+    }
+    state.layers = &layers;
+
+    bool saved = false;
+    if (ok && theApp.m_compress && !theApp.m_tempDir.isEmpty()) {
+        // Packed: the working copy, packed into a fresh archive in the temp folder, which then
+        // replaces the destination. A packer that is missing or fails leaves the plain save.
+        const QString program = packdoc::ArchiverProgram();
+        if (!program.isEmpty()) {
+            const QString work = theApp.m_tempDir + QLatin1String(vid::kWorkingName);
+            const QString archive = theApp.m_tempDir + QLatin1String(kPackedName);
+            if (vid::SaveDocumentFile(work, g_frameManager, state) &&
+                packdoc::PackWithArchiver(program, work, archive, theApp.m_tempDir)) {
+                ok = packdoc::CopyFileAtomic(archive, path);
+                saved = true;
+                QFile::remove(archive);
+            }
+        }
+    }
+    if (ok && !saved)
+        ok = vid::SaveDocumentFile(path, g_frameManager, state);
+    gc::reportProgress(0);
+    if (!ok) {
+        gc::messageBox(SaveFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- opening
+
+bool CGlowcastDoc::OpenLayoutFile(const QString& path)
+{
+    IDocumentLayout& layout = Layout();
+    if (!layout.LoadLayout(path)) {
+        gc::messageBox(OpenFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+        return false;
+    }
+    LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("SculptFile"), path);
+    theApp.m_sculptFile = path;
+    if (layout.GridRows() > 0 && layout.GridCols() > 0) {
+        theApp.m_rows = layout.GridRows();
+        theApp.m_cols = layout.GridCols();
+    }
+    g_frameManager.Add(theApp.m_cols, theApp.m_rows);
+    return true;
+}
+
+QString CGlowcastDoc::NextMusicPath()
+{
+    if (theApp.m_tempDir.isEmpty())
+        return QString();
+    const int n = m_musicSerial++;
+    return theApp.m_tempDir +
+           (n == 0 ? QStringLiteral("EffectMusic.mp3") : QStringLiteral("EffectMusic-%1.mp3").arg(n));
+}
+
+bool CGlowcastDoc::OnOpenDocument(const QString& path)
+{
+    auto openFailed = [] {
+        gc::reportProgress(0);
+        gc::messageBox(OpenFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+        return false;
+    };
+    auto unsupported = [] {
+        gc::reportProgress(0);
+        gc::messageBox(g_langTexts.m_msgUnsupportedFile, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                       theApp.m_pMainFrame);
+        return false;
+    };
+
+    if (isLayoutPath(path))
+        return OpenLayoutFile(path);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return openFailed();
+    char head[vid::kHeaderBytes];
+    qint64 got = file.read(head, sizeof head);
+    vid::FileKind kind = vid::ClassifyHeader(head, got > 0 ? std::size_t(got) : 0);
+    if (kind == vid::FileKind::Packed) {
+        // Unpacked into the working copy, which never stays from an earlier save or unpacking.
+        file.close();
+        if (theApp.m_tempDir.isEmpty())
+            return openFailed();
+        const QString work = theApp.m_tempDir + QLatin1String(vid::kWorkingName);
+        if (packdoc::ExtractDocument(path, work) != packdoc::UnpackResult::Ok)
+            return openFailed();
+        file.setFileName(work);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return openFailed();
+        got = file.read(head, sizeof head);
+        kind = vid::ClassifyHeader(head, got > 0 ? std::size_t(got) : 0);
+        if (kind == vid::FileKind::Packed)
+            kind = vid::FileKind::Unsupported; // an archive inside the archive
+    }
+    if (kind != vid::FileKind::Document || !file.seek(0))
+        return unsupported();
+
+    LayerStager layers;
+    vid::DocumentContent content;
+    if (!vid::ReadDocument(file, &layers, content))
+        return unsupported();
+    file.close();
+
+    // The sets go into a staging manager first: once they are all there, the hand-over to the
+    // document's manager cannot fail, and a shortage of memory before it leaves the open
+    // document as it was.
+    CFrameManager staged(CFrameManager::Use::Staging);
+    for (vid::StagedFrameSet& set : content.sets) {
+        if (!staged.AddSet(set.width, set.height, set.name, std::move(set.frames), std::move(set.framesWY))) {
+            gc::reportProgress(0);
+            gc::messageBox(g_langTexts.m_msgMemoryFull, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           theApp.m_pMainFrame);
+            return false;
+        }
+    }
+    content.sets.clear();
+
+    // ---- the document is good: from here on it replaces the open one ----
+    CEffectView* effect = theApp.m_pEffectView;
+    QString musicPath;
+    const bool newMusic = content.hasCanvas && !content.music.isEmpty();
+    if (newMusic) {
+        // The old music stops before the window is pointed at the new file, which has a name
+        // of its own, so no player ever reads a file that changes under it.
+        if (effect)
+            effect->OnStop();
+        musicPath = NextMusicPath();
+        if (!musicPath.isEmpty() && !gc::writeFileAtomic(musicPath, content.music))
+            musicPath.clear();
+    }
+
+    if (theApp.m_pMainView)
+        theApp.m_pMainView->ClearUndo();
+    if (content.version == vid::kVersion0) {
+        IDocumentLayout& layout = Layout();
+        if (!content.layoutPath.isEmpty() && content.layoutPath != theApp.m_sculptFile)
+            layout.LoadLayout(content.layoutPath);
+        if (content.rows != theApp.m_rows || content.cols != theApp.m_cols) {
+            theApp.m_rows = content.rows;
+            theApp.m_cols = content.cols;
+            layout.NewLayout(content.cols, content.rows);
+        }
+    }
+    if (CGlowcastView* view = theApp.m_pMainView) {
+        view->m_cellMulX = vid::ClampCellMultiplier(content.cellMulX);
+        view->m_cellMulY = vid::ClampCellMultiplier(content.cellMulY);
+    }
+    g_frameManager.Adopt(staged);
+
+    if (content.hasCanvas) {
+        // A canvas that cannot be made whole is not made at all.
+        if (content.layersNotLoaded > 0)
+            layers.m_layers.clear();
+        if (effect) {
+            effect->m_selectedShapes.clear();
+            effect->m_pCurLayer = nullptr;
+            effect->m_canvasWidth = static_cast<std::int16_t>(content.canvasWidth);
+            effect->m_canvasHeight = static_cast<std::int16_t>(content.canvasHeight);
+        }
+        g_layerList = std::move(layers.m_layers);
+        if (effect && !g_layerList.empty())
+            effect->m_pCurLayer = g_layerList.back().get();
+        if (newMusic) {
+            if (effect)
+                effect->m_musicPath = musicPath;
+            // The music of the document opened before is no one's any more.
+            if (!m_extractedMusic.isEmpty() && m_extractedMusic != musicPath)
+                QFile::remove(m_extractedMusic);
+            m_extractedMusic = musicPath;
+        }
+        if (effect)
+            effect->update();
+    }
+
+    if (g_pDlgDrawTool)
+        g_pDlgDrawTool->RefreshLayerList();
+    gc::reportProgress(0);
+    postFitFrameView();
+    if (content.layersNotLoaded > 0)
+        gc::messageBox(LayersNotLoadedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information,
+                       theApp.m_pMainFrame);
+    return true;
+}

@@ -1,0 +1,202 @@
+#include "core/document/PackedDocument.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace packdoc {
+
+namespace {
+
+constexpr char kEntryName[] = "GlowcastDoc.vid";
+constexpr qint64 kChunk = 1 << 20;
+
+QString s_testProgram;
+bool s_useTestProgram = false;
+
+struct ArchiveFree {
+    void operator()(struct archive* a) const { archive_read_free(a); }
+};
+using ArchivePtr = std::unique_ptr<struct archive, ArchiveFree>;
+
+// The part of an archive path after its last separator (RAR names may use either).
+QString baseName(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+QString entryName(struct archive_entry* e)
+{
+    if (const char* utf8 = archive_entry_pathname_utf8(e))
+        return QString::fromUtf8(utf8);
+    if (const char* raw = archive_entry_pathname(e))
+        return QString::fromLocal8Bit(raw);
+    return QString();
+}
+
+bool startsWithRar(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    char head[3];
+    return f.read(head, 3) == 3 && head[0] == 'R' && head[1] == 'a' && head[2] == 'r';
+}
+
+// Streams the current entry into target; false (leaving no file) on any failure.
+bool writeEntry(struct archive* a, const QString& target, std::uint64_t maxBytes)
+{
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    std::vector<char> buf(static_cast<std::size_t>(kChunk));
+    std::uint64_t total = 0;
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
+        if (n == 0)
+            break;
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        total += std::uint64_t(n);
+        if (total > maxBytes || out.write(buf.data(), n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+} // namespace
+
+UnpackResult ExtractDocument(const QString& archivePath, const QString& target, std::uint64_t maxBytes)
+{
+    // Whatever happens below, no earlier working copy is mistaken for this archive's.
+    QFile::remove(target);
+    if (QFile::exists(target))
+        return UnpackResult::Failed;
+
+    ArchivePtr a(archive_read_new());
+    if (!a)
+        return UnpackResult::Failed;
+    archive_read_support_format_rar(a.get());
+    archive_read_support_format_rar5(a.get());
+    const QByteArray name = QFile::encodeName(archivePath);
+    if (archive_read_open_filename(a.get(), name.constData(), 1 << 16) != ARCHIVE_OK)
+        return UnpackResult::Failed;
+
+    struct archive_entry* e = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(a.get(), &e);
+        if (r == ARCHIVE_EOF)
+            return UnpackResult::NoEntry;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
+            return UnpackResult::Failed;
+        const bool wanted = archive_entry_filetype(e) == AE_IFREG &&
+                            baseName(entryName(e)).compare(QLatin1String(kEntryName), Qt::CaseInsensitive) == 0;
+        if (!wanted) {
+            if (archive_read_data_skip(a.get()) != ARCHIVE_OK)
+                return UnpackResult::Failed;
+            continue;
+        }
+        if (archive_entry_size_is_set(e) && archive_entry_size(e) >= 0 &&
+            std::uint64_t(archive_entry_size(e)) > maxBytes)
+            return UnpackResult::Failed;
+        return writeEntry(a.get(), target, maxBytes) ? UnpackResult::Ok : UnpackResult::Failed;
+    }
+}
+
+QString ArchiverProgram()
+{
+    if (s_useTestProgram)
+        return s_testProgram;
+    return QStandardPaths::findExecutable(QStringLiteral("rar"));
+}
+
+void SetArchiverProgramForTests(const QString& program, bool use)
+{
+    s_testProgram = program;
+    s_useTestProgram = use;
+}
+
+QStringList PackArguments(const QString& archivePath, const QString& workingCopy)
+{
+    return {QStringLiteral("a"),  QStringLiteral("-o+"),  QStringLiteral("-as"), QStringLiteral("-ep"),
+            QStringLiteral("-ibck"), archivePath, workingCopy};
+}
+
+bool PackWithArchiver(const QString& program, const QString& workingCopy, const QString& archivePath,
+                      const QString& workDir, int timeoutMs)
+{
+    if (program.isEmpty())
+        return false;
+    QFile::remove(archivePath);
+    if (QFile::exists(archivePath))
+        return false;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(PackArguments(archivePath, workingCopy));
+    p.setWorkingDirectory(workDir);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted())
+        return false;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        QFile::remove(archivePath);
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !startsWithRar(archivePath)) {
+        QFile::remove(archivePath);
+        return false;
+    }
+    return true;
+}
+
+bool CopyFileAtomic(const QString& source, const QString& dest, QString* errorText)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = in.errorString();
+        return false;
+    }
+    QSaveFile out(dest);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (errorText)
+            *errorText = out.errorString();
+        return false;
+    }
+    std::vector<char> buf(static_cast<std::size_t>(kChunk));
+    for (;;) {
+        const qint64 n = in.read(buf.data(), kChunk);
+        if (n == 0)
+            break;
+        if (n < 0 || out.write(buf.data(), n) != n) {
+            if (errorText)
+                *errorText = n < 0 ? in.errorString() : out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        if (errorText)
+            *errorText = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace packdoc

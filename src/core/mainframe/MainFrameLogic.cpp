@@ -1,0 +1,82 @@
+#include "core/mainframe/MainFrameLogic.h"
+
+#include "core/mainframe/CommandIds.h"
+
+#include <algorithm>
+
+namespace mainframe {
+
+int HoldFps(int fps)
+{
+    return std::clamp(fps, kMinFps, kMaxFps);
+}
+
+bool FpsAccepted(int fps)
+{
+    return fps >= kMinFps && fps <= kMaxFps;
+}
+
+int FpsIntervalMs(int fps)
+{
+    return 1000 / HoldFps(fps);
+}
+
+int FpsListIntervalMs(int item)
+{
+    if (item < 0)
+        return -1;
+    return std::max(100 / (item + 1), 1000 / kMaxFps);
+}
+
+int FramePosition(int curFrame, int count)
+{
+    const long long pos = static_cast<long long>(curFrame) + 1;
+    if (pos < 1 || pos > count)
+        return count;
+    return static_cast<int>(pos);
+}
+
+QString HelpFileName(int language)
+{
+    return language < 3 ? QStringLiteral("Help_c.chm") : QStringLiteral("Help_e.chm");
+}
+
+QString InstanceTitle(const QString& base, int k)
+{
+    return k <= 1 ? base : base + QString::number(k);
+}
+
+QString PatternPeerTitle(const QString& base, const QString& ownTitle, bool firstInstance)
+{
+    if (firstInstance)
+        return InstanceTitle(base, 2);
+    if (ownTitle == InstanceTitle(base, 2))
+        return base;
+    return {};
+}
+
+int StopCommandOnLeave(int viewId)
+{
+    switch (viewId) {
+    case kViewEffect: return cmd::EffectStop;
+    case kViewSphere: return cmd::SphereStop;
+    case kViewLayout: return 0;
+    default: return cmd::FrameViewStop;
+    }
+}
+
+int CommandAfterEnter(int viewId)
+{
+    switch (viewId) {
+    case kViewFrames: return cmd::FrameViewFit;
+    case kViewEffect: return cmd::EffectCenterCanvas;
+    default: return 0;
+    }
+}
+
+bool NeedsLayoutLoad(const QString& setLayoutPath, const QString& loadedLayout)
+{
+    return !setLayoutPath.isEmpty() && setLayoutPath.compare(loadedLayout, Qt::CaseSensitive) != 0;
+}
+
+} // namespace mainframe

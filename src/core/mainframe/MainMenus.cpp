@@ -1,0 +1,363 @@
+#include "core/mainframe/MainMenus.h"
+
+#include "core/mainframe/CommandIds.h"
+#include "core/document/GlowcastDoc.h"
+#include "core/document/RecentFileList.h"
+#include "platform/CommandRouter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QToolBar>
+#include <vector>
+
+namespace mainmenus {
+
+namespace {
+
+// One item of a menu or toolbar resource: command id (0 a separator), text, shortcut and the
+// fly-by text shown in the status bar.
+struct Item {
+    int id;
+    const char* text;
+    const char* shortcut;
+    const char* tip;
+};
+constexpr int kSeparator = 0;
+constexpr int kLanguages = -1; // the shared language submenu
+constexpr int kSkins = -2;     // the shared skin submenu
+constexpr int kRecentFiles = -3; // the recent-file items
+
+struct Popup {
+    const char* title;
+    std::vector<Item> items;
+};
+
+QString tr(const char* s)
+{
+    return QCoreApplication::translate("MainMenus", s);
+}
+
+QAction* bound(QAction* a, const Item& it)
+{
+    if (it.shortcut)
+        a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+    if (it.tip)
+        a->setStatusTip(tr(it.tip));
+    return gc::CommandRouter::instance().bindAction(a, it.id);
+}
+
+// One item per entry of the recent-file list; the document's update handler gives each its
+// text. Entries the list does not have are hidden, except the first, which then shows
+// "Recent File" greyed.
+void addRecentFileItems(QMenu* m)
+{
+    QList<QAction*> items;
+    for (int i = 0; i < CGlowcastDoc::kRecentFileCount; ++i) {
+        QAction* a = m->addAction(tr("Recent File"));
+        gc::CommandRouter::instance().bindAction(a, CGlowcastDoc::ID_FILE_MRU_FIRST + i);
+        a->setObjectName(QStringLiteral("recentFile%1").arg(i + 1));
+        items << a;
+    }
+    auto show = [items] {
+        const int count = static_cast<int>(AppRecentFiles().Files().size());
+        for (int i = 0; i < items.size(); ++i)
+            items[i]->setVisible(i == 0 || i < count);
+    };
+    show();
+    QObject::connect(m, &QMenu::aboutToShow, m, show);
+}
+
+QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins)
+{
+    auto* m = new QMenu(tr(p.title), owner);
+    for (const Item& it : p.items) {
+        if (it.id == kSeparator)
+            m->addSeparator();
+        else if (it.id == kLanguages)
+            m->addMenu(languages);
+        else if (it.id == kSkins)
+            m->addMenu(skins);
+        else if (it.id == kRecentFiles)
+            addRecentFileItems(m);
+        else
+            bound(m->addAction(tr(it.text)), it);
+    }
+    gc::CommandRouter::instance().attachMenu(m);
+    return m;
+}
+
+// Items several menus share.
+constexpr Item kExit{cmd::AppExit, "E&xit", "Ctrl+Q", "Quit the program"};
+constexpr Item kShowFrames{cmd::ViewFrames, "&Frame View", nullptr, "Show the frame view"};
+constexpr Item kShowLayout{cmd::ViewLayout, "&Layout View", nullptr, "Show the layout view"};
+constexpr Item kShowEffect{cmd::ViewEffect, "&Effect Window", nullptr, "Show the effect window"};
+constexpr Item kShowSphere{cmd::ViewSphere, "&Sphere View", nullptr, "Show the frames on the sphere (sphere layouts)"};
+constexpr Item kDockBar{cmd::ToggleDockBar, "Side &Panel", nullptr, "Show or hide the side panel"};
+constexpr Item kHelp{cmd::Help, "&Help Topics", "F1", "Open the help file"};
+constexpr Item kCheckVersion{cmd::CheckVersion, "Check for &Updates", nullptr, "Look for a newer version"};
+constexpr Item kAbout{cmd::AppAbout, "&About Glowcast...", nullptr, "Program information and version"};
+constexpr Item kSettings{cmd::SysSetting, "&Settings...", nullptr, "Program settings"};
+constexpr Item kRecent{kRecentFiles, nullptr, nullptr, nullptr};
+constexpr Item kNewFrameSet{CGlowcastDoc::ID_FRAMESET_NEW, "New Frame &Set...", nullptr, "Add a frame set of a chosen size"};
+constexpr Item kDeleteFrameSet{CGlowcastDoc::ID_FRAMESET_DELETE, "De&lete Frame Set", nullptr, "Delete the selected frame set"};
+constexpr Item kOutputCard{cmd::OutputCard, "Output to &Card...", nullptr, "Write frames and configuration to the memory card"};
+// Frame editing items of the Edit menu, also in the frame view's context menu.
+constexpr Item kUndo{cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"};
+constexpr Item kRedo{cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"};
+constexpr Item kCut{cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard"};
+constexpr Item kCopy{cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard"};
+constexpr Item kPaste{cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame"};
+constexpr Item kInsertFrame{cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"};
+constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames"};
+constexpr Item kFrameOperate{cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"};
+constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames"};
+constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger a range of frames"};
+constexpr Item kBlockTool{cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"};
+constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"};
+
+const Popup kOptions{"&Options", {kSettings, {kSkins, nullptr, nullptr, nullptr}, {kLanguages, nullptr, nullptr, nullptr}}};
+const Popup kHelpMenu{"&Help", {kHelp, {kSeparator, nullptr, nullptr, nullptr}, kCheckVersion, kAbout}};
+const Popup kViewMenuOthers{"&View", {kShowFrames, kShowLayout, kShowEffect, kShowSphere, {kSeparator, nullptr, nullptr, nullptr}, kDockBar}};
+
+} // namespace
+
+QMenu* BuildLanguageMenu(QWidget* owner)
+{
+    auto* m = new QMenu(tr("&Language"), owner);
+    auto& router = gc::CommandRouter::instance();
+    router.bindAction(m->addAction(QString::fromUtf8("简体中文")), cmd::LanguageSimplified);
+    router.bindAction(m->addAction(QString::fromUtf8("繁體中文")), cmd::LanguageTraditional);
+    router.bindAction(m->addAction(QStringLiteral("English")), cmd::LanguageEnglish);
+    router.bindAction(m->addAction(QString::fromUtf8("Français")), cmd::LanguageFrench);
+    router.attachMenu(m);
+    return m;
+}
+
+QMenu* BuildSkinMenu(QWidget* owner)
+{
+    auto* m = new QMenu(tr("S&kin"), owner);
+    static const char* const names[] = {"&Classic", "&Blue", "&Silver", "&Dark"};
+    for (int i = 0; i < 4; ++i)
+        gc::CommandRouter::instance().bindAction(m->addAction(tr(names[i])), cmd::SkinFirst + i);
+    gc::CommandRouter::instance().attachMenu(m);
+    return m;
+}
+
+QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* skins)
+{
+    constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
+    std::vector<Popup> popups;
+    switch (menuId) {
+    case kMenuFrames:
+        popups = {
+            {"&File",
+             {{cmd::FileNew, "&New", "Ctrl+N", "Start a new effect document"},
+              {cmd::FileOpen, "&Open...", "Ctrl+O", "Open an effect document"},
+              {cmd::FileSave, "&Save", "Ctrl+S", "Save the effect document"},
+              {cmd::FileSaveAs, "Save &As...", nullptr, "Save the effect document under a new name"},
+              sep,
+              {cmd::Import, "&Import Material...", nullptr, "Import a video, movie or document as frames"},
+              {cmd::Capture, "Screen &Capture...", nullptr, "Record frames from the screen"},
+              {cmd::ExportAvi, "Export &AVI...", nullptr, "Write the first frame set as an AVI file"},
+              kOutputCard,
+              sep,
+              {cmd::FilePrintSetup, "P&rint Setup...", nullptr, "Choose the printer"},
+              sep,
+              kRecent,
+              sep,
+              kExit}},
+            {"&Edit",
+             {kUndo,
+              kRedo,
+              sep,
+              kCut,
+              kCopy,
+              kPaste,
+              sep,
+              kInsertFrame,
+              kDeleteFrames,
+              kFrameOperate,
+              kColorProcess,
+              kStagger,
+              {cmd::FrameViewRowColDel, "Delete Rows and Co&lumns...\tCtrl+Del", nullptr, "Delete rows or columns of the frames"},
+              kBlockTool,
+              kEditInPaint,
+              sep,
+              kNewFrameSet,
+              kDeleteFrameSet,
+              sep,
+              {cmd::ToggleOverwrite, "O&verwrite Mode", nullptr, "Generated frames overwrite the following frames"}}},
+            {"&View",
+             {kShowLayout, kShowEffect, kShowSphere, sep, kDockBar,
+              {cmd::FrameViewToggleGrid, "&Grid", nullptr, "Show or hide the grid"},
+              {cmd::FrameViewFit, "&Fit to Window", nullptr, "Zoom the frame to fit the window"}}},
+            {"&Play",
+             {{cmd::FrameViewPlay, "&Play", nullptr, "Play the frames"}, {cmd::FrameViewStop, "&Stop", nullptr, "Stop playing"}}},
+            kOptions,
+            kHelpMenu};
+        break;
+    case kMenuSphere:
+        popups = {{"&File", {kExit}},
+                  kViewMenuOthers,
+                  {"&Play", {{cmd::SphereStop, "&Stop", nullptr, "Stop playing"}}},
+                  kOptions,
+                  kHelpMenu};
+        break;
+    case kMenuEffect:
+        popups = {{"&File",
+                   {{cmd::FileNew, "&New", "Ctrl+N", "Start a new effect document"},
+                    {cmd::FileOpen, "&Open...", "Ctrl+O", "Open an effect document"},
+                    {cmd::FileSave, "&Save", "Ctrl+S", "Save the effect document"},
+                    {cmd::FileSaveAs, "Save &As...", nullptr, "Save the effect document under a new name"},
+                    sep,
+                    kRecent,
+                    sep,
+                    kExit}},
+                  {"&View",
+                   {kShowFrames, kShowLayout, kShowSphere, sep, kDockBar,
+                    {cmd::EffectCenterCanvas, "&Centre Canvas", nullptr, "Put the canvas in the middle of the window"}}},
+                  {"&Play", {{cmd::EffectStop, "&Stop", nullptr, "Stop playback and music"}}},
+                  kOptions,
+                  kHelpMenu};
+        break;
+    case kMenuLayout:
+        popups = {{"&File",
+                   {{32867, "&New Layout...", nullptr, "Start a new layout"},
+                    {32868, "&Open Layout...", nullptr, "Open a layout file"},
+                    {32869, "&Save Layout", nullptr, "Save the layout"},
+                    {32870, "Save Layout &As...", nullptr, "Save the layout under a new name"},
+                    sep,
+                    kOutputCard,
+                    sep,
+                    {cmd::LayoutReturn, "&Return to Frames", nullptr, "Keep the layout and go back to the frame view"},
+                    kExit}},
+                  {"&Edit",
+                   {{32776, "&Undo", nullptr, "Undo the last wiring step"}, {32886, "&Redo", nullptr, "Redo the step undone last"}}},
+                  {"&View",
+                   {{cmd::LayoutCenter, "&Centre Grid", nullptr, "Put the grid in the middle of the window"},
+                    sep,
+                    {32800, "&Picture", nullptr, "Show the layout picture under the grid"},
+                    {32801, "&Outline", nullptr, "Show the outline of the grid"},
+                    {32802, "Cell &Marks", nullptr, "Show a mark at every cell"},
+                    {32803, "&Wiring", nullptr, "Show the wiring of the ports"},
+                    sep,
+                    kShowFrames, kShowEffect, kShowSphere, sep, kDockBar}},
+                  kOptions,
+                  kHelpMenu};
+        break;
+    default:
+        break;
+    }
+    QList<QMenu*> menus;
+    for (const Popup& p : popups)
+        menus << buildPopup(p, owner, languages, skins);
+    return menus;
+}
+
+QMenu* BuildFrameViewPopup(QWidget* owner)
+{
+    constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
+    const Popup popup{"Frames",
+                      {kCut,
+                       kCopy,
+                       kPaste,
+                       sep,
+                       kInsertFrame,
+                       kDeleteFrames,
+                       kFrameOperate,
+                       kColorProcess,
+                       kStagger,
+                       sep,
+                       kBlockTool,
+                       kEditInPaint,
+                       sep,
+                       kUndo,
+                       kRedo,
+                       sep,
+                       {cmd::FrameViewToggleGrid, "&Grid", nullptr, "Show or hide the grid"},
+                       {cmd::FrameViewFit, "&Fit to Window\tHome", nullptr, "Zoom the frame to fit the window"}}};
+    return buildPopup(popup, owner, nullptr, nullptr);
+}
+
+void FillToolBar(int toolBarId, QToolBar* bar)
+{
+    constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
+    static const Item frames[] = {
+        {cmd::FileNew, "New", nullptr, "Start a new effect document"},
+        {cmd::FileOpen, "Open", nullptr, "Open an effect document"},
+        {cmd::FileSave, "Save", nullptr, "Save the effect document"},
+        sep,
+        {cmd::ViewLayout, "Layout", nullptr, "Show the layout view"},
+        {cmd::ViewEffect, "Effect", nullptr, "Show the effect window"},
+        {cmd::ViewSphere, "Sphere", nullptr, "Show the frames on the sphere (sphere layouts)"},
+        sep,
+        {cmd::FrameViewPlay, "Play", nullptr, "Play the frames"},
+        {cmd::FrameViewStop, "Stop", nullptr, "Stop playing"},
+        sep,
+        {cmd::EditUndo, "Undo", nullptr, "Undo the last frame operation"},
+        {cmd::EditRedo, "Redo", nullptr, "Redo the operation undone last"},
+        sep,
+        {cmd::EditCut, "Cut", nullptr, "Cut frames to the clipboard"},
+        {cmd::EditCopy, "Copy", nullptr, "Copy frames to the clipboard"},
+        {cmd::EditPaste, "Paste", nullptr, "Paste frames from the clipboard after the current frame"},
+        {cmd::FrameViewBlockTool, "Block", nullptr, "Work inside the selection rectangle"},
+        sep,
+        {cmd::ToggleOverwrite, "Overwrite", nullptr, "Generated frames overwrite the following frames"},
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+        {cmd::Help, "Help", nullptr, "Open the help file"},
+    };
+    static const Item sphere[] = {
+        {cmd::ViewFrames, "Frames", nullptr, "Show the frame view"},
+        {cmd::ViewLayout, "Layout", nullptr, "Show the layout view"},
+        sep,
+        {cmd::SphereStop, "Stop", nullptr, "Stop playing"},
+        sep,
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+    };
+    static const Item effect[] = {
+        {cmd::FileSave, "Save", nullptr, "Save the effect document"},
+        sep,
+        {cmd::ViewFrames, "Frames", nullptr, "Show the frame view"},
+        {cmd::ViewLayout, "Layout", nullptr, "Show the layout view"},
+        sep,
+        {cmd::EffectCenterCanvas, "Centre", nullptr, "Put the canvas in the middle of the window"},
+        {cmd::EffectStop, "Stop", nullptr, "Stop playback and music"},
+        sep,
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+    };
+    static const Item layout[] = {
+        {32867, "New", nullptr, "Start a new layout"},
+        {32868, "Open", nullptr, "Open a layout file"},
+        {32869, "Save", nullptr, "Save the layout"},
+        sep,
+        {32776, "Undo", nullptr, "Undo the last wiring step"},
+        {32886, "Redo", nullptr, "Redo the step undone last"},
+        sep,
+        {cmd::LayoutCenter, "Centre", nullptr, "Put the grid in the middle of the window"},
+        {cmd::LayoutReturn, "Frames", nullptr, "Keep the layout and go back to the frame view"},
+        {cmd::ViewEffect, "Effect", nullptr, "Show the effect window"},
+        {cmd::ViewSphere, "Sphere", nullptr, "Show the frames on the sphere (sphere layouts)"},
+        sep,
+        {cmd::OutputCard, "Card", nullptr, "Write frames and configuration to the memory card"},
+        {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
+    };
+    const Item* first = nullptr;
+    std::size_t count = 0;
+    switch (toolBarId) {
+    case kToolBarFrames: first = frames; count = std::size(frames); break;
+    case kToolBarSphere: first = sphere; count = std::size(sphere); break;
+    case kToolBarEffect: first = effect; count = std::size(effect); break;
+    case kToolBarLayout: first = layout; count = std::size(layout); break;
+    default: return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const Item& it = first[i];
+        if (it.id == kSeparator)
+            bar->addSeparator();
+        else
+            bound(bar->addAction(tr(it.text)), {it.id, it.text, nullptr, it.tip});
+    }
+}
+
+} // namespace mainmenus

@@ -1,0 +1,275 @@
+// The editor's start-up, exit, settings dialog, skin and language commands, run in-process
+// on the offscreen platform with the program and config folders in scratch folders.
+#include "core/model/GlowcastApp.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/app/DlgSysSetting.h"
+#include "core/app/GlowcastMain.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/app/LangTexts.h"
+#include "core/mainframe/MainFrame.h"
+#include "core/app/SharedState.h"
+#include "platform/CommandRouter.h"
+#include "platform/Dialog.h"
+#include "platform/InstanceChannel.h"
+#include "platform/LFile.h"
+#include "platform/MessageService.h"
+#include "platform/Restart.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+void pumpEvents(int ms = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Each test gets its own private runtime folder, so instance sockets never meet
+        // those of another test or of a real editor.
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        ResetSharedState();
+        gc::Restart::clear();
+        gc::Restart::setLauncher([this](const QString&, const QStringList&) {
+            ++m_starts;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        DestroyMainFrame();
+        gc::Restart::clear();
+        gc::Restart::setLauncher({});
+        ResetSharedState();
+    }
+
+    QString ini() const { return m_folders.program().file(QStringLiteral("Glowcast.ini")); }
+    QByteArray iniBytes() const { return m_folders.program().read(QStringLiteral("Glowcast.ini")); }
+    int iniInt(const char* key, int def = -999) const
+    {
+        return LFile(ini(), QStringLiteral("Main")).GetInt(QString::fromLatin1(key), def);
+    }
+    // The exit steps of a run: the window goes, the settings are written, restart if asked.
+    void exitRun()
+    {
+        DestroyMainFrame();
+        theApp.ExitInstance();
+        gc::Restart::perform();
+    }
+
+    gctest::ScratchDir m_runtime;
+    gctest::ScopedAppFolders m_folders;
+    gc::ScopedMessageResponder m_messages;
+    int m_starts = 0;
+};
+
+} // namespace
+
+TEST_F(Startup, FirstStartShowsTheWindowMaximisedAndExitWritesTheMatrixSize)
+{
+    ASSERT_FALSE(QFile::exists(ini()));
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast")}));
+    ASSERT_NE(theApp.m_pMainFrame, nullptr);
+    EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+    EXPECT_TRUE(theApp.m_pMainFrame->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Glowcast"));
+    EXPECT_EQ(theApp.m_firstInstance, 1);
+    EXPECT_EQ(theApp.m_rows, 48);
+    EXPECT_EQ(theApp.m_cols, 64);
+    EXPECT_FALSE(g_langTexts.m_msgSkinRestart.isEmpty());
+    EXPECT_TRUE(m_messages.requests().empty());
+
+    theApp.m_rows = 20;
+    theApp.m_cols = 30;
+    exitRun();
+    EXPECT_EQ(iniInt("Rows"), 20);
+    EXPECT_EQ(iniInt("cols"), 30);
+    EXPECT_EQ(m_starts, 0);
+}
+
+TEST_F(Startup, BadLanguageValuesStartInEnglishAndWriteNothingBack)
+{
+    for (int value : {5, -1, 200}) {
+        m_folders.program().write(QStringLiteral("Glowcast.ini"), QByteArray("[Main]\nLanguage=") + QByteArray::number(value) + "\n");
+        ASSERT_TRUE(theApp.InitInstance({})) << value;
+        EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+        EXPECT_EQ(g_langTexts.m_fontName, QStringLiteral("Arial")) << value;
+        exitRun();
+        EXPECT_EQ(iniInt("Language"), value);
+        EXPECT_EQ(m_starts, 0) << value;
+    }
+}
+
+TEST_F(Startup, TheLanguageOfTheIniFillsTheTextTable)
+{
+    m_folders.program().write(QStringLiteral("Glowcast.ini"), "[main]\nlanguage=2\nROWS=10\n");
+    ASSERT_TRUE(theApp.InitInstance({}));
+    EXPECT_EQ(theApp.m_language, 2);
+    EXPECT_EQ(g_langTexts.m_fontName, QString::fromUtf8("宋體"));
+    EXPECT_EQ(theApp.m_rows, 10);
+}
+
+TEST_F(Startup, ASecondEditorBringsTheFirstForwardAndTakesTitleTwo)
+{
+    gc::InstanceChannel first;
+    ASSERT_TRUE(first.listen(QStringLiteral("Glowcast")));
+    int raised = 0;
+    QObject::connect(&first, &gc::InstanceChannel::raiseRequested, [&] { ++raised; });
+
+    ASSERT_TRUE(theApp.InitInstance({}));
+    EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast2"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Glowcast2"));
+    EXPECT_EQ(theApp.m_firstInstance, 0);
+    for (int i = 0; i < 100 && raised == 0; ++i)
+        pumpEvents(20);
+    EXPECT_EQ(raised, 1);
+    // The second editor can be found under its own title.
+    EXPECT_TRUE(gc::InstanceChannel::peerExists(QStringLiteral("Glowcast2")));
+}
+
+TEST_F(Startup, SkinCommands)
+{
+    ASSERT_TRUE(theApp.InitInstance({}));
+    auto& router = gc::CommandRouter::instance();
+
+    // The skin that is set asks nothing.
+    router.dispatch(cmd::SkinFirst);
+    EXPECT_TRUE(m_messages.requests().empty());
+    EXPECT_TRUE(router.query(cmd::SkinFirst).radio());
+
+    // Cancel changes nothing.
+    m_messages.queueAnswer(gc::IDCANCEL);
+    router.dispatch(cmd::SkinFirst + 2);
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_EQ(m_messages.requests()[0].text, g_langTexts.m_msgSkinRestart);
+    EXPECT_EQ(m_messages.requests()[0].buttons, gc::MsgButtons::YesNoCancel);
+    EXPECT_EQ(theApp.m_skin, 0);
+    EXPECT_EQ(iniInt("Skin"), -999);
+
+    // No stores the skin and the size without a restart; the radio mark moves.
+    theApp.m_rows = 12;
+    m_messages.queueAnswer(gc::IDNO);
+    router.dispatch(cmd::SkinFirst + 2);
+    EXPECT_EQ(theApp.m_skin, 2);
+    EXPECT_EQ(iniInt("Skin"), 2);
+    EXPECT_EQ(iniInt("Rows"), 12);
+    EXPECT_TRUE(router.query(cmd::SkinFirst + 2).radio());
+    EXPECT_FALSE(router.query(cmd::SkinFirst).radio());
+    EXPECT_FALSE(gc::Restart::requested());
+
+    // Yes stores it, closes the window and starts the program once after exit.
+    m_messages.queueAnswer(gc::IDYES);
+    router.dispatch(cmd::SkinFirst + 3);
+    EXPECT_EQ(iniInt("Skin"), 3);
+    pumpEvents();
+    EXPECT_FALSE(theApp.m_pMainFrame->isVisible());
+    EXPECT_EQ(m_starts, 0);
+    exitRun();
+    EXPECT_EQ(m_starts, 1);
+}
+
+TEST_F(Startup, LanguageChangeInTheSettingsDialogRestartsOnceAfterTheSettingsAreWritten)
+{
+    ASSERT_TRUE(theApp.InitInstance({}));
+    theApp.m_language = 3;
+    int startsSeenAtRowsWrite = -1;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        ASSERT_EQ(d.templateId(), CDlgSysSetting::IDD);
+        d.itemAs<QComboBox>(CDlgSysSetting::IDC_LANGUAGE)->setCurrentIndex(0); // simplified Chinese
+        d.pressOk();
+    });
+    gc::CommandRouter::instance().dispatch(cmd::SysSetting);
+    EXPECT_EQ(iniInt("Language"), 1);
+    pumpEvents();
+    EXPECT_FALSE(theApp.m_pMainFrame->isVisible()); // the program closes to change language
+
+    // Skin Yes as well in the same run must not start a second copy.
+    gc::Restart::request();
+    theApp.m_rows = 33;
+    gc::Restart::setLauncher([&](const QString&, const QStringList&) {
+        startsSeenAtRowsWrite = iniInt("Rows");
+        ++m_starts;
+        return true;
+    });
+    exitRun();
+    EXPECT_EQ(m_starts, 1);
+    EXPECT_EQ(startsSeenAtRowsWrite, 33); // the new instance finds the settings already written
+}
+
+TEST_F(Startup, SettingsDialogStoresItsValuesAndRefusesBadMultipliers)
+{
+    ASSERT_TRUE(theApp.InitInstance({}));
+    ASSERT_NE(theApp.m_pMainView, nullptr);
+    int round = 0;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        auto* mulX = d.itemAs<QLineEdit>(CDlgSysSetting::IDC_CELLMULX);
+        ASSERT_NE(mulX, nullptr);
+        EXPECT_EQ(d.GetDlgItemText(CDlgSysSetting::IDC_CELLMULX), QStringLiteral("1"));
+        EXPECT_TRUE(d.IsDlgButtonChecked(CDlgSysSetting::IDC_COMPRESS));
+        for (const char* bad : {"0", "-3", "abc", "101"}) {
+            d.SetDlgItemText(CDlgSysSetting::IDC_CELLMULX, QString::fromLatin1(bad));
+            d.pressOk();
+            EXPECT_EQ(d.endResult(), gc::IDCANCEL) << bad; // still open
+        }
+        ++round;
+        d.SetDlgItemText(CDlgSysSetting::IDC_CELLMULX, QStringLiteral("3"));
+        d.SetDlgItemText(CDlgSysSetting::IDC_CELLMULY, QStringLiteral(" 2 "));
+        d.SetDlgItemText(CDlgSysSetting::IDC_PAINTPATH, QStringLiteral("/usr/bin/paint"));
+        d.CheckDlgButton(CDlgSysSetting::IDC_COMPRESS, false);
+        d.pressOk();
+    });
+    gc::CommandRouter::instance().dispatch(cmd::SysSetting);
+    EXPECT_EQ(round, 1);
+    EXPECT_EQ(m_messages.requests().size(), 4u);
+    EXPECT_EQ(theApp.m_pMainView->m_cellMulX, 3);
+    EXPECT_EQ(theApp.m_pMainView->m_cellMulY, 2);
+    EXPECT_EQ(theApp.m_compress, 0);
+    EXPECT_EQ(iniInt("Compress"), 0);
+    EXPECT_EQ(iniInt("AutoCheckVertion"), 1);
+    EXPECT_EQ(LFile(ini(), QStringLiteral("Main")).GetString(QStringLiteral("PaintPath")), QStringLiteral("/usr/bin/paint"));
+    EXPECT_EQ(iniInt("Language"), -999); // the language was left alone
+    pumpEvents();
+    EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+}
+
+TEST_F(Startup, LanguageCommands)
+{
+    ASSERT_TRUE(theApp.InitInstance({}));
+    theApp.m_language = 3;
+    auto& router = gc::CommandRouter::instance();
+    EXPECT_TRUE(router.query(cmd::LanguageEnglish).radio());
+    // The running language: written, the program stays.
+    router.dispatch(cmd::LanguageEnglish);
+    EXPECT_EQ(iniInt("Language"), 3);
+    pumpEvents();
+    EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+    exitRun();
+    EXPECT_EQ(m_starts, 0);
+
+    ASSERT_TRUE(theApp.InitInstance({}));
+    theApp.m_language = 3;
+    router.dispatch(cmd::LanguageFrench);
+    EXPECT_EQ(iniInt("Language"), 4);
+    pumpEvents();
+    EXPECT_FALSE(theApp.m_pMainFrame->isVisible());
+    exitRun();
+    EXPECT_EQ(m_starts, 1);
+}
+
+TEST_F(Startup, ADocumentOnTheCommandLineIsKept)
+{
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), QStringLiteral("/tmp/show.vid")}));
+    EXPECT_EQ(theApp.m_pMainFrame->PendingDocument(), QStringLiteral("/tmp/show.vid"));
+}

@@ -1,0 +1,933 @@
+// The main window on the offscreen platform: view switching with its menus, toolbars,
+// panels and titles, the bars, the progress, the pattern block from another editor, the
+// close question and the titles of several running editors.
+#include "canvas/DlgDrawTool.h"
+#include "canvas/EffectView.h"
+#include "canvas/shapes/Layer.h"
+#include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/mainframe/CoolDialogBar.h"
+#include "core/mainframe/DlgMF.h"
+#include "core/mainframe/DlgPanel.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/app/LangTexts.h"
+#include "core/mainframe/MainFrame.h"
+#include "core/mainframe/MainMenus.h"
+#include "core/mainframe/ProgStatusBar.h"
+#include "core/app/SharedState.h"
+#include "core/controls/ColorPickerBtn.h"
+#include "generators/DlgColor.h"
+#include "generators/DlgDesign.h"
+#include "layout/DlgSpherePanel.h"
+#include "layout/LedSphereView.h"
+#include "layout/PatternBlock.h"
+#include "layout/SculptOption.h"
+#include "layout/SculptView.h"
+#include "platform/CommandRouter.h"
+#include "platform/InstanceChannel.h"
+#include "platform/MessageService.h"
+#include "platform/ProgressSink.h"
+#include "platform/Restart.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Delivered = std::vector<std::pair<int, int>>;
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        ResetSharedState();
+        gc::CommandRouter::instance().reset();
+        gc::Restart::clear();
+    }
+    void TearDown() override
+    {
+        m_frame.reset();
+        gc::CommandRouter::instance().reset();
+        gc::Restart::clear();
+        ResetSharedState();
+    }
+
+    void makeFrame()
+    {
+        m_frame = std::make_unique<CMainFrame>();
+        QObject::connect(m_frame.get(), &CMainFrame::viewCommandDelivered,
+                         [this](int view, int id) { m_delivered.emplace_back(view, id); });
+        m_frame->resize(1200, 800);
+        m_frame->show();
+        pump();
+    }
+    static void pump()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    // Waits (bounded) for something that arrives through a socket.
+    template <class F>
+    static bool pumpUntil(F done)
+    {
+        for (int i = 0; i < 200 && !done(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    bool delivered(int view, int id) const
+    {
+        for (const auto& d : m_delivered)
+            if (d.first == view && d.second == id)
+                return true;
+        return false;
+    }
+    void dispatch(int id)
+    {
+        gc::CommandRouter::instance().dispatch(id);
+        pump();
+    }
+    // A selected frame set of the given size with count frames.
+    static void makeSet(int count, int width = 4, int height = 3)
+    {
+        ASSERT_TRUE(g_frameManager.Add(width, height));
+        while (g_pFrames->size() < count)
+            g_pFrames->push_back(std::make_unique<CFrameData>(width, height, static_cast<const CFrameData*>(nullptr)));
+    }
+    QToolBar* visibleViewToolBar() const
+    {
+        QToolBar* shown = nullptr;
+        for (int id : {mainmenus::kToolBarFrames, mainmenus::kToolBarSphere, mainmenus::kToolBarEffect,
+                       mainmenus::kToolBarLayout}) {
+            QToolBar* bar = m_frame->ToolBar(id);
+            if (bar->isVisible()) {
+                EXPECT_EQ(shown, nullptr) << "two view toolbars shown";
+                shown = bar;
+            }
+        }
+        return shown;
+    }
+    CDlgMF& bar() const { return *m_frame->m_wndFrameBar; }
+    QLineEdit* frameEdit() const { return bar().itemAs<QLineEdit>(CDlgMF::IDC_FRAME); }
+    QScrollBar* slider() const { return bar().itemAs<QScrollBar>(CDlgMF::IDC_SLIDER); }
+    QComboBox* setCombo() const { return bar().itemAs<QComboBox>(CDlgMF::IDC_SET); }
+
+    gctest::ScratchDir m_runtime;
+    gctest::ScopedAppFolders m_folders;
+    gc::ScopedMessageResponder m_messages;
+    std::unique_ptr<CMainFrame> m_frame;
+    Delivered m_delivered;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, TheEditorOpensInTheLayoutView)
+{
+    makeFrame();
+    ASSERT_NE(theApp.m_pMainFrame, nullptr);
+    EXPECT_EQ(theApp.m_pMainFrame, m_frame.get());
+    EXPECT_EQ(m_frame->m_curViewId, 148);
+    ASSERT_NE(theApp.m_pSculptView, nullptr);
+    EXPECT_EQ(m_frame->ActiveView(), theApp.m_pSculptView);
+    EXPECT_EQ(gc::CommandRouter::instance().view(), theApp.m_pSculptView);
+    EXPECT_EQ(m_frame->CurrentMenuId(), mainmenus::kMenuLayout);
+    EXPECT_EQ(visibleViewToolBar(), m_frame->m_wndToolBarLayout);
+    EXPECT_FALSE(m_frame->FrameBarHost()->isVisible());
+    EXPECT_EQ(m_frame->windowTitle(), theApp.m_windowTitle);
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Glowcast"));
+    ASSERT_NE(theApp.m_pSculptView->m_pOption, nullptr);
+    EXPECT_TRUE(theApp.m_pSculptView->m_pOption->isVisible());
+    EXPECT_FALSE(m_frame->m_wndPanel->isVisible());
+    EXPECT_TRUE(m_frame->m_wndDockBar->isVisible());
+    EXPECT_TRUE(delivered(148, cmd::LayoutCenter));
+    EXPECT_EQ(m_frame->property(CMainFrame::kWindowProperty).toInt(), 1012);
+    EXPECT_GE(m_frame->m_wndStatusBar->minimumHeight(), 30);
+    // The effect window exists hidden from the start; the sphere view not yet.
+    EXPECT_NE(theApp.m_pEffectView, nullptr);
+    EXPECT_FALSE(theApp.m_pEffectView->isVisible());
+    EXPECT_EQ(theApp.m_pSphereView, nullptr);
+    EXPECT_EQ(theApp.m_pSculptView->property("gcChildId").toInt(), 59648);
+    EXPECT_EQ(theApp.m_pMainView->property("gcChildId").toInt(), 128);
+    EXPECT_EQ(theApp.m_pEffectView->property("gcChildId").toInt(), 132);
+    // The panels the main window made.
+    EXPECT_NE(g_pDlgColor, nullptr);
+    EXPECT_NE(g_pDlgDesign, nullptr);
+    EXPECT_EQ(g_pDlgColor->parentWidget(), m_frame->m_wndPanel->TabControl());
+    EXPECT_EQ(g_pDlgDesign->parentWidget(), m_frame->m_wndPanel->TabControl());
+}
+
+TEST_F(MainFrameTest, EachViewBringsItsMenuToolbarTitleAndPanel)
+{
+    makeFrame();
+    theApp.m_sphere = 1;
+    struct Case {
+        int command;
+        int view;
+        int menu;
+        int toolBar;
+        QString title;
+    };
+    const Case cases[] = {
+        {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, QStringLiteral("Glowcast")},
+        {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, CMainFrame::EffectTitle()},
+        {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, CMainFrame::SphereTitle()},
+        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, QStringLiteral("Glowcast")},
+        {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, CMainFrame::SphereTitle()},
+        {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, QStringLiteral("Glowcast")},
+        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, QStringLiteral("Glowcast")},
+        {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, CMainFrame::EffectTitle()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        dispatch(c.command);
+        EXPECT_EQ(m_frame->m_curViewId, c.view);
+        QWidget* view = m_frame->ViewWidget(c.view);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(m_frame->ActiveView(), view);
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_EQ(view->property("gcChildId").toInt(), 59648);
+        for (int other : {128, 130, 132, 148})
+            if (other != c.view)
+                if (QWidget* w = m_frame->ViewWidget(other)) {
+                    EXPECT_FALSE(w->isVisible()) << other;
+                    EXPECT_EQ(w->property("gcChildId").toInt(), other);
+                }
+        EXPECT_EQ(gc::CommandRouter::instance().view(), dynamic_cast<gc::CommandTarget*>(view));
+        EXPECT_EQ(m_frame->CurrentMenuId(), c.menu);
+        EXPECT_FALSE(m_frame->CurrentMenus().isEmpty());
+        EXPECT_EQ(visibleViewToolBar(), m_frame->ToolBar(c.toolBar));
+        EXPECT_EQ(m_frame->windowTitle(), c.title);
+        // The docking bar shows the panel of the view.
+        EXPECT_EQ(m_frame->m_wndPanel->isVisible(), c.view == 128);
+        EXPECT_EQ(g_pDlgSpherePanel && g_pDlgSpherePanel->isVisible(), c.view == 130);
+        EXPECT_EQ(g_pDlgDrawTool && g_pDlgDrawTool->isVisible(), c.view == 132);
+        const bool optionShown = theApp.m_pSculptView && theApp.m_pSculptView->m_pOption
+                                 && theApp.m_pSculptView->m_pOption->isVisible();
+        EXPECT_EQ(optionShown, c.view == 148);
+        EXPECT_EQ(m_frame->findChildren<CSculptOption*>().size(), c.view == 148 ? 1 : 0);
+        if (c.view != 148 && theApp.m_pSculptView) {
+            EXPECT_EQ(theApp.m_pSculptView->m_pOption, nullptr);
+        }
+        // The frame bar is hidden only with the layout view.
+        EXPECT_EQ(m_frame->FrameBarHost()->isVisible(), c.view != 148);
+        // The side panel's tabs are put up again on every switch.
+        EXPECT_EQ(m_frame->m_wndPanel->TabBar()->count(), 2);
+        EXPECT_EQ(m_frame->m_wndPanel->m_curTab, 0);
+    }
+    // Views and panels are made once and kept.
+    EXPECT_EQ(m_frame->findChildren<CLedSphereView*>().size(), 1);
+    EXPECT_EQ(m_frame->findChildren<CSculptView*>().size(), 1);
+    EXPECT_EQ(m_frame->findChildren<CDlgSpherePanel*>().size(), 1);
+    EXPECT_EQ(m_frame->findChildren<CDlgDrawTool*>().size(), 1);
+}
+
+TEST_F(MainFrameTest, EnteringAViewPostsItsCommand)
+{
+    makeFrame();
+    m_delivered.clear();
+    theApp.m_pMainView->m_playing = 0;
+    dispatch(cmd::ViewFrames);
+    EXPECT_TRUE(delivered(128, cmd::FrameViewFit));
+    dispatch(cmd::ViewEffect);
+    EXPECT_TRUE(delivered(132, cmd::EffectCenterCanvas));
+    m_delivered.clear();
+    dispatch(cmd::ViewLayout);
+    EXPECT_EQ(m_delivered, (Delivered{{148, cmd::LayoutCenter}}));
+}
+
+TEST_F(MainFrameTest, APlayingViewIsStoppedWhenLeftByAPostedCommand)
+{
+    makeFrame();
+    theApp.m_sphere = 1;
+    struct Case {
+        int enter;
+        int view;
+        int stop;
+    };
+    for (const Case c : {Case{cmd::ViewFrames, 128, cmd::FrameViewStop}, Case{cmd::ViewEffect, 132, cmd::EffectStop},
+                         Case{cmd::ViewSphere, 130, cmd::SphereStop}}) {
+        SCOPED_TRACE(c.view);
+        dispatch(c.enter);
+        ASSERT_EQ(m_frame->m_curViewId, c.view);
+        std::uint8_t* playing = c.view == 128   ? &theApp.m_pMainView->m_playing
+                                : c.view == 132 ? &theApp.m_pEffectView->m_playing
+                                                : &theApp.m_pSphereView->m_playing;
+        // Not playing: no stop.
+        m_delivered.clear();
+        dispatch(cmd::ViewLayout);
+        EXPECT_FALSE(delivered(c.view, c.stop));
+        dispatch(c.enter);
+
+        *playing = 1;
+        m_delivered.clear();
+        gc::CommandRouter::instance().dispatch(cmd::ViewLayout);
+        EXPECT_EQ(*playing, 1) << "the stop is posted, not run inside the switch";
+        pump();
+        EXPECT_TRUE(delivered(c.view, c.stop));
+        EXPECT_EQ(*playing, 0);
+    }
+    // The layout view is never stopped.
+    m_delivered.clear();
+    dispatch(cmd::ViewFrames);
+    for (const auto& d : m_delivered)
+        EXPECT_NE(d.first, 148);
+}
+
+TEST_F(MainFrameTest, TheSphereViewNeedsASphereLayout)
+{
+    makeFrame();
+    dispatch(cmd::ViewFrames);
+    theApp.m_sphere = 0;
+    EXPECT_FALSE(gc::CommandRouter::instance().query(cmd::ViewSphere).enabled());
+    dispatch(cmd::ViewSphere);
+    EXPECT_EQ(m_frame->m_curViewId, 128);
+    EXPECT_EQ(theApp.m_pSphereView, nullptr);
+    EXPECT_EQ(g_pDlgSpherePanel, nullptr);
+
+    theApp.m_sphere = 1;
+    EXPECT_TRUE(gc::CommandRouter::instance().query(cmd::ViewSphere).enabled());
+    dispatch(cmd::ViewSphere);
+    EXPECT_EQ(m_frame->m_curViewId, 130);
+    EXPECT_NE(theApp.m_pSphereView, nullptr);
+    ASSERT_NE(g_pDlgSpherePanel, nullptr);
+    EXPECT_EQ(g_pDlgSpherePanel->parentWidget(), m_frame->m_wndDockBar->Host());
+}
+
+TEST_F(MainFrameTest, TheEffectWindowGetsItsFirstLayerOnceAndACanvas)
+{
+    makeFrame();
+    ASSERT_TRUE(g_layerList.empty());
+    dispatch(cmd::ViewEffect);
+    ASSERT_EQ(g_layerList.size(), 1u);
+    EXPECT_EQ(g_layerList[0]->m_name, QStringLiteral("1Th layer"));
+    EXPECT_TRUE(g_layerList[0]->m_visible);
+    ASSERT_NE(g_pDlgDrawTool, nullptr);
+    ASSERT_EQ(g_pDlgDrawTool->m_layerCheckList->count(), 1);
+    EXPECT_EQ(g_pDlgDrawTool->m_layerCheckList->item(0)->text(), QStringLiteral("1Th layer"));
+    EXPECT_EQ(g_pDlgDrawTool->m_layerCheckList->item(0)->checkState(), Qt::Checked);
+    CEffectView* effect = theApp.m_pEffectView;
+    EXPECT_EQ(effect->m_pCurLayer, g_layerList[0].get());
+    // The first visit gives the canvas its size; the posted centring places it.
+    EXPECT_EQ(effect->m_canvasWidth, 800);
+    EXPECT_EQ(effect->m_canvasHeight, 600);
+    EXPECT_EQ(effect->m_canvasX, float((effect->width() - 818) / 2));
+    EXPECT_EQ(effect->m_canvasY, float((effect->height() - 618) / 2));
+
+    // A second visit makes no layer and keeps the canvas.
+    effect->m_canvasWidth = 640;
+    dispatch(cmd::ViewFrames);
+    dispatch(cmd::ViewEffect);
+    EXPECT_EQ(g_layerList.size(), 1u);
+    EXPECT_EQ(g_pDlgDrawTool->m_layerCheckList->count(), 1);
+    EXPECT_EQ(effect->m_canvasWidth, 640);
+
+    // Layers made elsewhere stay; the current layer is the last one.
+    g_layerList.push_back(std::make_unique<CLayer>());
+    dispatch(cmd::ViewFrames);
+    dispatch(cmd::ViewEffect);
+    EXPECT_EQ(g_layerList.size(), 2u);
+    EXPECT_EQ(effect->m_pCurLayer, g_layerList[1].get());
+    // The layout view exists (hidden) once the effect window has been shown.
+    EXPECT_NE(theApp.m_pSculptView, nullptr);
+}
+
+TEST_F(MainFrameTest, TheLayoutViewTakesTheGridSizeAndReturnsItToTheFrameSet)
+{
+    makeFrame();
+    makeSet(3, 16, 8);
+    dispatch(cmd::ViewFrames);
+    EXPECT_EQ(theApp.m_cols, 16);
+    EXPECT_EQ(theApp.m_rows, 8);
+    CSculptView* sculpt = theApp.m_pSculptView;
+    ASSERT_NE(sculpt, nullptr);
+
+    // Entering: the grid's size becomes the matrix size.
+    sculpt->m_gridCols = 30;
+    sculpt->m_gridRows = 20;
+    theApp.m_sculptFile = QStringLiteral("/shows/stage.scu");
+    g_frameManager.SetName(0, QStringLiteral("/shows/stage.scu"));
+    dispatch(cmd::ViewLayout);
+    EXPECT_EQ(theApp.m_cols, 30);
+    EXPECT_EQ(theApp.m_rows, 20);
+    ASSERT_NE(sculpt->m_pOption, nullptr);
+
+    // Returning: the set takes the layout path, the matrix is the set's again, the option
+    // window goes, and the frame view is shown.
+    theApp.m_sculptFile = QStringLiteral("/shows/hall.scu");
+    dispatch(cmd::LayoutReturn);
+    EXPECT_EQ(g_frameManager.Name(0), QStringLiteral("/shows/hall.scu"));
+    EXPECT_EQ(theApp.m_cols, 16);
+    EXPECT_EQ(theApp.m_rows, 8);
+    EXPECT_EQ(sculpt->m_gridCols, 30);
+    EXPECT_EQ(sculpt->m_gridRows, 20);
+    EXPECT_EQ(sculpt->m_pOption, nullptr);
+    EXPECT_EQ(m_frame->m_curViewId, 128);
+    EXPECT_TRUE(m_frame->findChildren<CSculptOption*>().isEmpty());
+
+    // A grid without size leaves the matrix alone.
+    sculpt->m_gridCols = 0;
+    dispatch(cmd::ViewLayout);
+    EXPECT_EQ(theApp.m_cols, 16);
+    EXPECT_EQ(theApp.m_rows, 8);
+}
+
+TEST_F(MainFrameTest, ProgressShowsMovesAndHides)
+{
+    makeFrame();
+    CProgStatusBar& status = *m_frame->m_wndStatusBar;
+    QProgressBar* progress = status.m_progress;
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(status.PaneText(0), CProgStatusBar::IdleText());
+
+    struct Step {
+        int percent;
+        bool visible;
+        int value;
+    };
+    m_frame->SetStatusText(0, QStringLiteral("Reading"));
+    for (const Step s : {Step{10, true, 10}, Step{20, true, 20}, Step{100, true, 100}, Step{150, true, 100},
+                         Step{0, false, 0}, Step{1, true, 1}, Step{-5, false, 0}}) {
+        SCOPED_TRACE(s.percent);
+        m_frame->setProgress(s.percent);
+        EXPECT_EQ(progress->isVisible(), s.visible);
+        EXPECT_EQ(progress->value(), s.value);
+        if (s.visible) {
+            EXPECT_TRUE(status.PaneText(0).isEmpty());
+            EXPECT_EQ(progress->geometry().width(), status.findChild<QLabel*>(QStringLiteral("pane0"))->width());
+        } else {
+            EXPECT_EQ(status.PaneText(0), CProgStatusBar::IdleText());
+        }
+    }
+
+    // The main window is the progress sink of long work.
+    EXPECT_EQ(gc::progressSink(), m_frame.get());
+    gc::reportProgress(42);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->value(), 42);
+    gc::reportProgress(0);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(m_frame->OnProgress(0), 0);
+}
+
+TEST_F(MainFrameTest, StatusPanes)
+{
+    makeFrame();
+    CProgStatusBar& status = *m_frame->m_wndStatusBar;
+    const int ids[] = {61681, 61682, 61683, 61684};
+    const int widths[] = {120, 128, 320, 100};
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = status.findChild<QLabel*>(QStringLiteral("pane%1").arg(ids[i]));
+        ASSERT_NE(pane, nullptr) << ids[i];
+        EXPECT_EQ(pane->width(), widths[i]);
+        m_frame->SetStatusText(i + 1, QStringLiteral("text %1").arg(i + 1));
+        EXPECT_EQ(status.PaneText(i + 1), QStringLiteral("text %1").arg(i + 1));
+        EXPECT_EQ(pane->text(), QStringLiteral("text %1").arg(i + 1));
+    }
+    m_frame->SetStatusText(5, QStringLiteral("nowhere"));
+    m_frame->SetStatusText(-1, QStringLiteral("nowhere"));
+    EXPECT_EQ(status.PaneText(4), QStringLiteral("text 4"));
+
+    // Pane 4 follows the frame count.
+    makeSet(7);
+    g_curFrame = 2;
+    m_frame->UpdateFrameCount();
+    EXPECT_EQ(status.PaneText(4), QStringLiteral("Frames: 7"));
+    EXPECT_EQ(slider()->maximum(), 7);
+    EXPECT_EQ(slider()->value(), 3);
+    // A current frame outside the list puts the slider at the last frame.
+    g_curFrame = -1;
+    m_frame->UpdateFrameCount();
+    EXPECT_EQ(slider()->value(), 7);
+    EXPECT_EQ(slider()->minimum(), 1);
+    g_curFrame = 99;
+    m_frame->UpdateFrameCount();
+    EXPECT_EQ(slider()->value(), 7);
+}
+
+TEST_F(MainFrameTest, FrameBarStartValues)
+{
+    makeFrame();
+    EXPECT_EQ(slider()->minimum(), 1);
+    EXPECT_EQ(slider()->value(), 1);
+    EXPECT_EQ(frameEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(bar().GetDlgItemText(CDlgMF::IDC_FPS), QStringLiteral("30"));
+    EXPECT_EQ(bar().Fps(), 30);
+    auto* fps = bar().itemAs<QComboBox>(CDlgMF::IDC_FPS);
+    ASSERT_EQ(fps->count(), 8);
+    EXPECT_EQ(fps->itemText(0), QStringLiteral("10"));
+    EXPECT_EQ(fps->itemText(7), QStringLiteral("80"));
+}
+
+TEST_F(MainFrameTest, FramesPerSecondAreReadHeldToTenToEighty)
+{
+    makeFrame();
+    struct Case {
+        const char* text;
+        int fps;
+    };
+    for (const Case c : {Case{"5", 10}, Case{"200", 80}, Case{"40", 40}, Case{"abc", 10}, Case{"-3", 10},
+                         Case{" 25 ", 25}, Case{"80", 80}, Case{"10", 10}}) {
+        bar().SetDlgItemText(CDlgMF::IDC_FPS, QString::fromLatin1(c.text));
+        EXPECT_EQ(bar().Fps(), c.fps) << c.text;
+    }
+}
+
+TEST_F(MainFrameTest, TheFrameRateRestartsThePlayingViewsTimer)
+{
+    makeFrame();
+    theApp.m_sphere = 1;
+    dispatch(cmd::ViewSphere);
+    CLedSphereView* sphere = theApp.m_pSphereView;
+    ASSERT_NE(sphere, nullptr);
+    sphere->m_playing = 1;
+    sphere->m_playInterval = 33;
+    struct Typed {
+        const char* text;
+        int interval;
+    };
+    for (const Typed t : {Typed{"40", 25}, Typed{"5", 25}, Typed{"100", 25}, Typed{"abc", 25}, Typed{"80", 12},
+                          Typed{"10", 100}}) {
+        bar().SetDlgItemText(CDlgMF::IDC_FPS, QString::fromLatin1(t.text));
+        bar().OnEditChangeFps();
+        EXPECT_EQ(sphere->m_playInterval, t.interval) << t.text;
+    }
+    struct Item {
+        int item;
+        int interval;
+    };
+    for (const Item i : {Item{0, 100}, Item{7, 12}, Item{3, 25}, Item{-1, 25}}) {
+        bar().OnSelChangeFps(i.item);
+        EXPECT_EQ(sphere->m_playInterval, i.interval) << i.item;
+    }
+    // A stopped view keeps its interval; the frame view comes first when it plays.
+    sphere->m_playing = 0;
+    bar().OnSelChangeFps(0);
+    EXPECT_EQ(sphere->m_playInterval, 25);
+    sphere->m_playing = 1;
+    theApp.m_pMainView->m_playing = 1;
+    bar().OnSelChangeFps(0);
+    EXPECT_EQ(sphere->m_playInterval, 25);
+    theApp.m_pMainView->m_playing = 0;
+    sphere->m_playing = 0;
+}
+
+TEST_F(MainFrameTest, TheFrameNumberMakesItsFrameCurrent)
+{
+    makeFrame();
+    makeSet(10);
+    dispatch(cmd::ViewFrames);
+    bar().SetFrameNumber(3);
+    ASSERT_EQ(g_curFrame, 2);
+    m_frame->SetStatusText(4, QString());
+
+    PaintCounter counter;
+    theApp.m_pMainView->installEventFilter(&counter);
+    pump();
+
+    // Numbers that name no frame put the current number back.
+    for (const char* typed : {"0", "11", "abc", "-2", ""}) {
+        frameEdit()->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(frameEdit()->text(), QStringLiteral("3")) << typed;
+        EXPECT_EQ(g_curFrame, 2) << typed;
+    }
+
+    // The current frame's own number: slider and count, no repaint.
+    pump();
+    counter.paints = 0;
+    frameEdit()->setText(QStringLiteral("3"));
+    bar().OnChangeFrameNumber();
+    pump();
+    EXPECT_EQ(slider()->value(), 3);
+    EXPECT_EQ(slider()->maximum(), 10);
+    EXPECT_EQ(m_frame->m_wndStatusBar->PaneText(4), QStringLiteral("Frames: 10"));
+    EXPECT_EQ(counter.paints, 0);
+
+    // Another number: that frame becomes current and the shown view is repainted.
+    frameEdit()->setText(QStringLiteral("7"));
+    EXPECT_EQ(g_curFrame, 6);
+    pump();
+    EXPECT_GE(counter.paints, 1);
+    EXPECT_EQ(slider()->value(), 7);
+    theApp.m_pMainView->removeEventFilter(&counter);
+
+    // Without frames nothing happens.
+    g_frameManager.Delete(-1);
+    frameEdit()->setText(QStringLiteral("5"));
+    EXPECT_EQ(frameEdit()->text(), QStringLiteral("5"));
+}
+
+TEST_F(MainFrameTest, SpinAndSliderStepThroughTheFrames)
+{
+    makeFrame();
+    makeSet(30);
+    dispatch(cmd::ViewFrames);
+    bar().SetFrameNumber(3);
+    auto* up = bar().findChild<QToolButton*>(QStringLiteral("spinUp"));
+    auto* down = bar().findChild<QToolButton*>(QStringLiteral("spinDown"));
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    up->click();
+    EXPECT_EQ(frameEdit()->text(), QStringLiteral("4"));
+    EXPECT_EQ(g_curFrame, 3);
+    down->click();
+    down->click();
+    EXPECT_EQ(g_curFrame, 1);
+    bar().SetFrameNumber(1);
+    down->click();
+    EXPECT_EQ(g_curFrame, 0);
+    bar().SetFrameNumber(30);
+    up->click();
+    EXPECT_EQ(g_curFrame, 29);
+
+    struct Step {
+        QAbstractSlider::SliderAction action;
+        int frame;
+    };
+    bar().SetFrameNumber(5);
+    for (const Step s : {Step{QAbstractSlider::SliderSingleStepAdd, 6}, Step{QAbstractSlider::SliderPageStepAdd, 16},
+                         Step{QAbstractSlider::SliderPageStepAdd, 26}, Step{QAbstractSlider::SliderPageStepAdd, 30},
+                         Step{QAbstractSlider::SliderSingleStepAdd, 30}, Step{QAbstractSlider::SliderSingleStepSub, 29},
+                         Step{QAbstractSlider::SliderPageStepSub, 19}, Step{QAbstractSlider::SliderToMinimum, 1},
+                         Step{QAbstractSlider::SliderSingleStepSub, 1}}) {
+        slider()->triggerAction(s.action);
+        EXPECT_EQ(frameEdit()->text().toInt(), s.frame) << s.action;
+        EXPECT_EQ(g_curFrame, s.frame - 1) << s.action;
+    }
+}
+
+TEST_F(MainFrameTest, TheSetComboFollowsTheFrameSets)
+{
+    makeFrame();
+    ASSERT_TRUE(g_frameManager.Add(4, 3));
+    ASSERT_TRUE(g_frameManager.Add(5, 3));
+    ASSERT_TRUE(g_frameManager.Add(6, 3));
+    QComboBox* sets = setCombo();
+    ASSERT_EQ(sets->count(), 3);
+    EXPECT_EQ(sets->currentIndex(), 2);
+    EXPECT_EQ(sets->itemText(0), QStringLiteral("Set 1"));
+    EXPECT_EQ(sets->itemText(2), QStringLiteral("Set 3"));
+
+    bar().OnSelChangeSet(1);
+    EXPECT_EQ(g_frameManager.GetSelected(), 1);
+    EXPECT_EQ(theApp.m_cols, 5);
+    EXPECT_EQ(frameEdit()->text(), QStringLiteral("1"));
+
+    g_frameManager.Delete(1);
+    ASSERT_EQ(sets->count(), 2);
+    EXPECT_EQ(sets->itemText(1), QStringLiteral("Set 2"));
+    EXPECT_EQ(sets->currentIndex(), 0);
+    g_frameManager.Delete(-1);
+    EXPECT_EQ(sets->count(), 0);
+    EXPECT_EQ(m_frame->m_wndStatusBar->PaneText(4), QStringLiteral("Frames: 0"));
+}
+
+TEST_F(MainFrameTest, ThePatternFromTheOtherEditorReplacesThePatternBuffer)
+{
+    makeFrame();
+    CSculptView* sculpt = theApp.m_pSculptView;
+    ASSERT_NE(sculpt, nullptr);
+    sculpt->m_patternLineCount = 1;
+    sculpt->AllocPatternLines()[0] = {0x00090009u, 0x0009000Au, 0x0009000Bu};
+    sculpt->m_patternSteps = {4, 5, 6};
+    sculpt->m_patternRect = {9, 9, 12, 10};
+
+    PatternData p;
+    p.box = {1, 2, 5, 6};
+    p.lines = {{0x00020001u, 0x00020002u}, {0x00030001u}};
+    p.steps = {0, 1};
+    const QByteArray block = *PatternBlock::Encode(p);
+
+    PaintCounter counter;
+    sculpt->installEventFilter(&counter);
+    pump();
+    counter.paints = 0;
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool accepted;
+    };
+    QByteArray hugeCount = block;
+    hugeCount[0] = char(0x40);
+    hugeCount[1] = char(0x9C); // 40000 lines
+    const Case cases[] = {
+        {"one byte short", block.left(block.size() - 1), false},
+        {"one byte over", block + QByteArray(1, '\0'), false},
+        {"40000 lines", hugeCount, false},
+        {"empty", QByteArray(), false},
+        {"well formed", block, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(m_frame->OnCopyData(c.bytes), c.accepted);
+        if (!c.accepted) {
+            // The pattern held before stays whole.
+            EXPECT_EQ(sculpt->m_patternLineCount, 1);
+            ASSERT_EQ(sculpt->m_patternLines.size(), 1u);
+            EXPECT_EQ(sculpt->m_patternLines[0].size(), 3u);
+            EXPECT_EQ(sculpt->m_patternSteps, (std::vector<std::uint16_t>{4, 5, 6}));
+            EXPECT_EQ(sculpt->m_patternRect, (std::array<int, 4>{9, 9, 12, 10}));
+        }
+    }
+    EXPECT_EQ(sculpt->m_patternLineCount, 2);
+    ASSERT_EQ(sculpt->m_patternLines.size(), 2u);
+    EXPECT_EQ(sculpt->m_patternLines[0], (std::vector<std::uint32_t>{0x00020001u, 0x00020002u}));
+    EXPECT_EQ(sculpt->m_patternLines[1], (std::vector<std::uint32_t>{0x00030001u}));
+    EXPECT_EQ(sculpt->m_patternSteps, (std::vector<std::uint16_t>{0, 1}));
+    EXPECT_EQ(sculpt->m_patternRect, (std::array<int, 4>{1, 2, 5, 6}));
+    pump();
+    EXPECT_EQ(counter.paints, 0) << "receiving a pattern repaints nothing";
+    sculpt->removeEventFilter(&counter);
+}
+
+TEST_F(MainFrameTest, APatternArrivesFromAnotherEditorThroughItsChannel)
+{
+    makeFrame();
+    m_frame->ActivatePreviousInstance();
+    ASSERT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast"));
+    EXPECT_EQ(m_frame->PatternPeerTitle(), QStringLiteral("Glowcast2"));
+
+    PatternData p;
+    p.box = {0, 0, 2, 1};
+    p.lines = {{0x00000000u, 0x00000001u}};
+    p.steps = {0};
+    ASSERT_TRUE(gc::InstanceChannel::send(QStringLiteral("Glowcast"), gc::InstanceChannel::CopyData, 0,
+                                          *PatternBlock::Encode(p)));
+    CSculptView* sculpt = theApp.m_pSculptView;
+    ASSERT_TRUE(pumpUntil([&] { return sculpt->m_patternLineCount == 1; }));
+    ASSERT_EQ(sculpt->m_patternLines.size(), 1u);
+    EXPECT_EQ(sculpt->m_patternLines[0], p.lines[0]);
+    EXPECT_EQ(sculpt->m_patternRect, (std::array<int, 4>{0, 0, 2, 1}));
+
+    // A hostile block is dropped there too.
+    QByteArray bad = *PatternBlock::Encode(p);
+    bad.chop(1);
+    ASSERT_TRUE(gc::InstanceChannel::send(QStringLiteral("Glowcast"), gc::InstanceChannel::CopyData, 0, bad));
+    pumpUntil([] { return false; });
+    EXPECT_EQ(sculpt->m_patternLineCount, 1);
+    EXPECT_EQ(sculpt->m_patternLines[0], p.lines[0]);
+}
+
+TEST_F(MainFrameTest, AThirdEditorTakesTheFirstFreeTitle)
+{
+    gc::InstanceChannel first, second;
+    ASSERT_TRUE(first.listen(QStringLiteral("Glowcast")));
+    ASSERT_TRUE(second.listen(QStringLiteral("Glowcast2")));
+    int raisedFirst = 0, raisedSecond = 0;
+    QObject::connect(&first, &gc::InstanceChannel::raiseRequested, [&] { ++raisedFirst; });
+    QObject::connect(&second, &gc::InstanceChannel::raiseRequested, [&] { ++raisedSecond; });
+
+    makeFrame();
+    m_frame->ActivatePreviousInstance();
+    EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast3"));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Glowcast3"));
+    EXPECT_EQ(theApp.m_firstInstance, 0);
+    EXPECT_TRUE(gc::InstanceChannel::peerExists(QStringLiteral("Glowcast3")));
+    // Patterns go between the first two editors only.
+    EXPECT_TRUE(m_frame->PatternPeerTitle().isEmpty());
+    EXPECT_TRUE(pumpUntil([&] { return raisedFirst == 1; }));
+    EXPECT_EQ(raisedSecond, 0);
+
+    // Once the second has gone, the next editor takes its title.
+    m_frame.reset();
+    second.close();
+    ResetSharedState();
+    makeFrame();
+    m_frame->ActivatePreviousInstance();
+    EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast2"));
+    EXPECT_EQ(m_frame->PatternPeerTitle(), QStringLiteral("Glowcast"));
+}
+
+TEST_F(MainFrameTest, ClosingFromTheLayoutViewAsksFirst)
+{
+    struct Case {
+        int answer;
+        bool stays;
+        int viewAfter;
+    };
+    for (const Case c : {Case{gc::IDYES, true, 128}, Case{gc::IDNO, false, 148}, Case{gc::IDCANCEL, true, 148}}) {
+        SCOPED_TRACE(c.answer);
+        makeFrame();
+        ASSERT_EQ(m_frame->m_curViewId, 148);
+        m_messages.clear();
+        m_messages.queueAnswer(c.answer);
+        m_frame->close();
+        pump();
+        ASSERT_EQ(m_messages.requests().size(), 1u);
+        EXPECT_EQ(m_messages.requests()[0].text, g_langTexts.m_msgReturnToMood);
+        EXPECT_EQ(m_messages.requests()[0].text, QStringLiteral("Need to return to the mood window?"));
+        EXPECT_EQ(m_messages.requests()[0].buttons, gc::MsgButtons::YesNoCancel);
+        EXPECT_EQ(m_messages.requests()[0].icon, gc::MsgIcon::Question);
+        EXPECT_EQ(m_frame->isVisible(), c.stays);
+        EXPECT_EQ(m_frame->m_curViewId, c.viewAfter);
+        m_frame.reset();
+        ResetSharedState();
+    }
+
+    // From another view the window closes without a question; so does a restart the
+    // program asks for itself.
+    makeFrame();
+    dispatch(cmd::ViewFrames);
+    m_messages.clear();
+    m_frame->close();
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_TRUE(m_messages.requests().empty());
+    m_frame.reset();
+    ResetSharedState();
+
+    makeFrame();
+    m_frame->PostClose();
+    pump();
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_TRUE(m_messages.requests().empty());
+}
+
+TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
+{
+    makeFrame();
+    auto& router = gc::CommandRouter::instance();
+    // Commands whose work comes later exist and are disabled.
+    for (int id : {cmd::Capture, cmd::Import, cmd::OutputCard, cmd::ExportAvi, cmd::FilePrintSetup}) {
+        EXPECT_FALSE(router.query(id).enabled()) << id;
+        EXPECT_TRUE(router.dispatch(id)) << id;
+    }
+
+    // Overwrite mode.
+    theApp.m_overwrite = 0;
+    EXPECT_EQ(router.query(cmd::ToggleOverwrite).check(), 0);
+    router.dispatch(cmd::ToggleOverwrite);
+    EXPECT_EQ(theApp.m_overwrite, 1);
+    EXPECT_EQ(router.query(cmd::ToggleOverwrite).check(), 1);
+    router.dispatch(cmd::ToggleOverwrite);
+    EXPECT_EQ(theApp.m_overwrite, 0);
+
+    // The docking bar.
+    EXPECT_TRUE(m_frame->m_wndDockBar->isVisible());
+    EXPECT_EQ(router.query(cmd::ToggleDockBar).check(), 1);
+    router.dispatch(cmd::ToggleDockBar);
+    EXPECT_FALSE(m_frame->m_wndDockBar->isVisible());
+    EXPECT_EQ(router.query(cmd::ToggleDockBar).check(), 0);
+    router.dispatch(cmd::ToggleDockBar);
+    EXPECT_TRUE(m_frame->m_wndDockBar->isVisible());
+
+    // Help: the file of the language, opened only when it is there.
+    for (int lang : {1, 2, 3, 4}) {
+        theApp.m_language = static_cast<std::int8_t>(lang);
+        EXPECT_TRUE(m_frame->HelpFilePath().endsWith(lang < 3 ? QStringLiteral("/Help_c.chm") : QStringLiteral("/Help_e.chm")));
+        EXPECT_TRUE(m_frame->HelpFilePath().startsWith(theApp.GetAppDir()));
+    }
+    EXPECT_TRUE(router.query(cmd::Help).enabled());
+    router.dispatch(cmd::Help); // no file: nothing, no message
+    EXPECT_TRUE(m_messages.requests().empty());
+
+    // The toolbar buttons follow the update handlers.
+    dispatch(cmd::ViewFrames);
+    for (QAction* a : m_frame->m_wndToolBarFrames->actions()) {
+        const int id = gc::CommandRouter::boundId(a);
+        if (id == cmd::ViewSphere) {
+            EXPECT_FALSE(a->isEnabled());
+        }
+        if (id == cmd::ToggleDockBar) {
+            EXPECT_TRUE(a->isChecked());
+        }
+    }
+}
+
+TEST_F(MainFrameTest, TheSidePanelSwitchesBetweenDesignAndColor)
+{
+    makeFrame();
+    dispatch(cmd::ViewFrames);
+    CDlgPanel& panel = *m_frame->m_wndPanel;
+    ASSERT_EQ(panel.TabBar()->count(), 2);
+    EXPECT_EQ(panel.TabBar()->tabText(0), QStringLiteral("Design"));
+    EXPECT_EQ(panel.TabBar()->tabText(1), QStringLiteral("Color"));
+    EXPECT_EQ(panel.m_pages[0], g_pDlgDesign);
+    EXPECT_EQ(panel.m_pages[1], g_pDlgColor);
+    EXPECT_TRUE(g_pDlgDesign->isVisible());
+    EXPECT_FALSE(g_pDlgColor->isVisible());
+    EXPECT_EQ(g_pDlgDesign->geometry(), QRect(0, 25, 250, 700));
+
+    panel.ToggleTab();
+    EXPECT_EQ(panel.m_curTab, 1);
+    EXPECT_TRUE(g_pDlgColor->isVisible());
+    EXPECT_FALSE(g_pDlgDesign->isVisible());
+    EXPECT_EQ(g_pDlgColor->pos(), QPoint(0, 25));
+    panel.ToggleTab();
+    EXPECT_EQ(panel.m_curTab, 0);
+    EXPECT_TRUE(g_pDlgDesign->isVisible());
+
+    // A view switch puts up Design again.
+    panel.ToggleTab();
+    dispatch(cmd::ViewEffect);
+    dispatch(cmd::ViewFrames);
+    EXPECT_EQ(panel.m_curTab, 0);
+    EXPECT_EQ(panel.TabBar()->currentIndex(), 0);
+    EXPECT_TRUE(g_pDlgDesign->isVisible());
+
+    // Button 1277 opens the layout view.
+    panel.itemAs<QAbstractButton>(CDlgPanel::IDC_LAYOUT)->click();
+    EXPECT_EQ(m_frame->m_curViewId, 128) << "the switch is posted";
+    pump();
+    EXPECT_EQ(m_frame->m_curViewId, 148);
+}
+
+TEST_F(MainFrameTest, TheColorPanelHoldsTheDrawingStateAndTheBackground)
+{
+    makeFrame();
+    CDlgColor& color = *g_pDlgColor;
+    EXPECT_EQ(color.ToolIndex(), 0);
+    for (int i = 0; i < 6; ++i) {
+        color.itemAs<QAbstractButton>(CDlgColor::IDC_TOOL_FIRST + i)->click();
+        EXPECT_EQ(color.ToolIndex(), i);
+    }
+    color.SetDlgItemInt(CDlgColor::IDC_PEN_WIDTH, 7);
+    EXPECT_EQ(color.PenWidth(), 7);
+    EXPECT_FALSE(color.IsFilled());
+    color.CheckDlgButton(CDlgColor::IDC_FILL, true);
+    EXPECT_TRUE(color.IsFilled());
+
+    // The background button is a colour picker of its own: its colour becomes the
+    // background, stored as B, G, R.
+    color.itemAs<CColorPickerBtn>(CDlgColor::IDC_BACKGROUND)->SetColor(0x00332211); // R 0x11, G 0x22, B 0x33
+    color.itemAs<QAbstractButton>(CDlgColor::IDC_BACKGROUND)->click();
+    EXPECT_EQ(theApp.m_bgColor, (std::array<std::uint8_t, 3>{0x33, 0x22, 0x11}));
+
+    // The fills read the panel's sequence while the panel exists.
+    EXPECT_EQ(GetColorSequenceSource(), &color);
+    color.m_sequence.m_entries = {ColorSeqEntry::FromBgr(1, 2, 3), ColorSeqEntry::FromBgr(4, 5, 6)};
+    ASSERT_EQ(CurrentColorSequence().size(), 2u);
+    EXPECT_EQ(CurrentColorSequence()[1].R(), 6);
+    m_frame.reset();
+    EXPECT_EQ(GetColorSequenceSource(), nullptr);
+    EXPECT_EQ(g_pDlgColor, nullptr);
+    EXPECT_EQ(g_pDlgDesign, nullptr);
+}
