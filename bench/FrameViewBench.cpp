@@ -4,8 +4,8 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "core/model/FrameManager.h"
+#include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
-#include "core/frameview/FrameUndo.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/SharedState.h"
 

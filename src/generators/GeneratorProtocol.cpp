@@ -2,9 +2,9 @@
 
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
+#include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
-#include "core/frameview/FrameUndo.h"
 
 #include <algorithm>
 #include <cstring>

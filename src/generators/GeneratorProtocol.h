@@ -24,8 +24,8 @@
 // work the set's 5-channel list is brought into step with the 24-bit list (built or padded
 // from the 24-bit frames); after it, any 5-channel frame a refusal left out is made from its
 // 24-bit frame, so the two lists stay index for index.
+#include "core/model/CellRect.h"
 #include "core/model/ColorSequence.h"
-#include "core/frameview/FrameViewGeometry.h"
 #include "generators/ShiftPainters.h"
 
 #include <cstdint>

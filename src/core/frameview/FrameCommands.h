@@ -9,7 +9,7 @@
 // frame gets a 5-channel twin at the same index, a cut of whole frames takes the 5-channel
 // frames out with them, and a cut of an area clears it in both.
 #include "core/model/FrameClipboard.h"
-#include "core/frameview/FrameUndo.h"
+#include "core/model/FrameUndo.h"
 #include "core/frameview/FrameViewGeometry.h"
 
 #include <QByteArray>

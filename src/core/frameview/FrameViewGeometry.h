@@ -3,21 +3,12 @@
 // the scroll-bar / centre relation, the visible part of the matrix, the grid lines and the
 // playback rate. Everything is computed in 64 bits and held to the ranges the view can
 // take, so no document value (cell multipliers, matrix size) can overflow or divide by 0.
+#include "core/model/CellRect.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
-
-// A rectangle of cells: left and top inclusive, right and bottom exclusive, rows counted from
-// the top; empty when left == right (or top == bottom).
-struct CellRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    bool IsEmpty() const { return left == right || top == bottom; }
-    bool operator==(const CellRect&) const = default;
-};
 
 namespace fv {
 
@@ -109,7 +100,7 @@ WheelResult WheelZoom(bool zoomIn, int zoom, int centerX, int centerY, int x, in
 // coordinates are skipped; each direction stops at the first line beyond the bounds.
 // Each line is reported as (x1, y1, x2, y2), both ends inclusive (a pen line from (x1, y1)
 // to the pixel before the classic end point), the far ends held to the bounds plus one.
-struct GridSpec {
+struct GridParams {
     int cols = 0;
     int rows = 0;
     int mulX = 1;
@@ -121,7 +112,7 @@ struct GridSpec {
     int boundsH = 0;
 };
 template <class LineFn>
-void ForEachGridLine(const GridSpec& g, LineFn&& line)
+void ForEachGridLine(const GridParams& g, LineFn&& line)
 {
     const long long stepX = static_cast<long long>(HoldCellMul(g.mulX)) * g.cellSize;
     const long long stepY = static_cast<long long>(HoldCellMul(g.mulY)) * g.cellSize;

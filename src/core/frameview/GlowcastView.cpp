@@ -607,7 +607,7 @@ void CGlowcastView::afterHistoryPlay()
 
 void CGlowcastView::DrawGrid(QPainter& painter, QRect bounds, int centreX, int centreY, std::int16_t cellSize) const
 {
-    fv::GridSpec g;
+    fv::GridParams g;
     g.cols = theApp.m_cols;
     g.rows = theApp.m_rows;
     g.mulX = m_cellMulX;
@@ -687,7 +687,7 @@ void CGlowcastView::renderFrame(QImage& area)
     m_gridX.clear();
     m_gridY.clear();
     if (grid) {
-        fv::GridSpec g;
+        fv::GridParams g;
         g.cols = theApp.m_cols;
         g.rows = theApp.m_rows;
         g.mulX = m_cellMulX;

@@ -16,8 +16,8 @@
 // is centred at (m_centerX, m_centerY) in client coordinates; display row r (from the top)
 // shows stored row rows - 1 - r of the bottom-up frame body. The drawing area is the client
 // area less the two 18-pixel scroll bars along the right and bottom edges.
+#include "core/model/FrameUndo.h"
 #include "core/frameview/FrameTracker.h"
-#include "core/frameview/FrameUndo.h"
 #include "core/frameview/FrameViewGeometry.h"
 #include "platform/CommandRouter.h"
 

@@ -139,7 +139,7 @@ struct Line {
     int x1, y1, x2, y2;
     bool operator==(const Line&) const = default;
 };
-std::vector<Line> gridLines(const fv::GridSpec& g)
+std::vector<Line> gridLines(const fv::GridParams& g)
 {
     std::vector<Line> out;
     fv::ForEachGridLine(g, [&](int x1, int y1, int x2, int y2) { out.push_back({x1, y1, x2, y2}); });
@@ -148,7 +148,7 @@ std::vector<Line> gridLines(const fv::GridSpec& g)
 
 TEST(FrameViewGrid, AllLinesWhenTheMatrixFits)
 {
-    fv::GridSpec g;
+    fv::GridParams g;
     g.cols = 4;
     g.rows = 3;
     g.cellSize = 10;
@@ -167,7 +167,7 @@ TEST(FrameViewGrid, AllLinesWhenTheMatrixFits)
 
 TEST(FrameViewGrid, SkipsAboveAndStopsBelow)
 {
-    fv::GridSpec g;
+    fv::GridParams g;
     g.cols = 2;
     g.rows = 10;
     g.cellSize = 10;
@@ -191,7 +191,7 @@ TEST(FrameViewGrid, SkipsAboveAndStopsBelow)
 
 TEST(FrameViewGrid, VerticalLinesSkipLeftAndStopRight)
 {
-    fv::GridSpec g;
+    fv::GridParams g;
     g.cols = 20;
     g.rows = 1;
     g.cellSize = 10;

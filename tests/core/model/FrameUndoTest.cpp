@@ -5,9 +5,9 @@
 // Frames are 1 x 1 and tagged in their first two bytes, so each list reads as a list of tags;
 // pointer identity shows where frame objects move rather than being copied.
 #include "core/model/FrameManager.h"
+#include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
-#include "core/frameview/FrameUndo.h"
-#include "core/app/SharedState.h"
+#include "core/model/ModelState.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -62,10 +62,10 @@ class FrameUndo : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ResetSharedState();
+        ResetModelState();
         ASSERT_TRUE(g_frameManager.Add(1, 1));
     }
-    void TearDown() override { ResetSharedState(); }
+    void TearDown() override { ResetModelState(); }
 
     static bool wy() { return IsWYMode(); }
     static CFrameList& list() { return *g_pFrames; }

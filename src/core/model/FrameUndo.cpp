@@ -1,4 +1,4 @@
-#include "core/frameview/FrameUndo.h"
+#include "core/model/FrameUndo.h"
 
 #include "core/model/GlowcastApp.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // Frame undo and redo: a short history (three undo and three redo steps) of the changes to
-// the frame list of the selected frame set. No widget code: the frame view owns one
-// FrameHistory and adds the repaint and the frame bar around it.
+// the frame list of the selected frame set. Model code, no widget: the frame view owns one
+// FrameHistory and adds the repaint and the frame bar around it; the generators record
+// their runs through it and keep the two lists of a set in step with the W/Y helpers below.
 //
 // Kinds of step (what the operation did; the step records what it needs to go back):
 //   0 inserted `count` new frames at `start`                      holds nothing
