@@ -16,6 +16,10 @@
 // is centred at (m_centerX, m_centerY) in client coordinates; display row r (from the top)
 // shows stored row rows - 1 - r of the bottom-up frame body. The drawing area is the client
 // area less the two 18-pixel scroll bars along the right and bottom edges.
+//
+// The class is defined by job: GlowcastView.cpp (creation, host, commands, frame undo),
+// FrameViewPaint.cpp, FrameViewZoom.cpp, FrameViewPlayback.cpp, FrameViewInput.cpp,
+// FrameViewCursors.cpp and FrameViewEdit.cpp (insert, cut, copy, paste).
 #include "core/model/FrameUndo.h"
 #include "core/frameview/FrameTracker.h"
 #include "core/frameview/FrameViewGeometry.h"
@@ -43,6 +47,9 @@ struct FrameDrawingState {
     std::uint32_t colour = 0;
     int penWidth = 1;
     bool filled = false;
+
+    // The tool in effect: tool when it is 1 .. 5, otherwise 0 (the selection tool).
+    int ActiveTool() const { return tool >= 1 && tool <= 5 ? tool : 0; }
 };
 
 // What the frame view needs of the main window: the frame bar's frames per second and frame
@@ -245,6 +252,7 @@ private:
     void showCellStatus(fv::CellPos cell);
     void showSelectionStatus();
     void updateCursor(int x, int y);
+    static bool haveFrames();
     // Asks the range of frames; false when the dialog was not confirmed.
     bool askRange(int& first, int& count);
     void putOnClipboard(const QByteArray& block, std::vector<std::uint8_t>&& companionWY);

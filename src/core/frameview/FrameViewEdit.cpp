@@ -1,0 +1,160 @@
+// The frame view's frame commands: a blank frame inserted, frames cut, copied and pasted
+// through the system clipboard (the list work itself is FrameCommands.h's).
+#include "core/frameview/GlowcastView.h"
+
+#include "core/model/FrameClipboard.h"
+#include "core/model/GlowcastApp.h"
+#include "core/app/LangTexts.h"
+#include "core/frameview/FrameClipboardIo.h"
+#include "core/frameview/FrameCommands.h"
+#include "frametools/DlgSelectFrame.h"
+#include "platform/MessageService.h"
+
+#include <algorithm>
+
+namespace {
+
+// Messages of the frame commands that are no texts of the text table.
+const char* const kMsgTooManyFrames = "The clipboard holds at most 65535 frames: choose a shorter range.";
+const char* const kMsgLockFailed = "lock memory failed!";
+
+} // namespace
+
+bool CGlowcastView::ClipboardHasFrames() { return frameclip::HasFrames(); }
+
+void CGlowcastView::showEditRefusal(int result)
+{
+    switch (static_cast<fops::EditResult>(result)) {
+    case fops::EditResult::MemoryShort: gc::messageBox(g_langTexts.m_msgMemoryFull); break;
+    case fops::EditResult::TooManyFrames: gc::messageBox(QString::fromLatin1(kMsgTooManyFrames)); break;
+    case fops::EditResult::TooLarge: gc::messageBox(QString::fromLatin1(kMsgLockFailed)); break;
+    default: break;
+    }
+}
+
+void CGlowcastView::afterFrameListChange()
+{
+    const int n = g_pFrames ? g_pFrames->size() : 0;
+    if (g_curFrame >= n)
+        g_curFrame = std::max(n - 1, 0);
+    Host().SetFrameNumber(g_curFrame + 1);
+    Host().UpdateFrameCount();
+    update();
+}
+
+void CGlowcastView::OnInsertFrame()
+{
+    std::int32_t cur = g_curFrame;
+    const fops::EditResult r = fops::InsertBlankFrame(target(), cur, &m_history);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    g_curFrame = cur;
+    afterFrameListChange();
+}
+
+bool CGlowcastView::askRange(int& first, int& count)
+{
+    CDlgSelectFrame dlg;
+    if (dlg.DoModal() != gc::IDOK)
+        return false;
+    first = dlg.m_from - 1;
+    count = dlg.m_to - dlg.m_from + 1;
+    return first >= 0 && count >= 1 && g_pFrames && first < g_pFrames->size() && count <= g_pFrames->size() - first;
+}
+
+void CGlowcastView::putOnClipboard(const QByteArray& block, std::vector<std::uint8_t>&& companionWY)
+{
+    const QByteArray origin = frameclip::NewOrigin();
+    frameclip::Put(block, origin);
+    if (IsWYMode() && !companionWY.empty()) {
+        m_clipWY = std::move(companionWY);
+        m_clipWYOrigin = origin;
+    } else {
+        m_clipWY.clear();
+        m_clipWYOrigin.clear();
+    }
+}
+
+void CGlowcastView::OnEditCut()
+{
+    if (!haveFrames())
+        return;
+    const std::optional<CellRect> area = WorkArea();
+    if (!area)
+        return;
+    int first = 0, count = 0;
+    if (!askRange(first, count))
+        return;
+    const FrameTarget t = target();
+    QByteArray block;
+    std::vector<std::uint8_t> companion;
+    std::int32_t cur = g_curFrame;
+    const fops::EditResult r = fops::CutFrames(t, first, count, m_blockMode ? &*area : nullptr, m_history, cur, block,
+                                               t.framesWY ? &companion : nullptr);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    putOnClipboard(block, std::move(companion));
+    g_curFrame = cur;
+    afterFrameListChange();
+}
+
+void CGlowcastView::OnEditCopy()
+{
+    if (!haveFrames())
+        return;
+    const std::optional<CellRect> area = WorkArea();
+    if (!area)
+        return;
+    int first = 0, count = 0;
+    if (!askRange(first, count))
+        return;
+    const FrameTarget t = target();
+    QByteArray block;
+    const fops::EditResult r = fops::EncodeFrames(*t.frames, first, count, *area, block);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    std::vector<std::uint8_t> companion;
+    if (t.framesWY) {
+        AlignFramesWY(t);
+        companion = fops::EncodeCompanionWY(*t.framesWY, first, count, *area);
+    }
+    putOnClipboard(block, std::move(companion));
+}
+
+void CGlowcastView::OnEditPaste()
+{
+    if (!g_pFrames)
+        return;
+    QByteArray origin;
+    const std::optional<QByteArray> bytes = frameclip::Read(&origin);
+    if (!bytes)
+        return;
+    FrameClipboardBlock block;
+    if (!FrameClipboardBlock::Decode(*bytes, block) || block.m_frames.empty())
+        return;
+    const std::optional<CellRect> area = WorkArea();
+    if (!area)
+        return;
+    if (fops::PasteSizeDiffers(block, *area)
+        && gc::messageBox(fops::PasteSizeQuestion(block, *area), tr("Paste"), gc::MsgButtons::YesNo,
+                          gc::MsgIcon::Question)
+               != gc::IDYES)
+        return;
+    const FrameTarget t = target();
+    const bool ownCopy = !origin.isEmpty() && origin == m_clipWYOrigin;
+    const std::span<const std::uint8_t> companion =
+        ownCopy ? std::span<const std::uint8_t>(m_clipWY) : std::span<const std::uint8_t>();
+    const int start = std::min(g_curFrame + 1, t.frames ? t.frames->size() : 0);
+    const fops::EditResult r = fops::PasteInsert(block, *area, start, t, companion, &m_history);
+    if (r != fops::EditResult::Done) {
+        showEditRefusal(static_cast<int>(r));
+        return;
+    }
+    afterFrameListChange();
+}
