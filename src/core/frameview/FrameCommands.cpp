@@ -4,6 +4,7 @@
 #include "core/model/LampMask.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/app/LangTexts.h"
+#include "platform/ByteStream.h"
 #include "platform/MemoryProbe.h"
 
 #include <QtGlobal>
@@ -121,12 +122,6 @@ CellRect holdArea(const CellRect& area, int w, int h)
     return a;
 }
 
-void putU16(std::uint8_t* p, int v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 } // namespace
 
 CellRect WholeArea(const FrameTarget& t) { return {0, 0, std::max(t.width, 0), std::max(t.height, 0)}; }
@@ -179,18 +174,17 @@ EditResult EncodeFrames(const CFrameList& list, int first, int count, const Cell
     const std::uint64_t total = FrameClipboardBlock::BlockBytes(w, h, count);
     if (total > kMaxBlockBytes || total > std::uint64_t(std::numeric_limits<qsizetype>::max()))
         return EditResult::TooLarge;
-    QByteArray block;
+    // Every byte goes into room reserved up front: no append below allocates.
+    gc::ByteWriter block;
     std::vector<std::uint8_t> scratch;
     try {
-        block = QByteArray(static_cast<qsizetype>(total), Qt::Uninitialized);
+        block.reserve(std::size_t(total));
     } catch (const std::bad_alloc&) {
         return EditResult::TooLarge;
     }
-    auto* p = reinterpret_cast<std::uint8_t*>(block.data());
-    putU16(p, w);
-    putU16(p + 2, h);
-    putU16(p + 4, count);
-    p += FrameClipboardBlock::kHeadBytes;
+    block.u16(static_cast<std::uint16_t>(w));
+    block.u16(static_cast<std::uint16_t>(h));
+    block.u16(static_cast<std::uint16_t>(count));
     const std::size_t rowBytes = CFrameData::Stride(w);
     const std::size_t pix = std::size_t(w) * 3;
     for (int i = first; i < first + count; ++i) {
@@ -207,16 +201,16 @@ EditResult EncodeFrames(const CFrameList& list, int first, int count, const Cell
         }
         const std::size_t stride = f.StrideBytes();
         // Body rows height - bottom .. height - top - 1, the bottom row of the area first.
-        for (int y = f.Height() - a.bottom; y < f.Height() - a.top; ++y, p += rowBytes) {
+        for (int y = f.Height() - a.bottom; y < f.Height() - a.top; ++y) {
             if (y < 0 || y >= f.Height() || a.right > f.Width()) {
-                std::memset(p, 0, rowBytes);
+                block.zeros(rowBytes);
                 continue;
             }
-            std::memcpy(p, body + std::size_t(y) * stride + 3 * std::size_t(a.left), pix);
-            std::memset(p + pix, 0, rowBytes - pix);
+            block.bytes(body + std::size_t(y) * stride + 3 * std::size_t(a.left), pix);
+            block.zeros(rowBytes - pix);
         }
     }
-    out = std::move(block);
+    out = block.take();
     return EditResult::Done;
 }
 
@@ -456,13 +450,11 @@ EditResult PasteInsert(const FrameClipboardBlock& block, const CellRect& area, i
 
 bool BlockLengthMatches(const QByteArray& bytes)
 {
-    if (bytes.size() < FrameClipboardBlock::kHeadBytes)
-        return false;
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const int w = p[0] | (p[1] << 8);
-    const int h = p[2] | (p[3] << 8);
-    const int n = p[4] | (p[5] << 8);
-    return w >= 1 && h >= 1 && n >= 1 && std::uint64_t(bytes.size()) == FrameClipboardBlock::BlockBytes(w, h, n);
+    gc::ByteReader head(bytes);
+    const int w = head.u16();
+    const int h = head.u16();
+    const int n = head.u16();
+    return head.ok() && w >= 1 && h >= 1 && n >= 1 && std::uint64_t(bytes.size()) == FrameClipboardBlock::BlockBytes(w, h, n);
 }
 
 } // namespace fops
