@@ -114,6 +114,22 @@ CFrameDataWY* TakeFrameWY(const paint::Rect& region, int copy)
 
 // ---------------------------------------------------------------- the run
 
+namespace {
+
+// The host's wait cursor for the life of a run.
+class WaitCursor {
+public:
+    explicit WaitCursor(IGeneratorHost& host) : m_host(host) { m_host.BeginWait(); }
+    ~WaitCursor() { m_host.EndWait(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    IGeneratorHost& m_host;
+};
+
+} // namespace
+
 GeneratorRun::GeneratorRun(IGeneratorHost& host, IColorCursor& colors)
     : GeneratorRun(host, colors, GeneratorFlags::FromApp())
 {
@@ -160,11 +176,7 @@ int GeneratorRun::Run(int count, int copy, const Paint24& paint24, const PaintWY
 {
     if (!m_ready || !g_pFrames)
         return 0;
-    struct Wait {
-        IGeneratorHost& h;
-        explicit Wait(IGeneratorHost& host) : h(host) { h.BeginWait(); }
-        ~Wait() { h.EndWait(); }
-    } wait(m_host);
+    const WaitCursor wait(m_host);
 
     // In W/Y mode the lists are brought into step before anything is inserted, also for a
     // generator whose 5-channel twin runs afterwards.
@@ -227,11 +239,7 @@ int GeneratorRun::RunTwin(int count, int copy, const PaintWY& paintWY)
     // is not padded here (RepairFramesWY below makes what the pass leaves out).
     if (!ensureListWY())
         return 0;
-    struct Wait {
-        IGeneratorHost& h;
-        explicit Wait(IGeneratorHost& host) : h(host) { h.BeginWait(); }
-        ~Wait() { h.EndWait(); }
-    } wait(m_host);
+    const WaitCursor wait(m_host);
 
     const int startCur = g_curFrame;
     int made = 0;

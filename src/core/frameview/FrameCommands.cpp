@@ -71,6 +71,25 @@ KeyCommand MapKey(int key, bool ctrl, bool shift, bool keypad)
     }
 }
 
+namespace {
+
+// The step of an arrow key along a client extent e: e with Ctrl, k x e with Shift, else e / k.
+long long panStep(bool ctrl, bool shift, long long e, int k) { return ctrl ? e : shift ? k * e : e / k; }
+// The centre moved forward (toward larger coordinates) by step, the near edge of a matrix of
+// the given size kept from passing the middle of the extent; and moved back likewise.
+long long panForward(long long c, long long step, long long extent, long long size)
+{
+    c += step;
+    return c - size / 2 > extent / 2 ? (extent + size) / 2 : c;
+}
+long long panBack(long long c, long long step, long long extent, long long size)
+{
+    c -= step;
+    return c + size / 2 < extent / 2 ? (extent - size) / 2 : c;
+}
+
+} // namespace
+
 PanResult PanMatrix(PanKey key, bool ctrl, bool shift, int clientW, int clientH, int zoom, int cols, int rows,
                     int centerX, int centerY)
 {
@@ -78,29 +97,13 @@ PanResult PanMatrix(PanKey key, bool ctrl, bool shift, int clientW, int clientH,
     const long long mw = static_cast<long long>(zoom) * fv::MatrixSide(cols);
     const long long mh = static_cast<long long>(zoom) * fv::MatrixSide(rows);
     long long cx = centerX, cy = centerY;
-    PanResult res;
     switch (key) {
-    case PanKey::Left:
-        cx += ctrl ? w : shift ? 3 * w : w / 3;
-        if (cx - mw / 2 > w / 2)
-            cx = (w + mw) / 2;
-        break;
-    case PanKey::Right:
-        cx -= ctrl ? w : shift ? 4 * w : w / 4;
-        if (cx + mw / 2 < w / 2)
-            cx = (w - mw) / 2;
-        break;
-    case PanKey::Up:
-        cy += ctrl ? h : shift ? 4 * h : h / 4;
-        if (cy - mh / 2 > h / 2)
-            cy = (h + mh) / 2;
-        break;
-    case PanKey::Down:
-        cy -= ctrl ? h : shift ? 3 * h : h / 3;
-        if (cy + mh / 2 < h / 2)
-            cy = (h - mh) / 2;
-        break;
+    case PanKey::Left: cx = panForward(cx, panStep(ctrl, shift, w, 3), w, mw); break;
+    case PanKey::Right: cx = panBack(cx, panStep(ctrl, shift, w, 4), w, mw); break;
+    case PanKey::Up: cy = panForward(cy, panStep(ctrl, shift, h, 4), h, mh); break;
+    case PanKey::Down: cy = panBack(cy, panStep(ctrl, shift, h, 3), h, mh); break;
     }
+    PanResult res;
     res.centerX = fv::ClampToInt32(cx);
     res.centerY = fv::ClampToInt32(cy);
     res.horizontal = key == PanKey::Left || key == PanKey::Right;
@@ -253,6 +256,24 @@ std::vector<std::uint8_t> EncodeCompanionWY(const CFrameListWY& list, int first,
 
 // ---------------------------------------------------------------- cut
 
+namespace {
+
+// Every pixel of the area (rows from the top, held to the frame) of a 24-bit or 5-channel
+// frame takes the pixel of n bytes.
+template <class Frame>
+void fillArea(Frame& f, const CellRect& a, const std::uint8_t* pixel, std::size_t n)
+{
+    for (int y = f.Height() - a.bottom; y < f.Height() - a.top; ++y) {
+        std::uint8_t* row = f.Row(y);
+        if (!row)
+            continue;
+        for (int x = a.left; x < std::min(a.right, f.Width()); ++x)
+            std::memcpy(row + n * std::size_t(x), pixel, n);
+    }
+}
+
+} // namespace
+
 EditResult CutFrames(const FrameTarget& t, int first, int count, const CellRect* area, FrameHistory& history,
                      std::int32_t& curFrame, QByteArray& block, std::vector<std::uint8_t>* companionWY)
 {
@@ -288,24 +309,9 @@ EditResult CutFrames(const FrameTarget& t, int first, int count, const CellRect*
         const std::uint8_t* bg = theApp.m_bgColor.data();
         const std::uint8_t bgWY[5] = {bg[0], bg[1], bg[2], 0, 0};
         for (int i = first; i < first + count; ++i) {
-            CFrameData& f = *list.get(i);
-            for (int y = f.Height() - a.bottom; y < f.Height() - a.top; ++y) {
-                std::uint8_t* row = f.Row(y);
-                if (!row)
-                    continue;
-                for (int x = a.left; x < std::min(a.right, f.Width()); ++x)
-                    std::memcpy(row + 3 * std::size_t(x), bg, 3);
-            }
-            if (!t.framesWY || i >= t.framesWY->size())
-                continue;
-            CFrameDataWY& fw = *t.framesWY->get(i);
-            for (int y = fw.Height() - a.bottom; y < fw.Height() - a.top; ++y) {
-                std::uint8_t* row = fw.Row(y);
-                if (!row)
-                    continue;
-                for (int x = a.left; x < std::min(a.right, fw.Width()); ++x)
-                    std::memcpy(row + 5 * std::size_t(x), bgWY, 5);
-            }
+            fillArea(*list.get(i), a, bg, 3);
+            if (t.framesWY && i < t.framesWY->size())
+                fillArea(*t.framesWY->get(i), a, bgWY, 5);
         }
     } else {
         // Whole frames: they leave the list and go to the undo step as they are.

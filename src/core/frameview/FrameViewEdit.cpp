@@ -22,14 +22,16 @@ const char* const kMsgLockFailed = "lock memory failed!";
 
 bool CGlowcastView::ClipboardHasFrames() { return frameclip::HasFrames(); }
 
-void CGlowcastView::showEditRefusal(int result)
+bool CGlowcastView::editRefused(int result)
 {
     switch (static_cast<fops::EditResult>(result)) {
+    case fops::EditResult::Done: return false;
     case fops::EditResult::MemoryShort: gc::messageBox(g_langTexts.m_msgMemoryFull); break;
     case fops::EditResult::TooManyFrames: gc::messageBox(QString::fromLatin1(kMsgTooManyFrames)); break;
     case fops::EditResult::TooLarge: gc::messageBox(QString::fromLatin1(kMsgLockFailed)); break;
     default: break;
     }
+    return true;
 }
 
 void CGlowcastView::afterFrameListChange()
@@ -45,23 +47,27 @@ void CGlowcastView::afterFrameListChange()
 void CGlowcastView::OnInsertFrame()
 {
     std::int32_t cur = g_curFrame;
-    const fops::EditResult r = fops::InsertBlankFrame(target(), cur, &m_history);
-    if (r != fops::EditResult::Done) {
-        showEditRefusal(static_cast<int>(r));
+    if (editRefused(static_cast<int>(fops::InsertBlankFrame(target(), cur, &m_history))))
         return;
-    }
     g_curFrame = cur;
     afterFrameListChange();
 }
 
-bool CGlowcastView::askRange(int& first, int& count)
+std::optional<CGlowcastView::EditRange> CGlowcastView::askRange()
 {
+    if (!haveFrames())
+        return std::nullopt;
+    const std::optional<CellRect> area = WorkArea();
+    if (!area)
+        return std::nullopt;
     CDlgSelectFrame dlg;
     if (dlg.DoModal() != gc::IDOK)
-        return false;
-    first = dlg.m_from - 1;
-    count = dlg.m_to - dlg.m_from + 1;
-    return first >= 0 && count >= 1 && g_pFrames && first < g_pFrames->size() && count <= g_pFrames->size() - first;
+        return std::nullopt;
+    const int first = dlg.m_from - 1;
+    const int count = dlg.m_to - dlg.m_from + 1;
+    if (first < 0 || count < 1 || !g_pFrames || first >= g_pFrames->size() || count > g_pFrames->size() - first)
+        return std::nullopt;
+    return EditRange{*area, first, count};
 }
 
 void CGlowcastView::putOnClipboard(const QByteArray& block, std::vector<std::uint8_t>&& companionWY)
@@ -79,24 +85,17 @@ void CGlowcastView::putOnClipboard(const QByteArray& block, std::vector<std::uin
 
 void CGlowcastView::OnEditCut()
 {
-    if (!haveFrames())
-        return;
-    const std::optional<CellRect> area = WorkArea();
-    if (!area)
-        return;
-    int first = 0, count = 0;
-    if (!askRange(first, count))
+    const std::optional<EditRange> range = askRange();
+    if (!range)
         return;
     const FrameTarget t = target();
     QByteArray block;
     std::vector<std::uint8_t> companion;
     std::int32_t cur = g_curFrame;
-    const fops::EditResult r = fops::CutFrames(t, first, count, m_blockMode ? &*area : nullptr, m_history, cur, block,
-                                               t.framesWY ? &companion : nullptr);
-    if (r != fops::EditResult::Done) {
-        showEditRefusal(static_cast<int>(r));
+    const fops::EditResult r = fops::CutFrames(t, range->first, range->count, m_blockMode ? &range->area : nullptr,
+                                               m_history, cur, block, t.framesWY ? &companion : nullptr);
+    if (editRefused(static_cast<int>(r)))
         return;
-    }
     putOnClipboard(block, std::move(companion));
     g_curFrame = cur;
     afterFrameListChange();
@@ -104,25 +103,17 @@ void CGlowcastView::OnEditCut()
 
 void CGlowcastView::OnEditCopy()
 {
-    if (!haveFrames())
-        return;
-    const std::optional<CellRect> area = WorkArea();
-    if (!area)
-        return;
-    int first = 0, count = 0;
-    if (!askRange(first, count))
+    const std::optional<EditRange> range = askRange();
+    if (!range)
         return;
     const FrameTarget t = target();
     QByteArray block;
-    const fops::EditResult r = fops::EncodeFrames(*t.frames, first, count, *area, block);
-    if (r != fops::EditResult::Done) {
-        showEditRefusal(static_cast<int>(r));
+    if (editRefused(static_cast<int>(fops::EncodeFrames(*t.frames, range->first, range->count, range->area, block))))
         return;
-    }
     std::vector<std::uint8_t> companion;
     if (t.framesWY) {
         AlignFramesWY(t);
-        companion = fops::EncodeCompanionWY(*t.framesWY, first, count, *area);
+        companion = fops::EncodeCompanionWY(*t.framesWY, range->first, range->count, range->area);
     }
     putOnClipboard(block, std::move(companion));
 }
@@ -151,10 +142,7 @@ void CGlowcastView::OnEditPaste()
     const std::span<const std::uint8_t> companion =
         ownCopy ? std::span<const std::uint8_t>(m_clipWY) : std::span<const std::uint8_t>();
     const int start = std::min(g_curFrame + 1, t.frames ? t.frames->size() : 0);
-    const fops::EditResult r = fops::PasteInsert(block, *area, start, t, companion, &m_history);
-    if (r != fops::EditResult::Done) {
-        showEditRefusal(static_cast<int>(r));
+    if (editRefused(static_cast<int>(fops::PasteInsert(block, *area, start, t, companion, &m_history))))
         return;
-    }
     afterFrameListChange();
 }

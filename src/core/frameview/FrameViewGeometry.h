@@ -126,25 +126,24 @@ void ForEachGridLine(const GridParams& g, LineFn&& line)
     const long long y0 = g.centerY - gh / 2;
     const auto holdX = [&](long long x) { return static_cast<int>(std::clamp<long long>(x, -1, g.boundsW + 1LL)); };
     const auto holdY = [&](long long y) { return static_cast<int>(std::clamp<long long>(y, -1, g.boundsH + 1LL)); };
-    // Horizontal lines from (x0, y) to (x0 + gw, y), the end point itself not drawn.
+    // The n + 1 line positions origin + k x step of one direction, from the first at 0 or
+    // beyond to the last within the bound.
+    const auto positions = [](int n, long long origin, long long step, int bound, auto&& at) {
+        for (int k = 0; k <= n; ++k) {
+            const long long p = origin + k * step;
+            if (p < 0)
+                continue;
+            if (p > bound)
+                break;
+            at(static_cast<int>(p));
+        }
+    };
+    // Horizontal lines from (x0, y) to (x0 + gw, y), the end point itself not drawn; the
+    // vertical lines likewise.
     if (gw > 0)
-        for (int r = 0; r <= rows; ++r) {
-            const long long y = y0 + r * stepY;
-            if (y < 0)
-                continue;
-            if (y > g.boundsH)
-                break;
-            line(holdX(x0), static_cast<int>(y), holdX(x0 + gw - 1), static_cast<int>(y));
-        }
+        positions(rows, y0, stepY, g.boundsH, [&](int y) { line(holdX(x0), y, holdX(x0 + gw - 1), y); });
     if (gh > 0)
-        for (int c = 0; c <= cols; ++c) {
-            const long long x = x0 + c * stepX;
-            if (x < 0)
-                continue;
-            if (x > g.boundsW)
-                break;
-            line(static_cast<int>(x), holdY(y0), static_cast<int>(x), holdY(y0 + gh - 1));
-        }
+        positions(cols, x0, stepX, g.boundsW, [&](int x) { line(x, holdY(y0), x, holdY(y0 + gh - 1)); });
 }
 
 // Frames per second of playback from the frame bar's number, held to 10..80, and the timer

@@ -29,7 +29,7 @@ void CGlowcastView::OnToggleGrid()
     update();
 }
 
-void CGlowcastView::DrawGrid(QPainter& painter, QRect bounds, int centreX, int centreY, std::int16_t cellSize) const
+fv::GridParams CGlowcastView::gridParams(int cellSize, int centreX, int centreY, int boundsW, int boundsH) const
 {
     fv::GridParams g;
     g.cols = theApp.m_cols;
@@ -39,8 +39,14 @@ void CGlowcastView::DrawGrid(QPainter& painter, QRect bounds, int centreX, int c
     g.cellSize = cellSize;
     g.centerX = centreX;
     g.centerY = centreY;
-    g.boundsW = bounds.width();
-    g.boundsH = bounds.height();
+    g.boundsW = boundsW;
+    g.boundsH = boundsH;
+    return g;
+}
+
+void CGlowcastView::DrawGrid(QPainter& painter, QRect bounds, int centreX, int centreY, std::int16_t cellSize) const
+{
+    const fv::GridParams g = gridParams(cellSize, centreX, centreY, bounds.width(), bounds.height());
     std::vector<QLine> lines;
     lines.reserve(std::size_t(std::min(fv::MatrixSide(g.cols) + fv::MatrixSide(g.rows) + 2, 8192)));
     fv::ForEachGridLine(g, [&](int x1, int y1, int x2, int y2) { lines.emplace_back(x1, y1, x2, y2); });
@@ -111,17 +117,7 @@ void CGlowcastView::renderFrame(QImage& area)
     m_gridX.clear();
     m_gridY.clear();
     if (grid) {
-        fv::GridParams g;
-        g.cols = theApp.m_cols;
-        g.rows = theApp.m_rows;
-        g.mulX = m_cellMulX;
-        g.mulY = m_cellMulY;
-        g.cellSize = m_zoom;
-        g.centerX = m_centerX;
-        g.centerY = m_centerY;
-        g.boundsW = aw;
-        g.boundsH = ah;
-        fv::ForEachGridLine(g, [&](int x1, int y1, int x2, int y2) {
+        fv::ForEachGridLine(gridParams(m_zoom, m_centerX, m_centerY, aw, ah), [&](int x1, int y1, int x2, int y2) {
             if (x1 == x2 && y1 != y2) {
                 if (x1 < aw)
                     m_gridX.push_back(x1);

@@ -126,30 +126,28 @@ void CGlowcastView::wheelEvent(QWheelEvent* e)
     e->accept();
 }
 
-bool CGlowcastView::OnVScroll(fv::ScrollCode code, int thumbPos)
+bool CGlowcastView::scrollBar(QScrollBar* bar, int extent, int n, std::int32_t& centre, fv::ScrollCode code,
+                              int thumbPos)
 {
-    const std::optional<int> pos = fv::ScrollTarget(code, thumbPos, m_vScrollBar->value(), height());
+    const std::optional<int> pos = fv::ScrollTarget(code, thumbPos, bar->value(), extent);
     if (!pos)
         return false;
     m_settingScroll = true;
-    m_vScrollBar->setValue(*pos);
+    bar->setValue(*pos);
     m_settingScroll = false;
-    m_centerY = fv::CenterFromScrollPos(m_zoom, theApp.m_rows, *pos);
+    centre = fv::CenterFromScrollPos(m_zoom, n, *pos);
     update();
     return true;
 }
 
+bool CGlowcastView::OnVScroll(fv::ScrollCode code, int thumbPos)
+{
+    return scrollBar(m_vScrollBar, height(), theApp.m_rows, m_centerY, code, thumbPos);
+}
+
 bool CGlowcastView::OnHScroll(fv::ScrollCode code, int thumbPos)
 {
-    const std::optional<int> pos = fv::ScrollTarget(code, thumbPos, m_hScrollBar->value(), width());
-    if (!pos)
-        return false;
-    m_settingScroll = true;
-    m_hScrollBar->setValue(*pos);
-    m_settingScroll = false;
-    m_centerX = fv::CenterFromScrollPos(m_zoom, theApp.m_cols, *pos);
-    update();
-    return true;
+    return scrollBar(m_hScrollBar, width(), theApp.m_cols, m_centerX, code, thumbPos);
 }
 
 void CGlowcastView::onScrollAction(QScrollBar* bar, int action)

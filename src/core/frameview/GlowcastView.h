@@ -253,19 +253,34 @@ private:
     void showSelectionStatus();
     void updateCursor(int x, int y);
     static bool haveFrames();
-    // Asks the range of frames; false when the dialog was not confirmed.
-    bool askRange(int& first, int& count);
+    // What a cut or copy works on: the work area and the range of frames the user confirms
+    // (0-based first frame, count); nothing when there are no frames, no work area or the
+    // dialog was not confirmed.
+    struct EditRange {
+        CellRect area;
+        int first = 0;
+        int count = 0;
+    };
+    std::optional<EditRange> askRange();
     void putOnClipboard(const QByteArray& block, std::vector<std::uint8_t>&& companionWY);
     void afterFrameListChange();
-    void showEditRefusal(int result);
+    // A frame command's result (fops::EditResult): true, after its message, when the command
+    // was refused.
+    bool editRefused(int result);
     void placeScrollBars();
     void setScrollRanges(long long hMax, long long vMax, int hMin = 0, int vMin = 0);
     void setScrollPositions();
+    // One scroll request on a bar: extent is the client width or height, n the columns or
+    // rows, centre the coordinate of the matrix centre the bar moves.
+    bool scrollBar(QScrollBar* bar, int extent, int n, std::int32_t& centre, fv::ScrollCode code, int thumbPos);
     void onScrollAction(QScrollBar* bar, int action);
     void postToSelf(int id);
     // The lists undo and redo work on now, or the reason there are none.
     FrameTarget target() const;
     void afterHistoryPlay();
+    // The grid of the matrix with cells of cellSize before the multipliers, centred at
+    // (centreX, centreY) in bounds of boundsW x boundsH.
+    fv::GridParams gridParams(int cellSize, int centreX, int centreY, int boundsW, int boundsH) const;
     void renderFrame(QImage& area);
     void paintAll(QPainter& p);
     void drawTracker(QPainter& p, const fv::PixelEdges& r, int handleSize) const;
