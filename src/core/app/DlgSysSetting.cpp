@@ -3,7 +3,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/frameview/GlowcastView.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/CommandRouter.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 #include "platform/Restart.h"
 
 #include <QApplication>

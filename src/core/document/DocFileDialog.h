@@ -2,7 +2,7 @@
 // The file dialog of the document's Open and Save As: a modal dialog built in code around
 // Qt's own file browser, so that tests fill the file name (item IDC_FILENAME) and confirm it
 // through the dialog hook like every other dialog.
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QString>
 

@@ -18,7 +18,7 @@
 #include "layout/SculptView.h"
 #include "platform/ByteStream.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ProgressSink.h"
 
 #include <QDir>

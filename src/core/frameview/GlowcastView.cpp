@@ -14,7 +14,7 @@
 #include "frametools/DlgSelectFrame.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QBitmap>
 #include <QCursor>

@@ -25,7 +25,7 @@
 #include "layout/SculptView.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 #include "platform/Restart.h"
 
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 // when it goes. When the sheet initialises, every page's OnInitDialog runs; OK first asks
 // every page's OnKillActive (a page that refuses keeps the sheet open and is shown), then
 // runs every page's OnOK; Cancel, Escape and the close button run every page's OnCancel.
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -9,10 +9,10 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/app/SharedState.h"
 #include "platform/CommandRouter.h"
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 #include "platform/Restart.h"
 #include "support/TestSupport.h"
 

@@ -21,10 +21,10 @@
 #include "core/app/SharedState.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandRouter.h"
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 #include "platform/LFile.h"
 #include "platform/MemoryProbe.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 #include "platform/Restart.h"
 #include "support/TestSupport.h"
 

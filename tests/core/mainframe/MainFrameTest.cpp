@@ -26,7 +26,7 @@
 #include "layout/SculptView.h"
 #include "platform/CommandRouter.h"
 #include "platform/InstanceChannel.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ProgressSink.h"
 #include "platform/Restart.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -9,7 +9,7 @@
 // Tests install a modal hook: DoModal hands the dialog to it instead of opening a nested
 // event loop. The hook fills controls and calls pressOk() / pressCancel(); when it returns
 // without the dialog having ended, DoModal returns IDCANCEL.
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDialog>
 #include <QPointer>
