@@ -8,7 +8,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
-#include "core/document/DocFileDialog.h"
+#include "core/controls/DocFileDialog.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrame.h"

@@ -9,7 +9,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
-#include "core/document/DocFileDialog.h"
+#include "core/controls/DocFileDialog.h"
 #include "core/document/GlowcastDoc.h"
 #include "core/app/GlowcastMain.h"
 #include "core/frameview/GlowcastView.h"
