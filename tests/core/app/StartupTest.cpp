@@ -10,11 +10,11 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/app/SharedState.h"
 #include "platform/CommandRouter.h"
-#include "platform/ui/Dialog.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LFile.h"
-#include "platform/ui/MessageService.h"
 #include "platform/Restart.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -21,11 +21,11 @@
 #include "core/app/SharedState.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandRouter.h"
-#include "platform/ui/Dialog.h"
 #include "platform/LFile.h"
 #include "platform/MemoryProbe.h"
-#include "platform/ui/MessageService.h"
 #include "platform/Restart.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

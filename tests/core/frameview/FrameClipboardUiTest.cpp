@@ -18,8 +18,8 @@
 #include "frametools/DlgSelectFrame.h"
 #include "generators/DlgDesign.h"
 #include "platform/CommandRouter.h"
-#include "platform/ui/Dialog.h"
 #include "platform/MemoryProbe.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractButton>
