@@ -2,7 +2,7 @@
 
 #include "core/model/FrameManager.h"
 #include "core/app/LangTexts.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QGridLayout>
 #include <QLabel>

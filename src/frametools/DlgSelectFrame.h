@@ -2,7 +2,7 @@
 // The frame range dialog (template 140): asks for a range of frames, from and to, counted from
 // 1, and checks it. The caller may preset the limit and the range before running it and reads
 // m_from and m_to after IDOK.
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "core/controls/ColorPickerBtn.h"
 #include "core/controls/XPButton.h"
 #include "platform/AppPaths.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QButtonGroup>

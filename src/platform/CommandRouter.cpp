@@ -1,7 +1,6 @@
 #include "platform/CommandRouter.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 
@@ -9,7 +8,6 @@ namespace gc {
 
 namespace {
 constexpr char kBoundProperty[] = "gcCommandBound";
-constexpr char kMenuProperty[] = "gcCommandMenu";
 
 // Set once the router exists, so that a target going away at program end does not make one.
 CommandRouter* g_router = nullptr;
@@ -183,27 +181,6 @@ void CommandRouter::updateActions(const QList<QAction*>& actions)
         if (ui.hasText())
             p->setText(ui.text());
     }
-}
-
-void CommandRouter::attachMenu(QMenu* m)
-{
-    if (!m)
-        return;
-    if (!m->property(kMenuProperty).toBool()) {
-        m->setProperty(kMenuProperty, true);
-        QPointer<QMenu> menu(m);
-        connect(m, &QMenu::aboutToShow, this, [this, menu] {
-            if (!menu)
-                return;
-            attachMenu(menu); // submenus added since
-            if (menu)
-                updateActions(menu->actions());
-        });
-    }
-    // Only submenus not attached yet, so a menu that holds itself cannot loop.
-    for (QAction* a : m->actions())
-        if (QMenu* sub = QMenu::menuInAction(a); sub && !sub->property(kMenuProperty).toBool())
-            attachMenu(sub);
 }
 
 void CommandRouter::reset()

@@ -14,7 +14,6 @@
 #include <QString>
 
 class QAction;
-class QMenu;
 
 namespace gc {
 
@@ -86,8 +85,7 @@ public:
     // Applies query() to each bound action of the list (others are left alone): enabled;
     // checkable and checked when the handler set a check or radio mark; the text when set.
     void updateActions(const QList<QAction*>& actions);
-    // Updates the menu's bound actions each time it is about to show; its submenus too.
-    void attachMenu(QMenu* m);
+    // Menus (widgets) are attached by gc::attachMenu (platform/ui/CommandMenus.h).
 
     // Forgets all targets and the commands posted so far (tests).
     void reset();

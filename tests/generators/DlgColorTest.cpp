@@ -8,8 +8,8 @@
 #include "core/app/SharedState.h"
 #include "core/controls/XPButton.h"
 #include "platform/ByteStream.h"
-#include "platform/Dialog.h"
-#include "platform/MessageService.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

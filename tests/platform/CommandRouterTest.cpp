@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QPointer>
 #include <algorithm>
 #include <functional>
@@ -309,35 +308,4 @@ TEST_F(CommandRouterTest, UpdateHandlerMayDeleteActionsOfTheList)
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(log, Log{"app?40"});
     delete first;
-}
-
-TEST_F(CommandRouterTest, AttachedMenuUpdatesWhenAboutToShowWithItsSubmenus)
-{
-    bool canPaste = false;
-    app.updates[50] = [&](CmdUI& ui) { ui.Enable(canPaste); };
-    app.updates[51] = [&](CmdUI& ui) { ui.SetCheck(canPaste ? 1 : 0); };
-    app.updates[52] = [&](CmdUI& ui) { ui.Enable(canPaste); };
-    router().setApp(&app);
-
-    QMenu menu;
-    QAction* paste = router().bindAction(menu.addAction(QStringLiteral("Paste")), 50);
-    QMenu* sub = menu.addMenu(QStringLiteral("View"));
-    QAction* grid = router().bindAction(sub->addAction(QStringLiteral("Grid")), 51);
-    router().attachMenu(&menu);
-    router().attachMenu(&menu); // twice: still one update per show
-    // A submenu added after attaching is picked up when its parent shows.
-    QMenu* late = menu.addMenu(QStringLiteral("Late"));
-    QAction* lateAct = router().bindAction(late->addAction(QStringLiteral("L")), 52);
-
-    emit menu.aboutToShow();
-    EXPECT_FALSE(paste->isEnabled());
-    EXPECT_EQ(std::count(log.begin(), log.end(), "app?50"), 1);
-    canPaste = true;
-    emit sub->aboutToShow();
-    EXPECT_TRUE(grid->isChecked());
-    EXPECT_FALSE(paste->isEnabled()); // the parent was not shown again
-    emit late->aboutToShow();
-    EXPECT_TRUE(lateAct->isEnabled());
-    emit menu.aboutToShow();
-    EXPECT_TRUE(paste->isEnabled());
 }

@@ -1,7 +1,15 @@
-// Test entry: one QApplication for the whole executable (offscreen unless the environment
-// names a platform), numeric locale "C" as in the programs, and a home folder of the build's
-// own, so tests never read or write the user's settings.
+// Test entry: one application object for the whole executable (offscreen unless the
+// environment names a platform), numeric locale "C" as in the programs, and a home folder of
+// the build's own, so tests never read or write the user's settings. The application object
+// is a QApplication where the tests use widgets (GC_TEST_WIDGETS), a QGuiApplication for the
+// libraries that link no widgets.
+#ifdef GC_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -30,7 +38,7 @@ int main(int argc, char** argv)
     qputenv("HOME", GC_TEST_HOME);
     qputenv("XDG_CONFIG_HOME", GC_TEST_HOME "/config");
 #endif
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,13 +1,13 @@
 #include "core/app/DlgSysSetting.h"
 
-#include "core/model/GlowcastApp.h"
+#include "core/controls/DocFileDialog.h"
 #include "core/frameview/GlowcastView.h"
+#include "core/model/GlowcastApp.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -118,7 +118,11 @@ void CDlgSysSetting::OnOK()
 
 void CDlgSysSetting::OnBrowsePaintProgram()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Paint program"), QString(), tr("All files (*)"));
+    CDocFileDialog dlg(true, QString(), {tr("All files (*)")}, this);
+    dlg.setWindowTitle(tr("Paint program"));
+    if (dlg.DoModal() != gc::IDOK)
+        return;
+    const QString file = dlg.m_path;
     if (file.isEmpty())
         return;
     if (!QFileInfo(file).isExecutable()) {

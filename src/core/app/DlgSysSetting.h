@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: version check at start, packing of saved documents, the paint
 // program, the frame view's cell multipliers and the language.
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <cstdint>
 

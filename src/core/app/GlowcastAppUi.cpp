@@ -13,8 +13,8 @@
 #include "platform/CodePage.h"
 #include "platform/CommandRouter.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
 #include "platform/Restart.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

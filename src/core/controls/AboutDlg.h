@@ -2,7 +2,7 @@
 // The About box: the program's name and version, what it is for, and two links (the web
 // site and the e-mail address).
 #include "core/controls/HyperLink.h"
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 class CAboutDlg : public gc::Dialog {
     Q_OBJECT

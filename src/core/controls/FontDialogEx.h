@@ -11,7 +11,7 @@
 // dialog and after OK reads them back.
 #include "core/controls/ColorPickerModel.h"
 #include "core/model/LogFont.h"
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <cstdint>
 

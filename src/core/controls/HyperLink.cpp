@@ -2,7 +2,7 @@
 
 #include "core/controls/ColorPickerBtn.h"
 #include "core/controls/ControlPaint.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QDesktopServices>

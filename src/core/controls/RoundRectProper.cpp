@@ -1,7 +1,7 @@
 #include "core/controls/RoundRectProper.h"
 
 #include "core/app/LangTexts.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QFrame>
 #include <QGridLayout>

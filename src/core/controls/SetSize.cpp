@@ -2,7 +2,7 @@
 
 #include "core/controls/CommonDialogsModel.h"
 #include "core/app/LangTexts.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

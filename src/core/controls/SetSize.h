@@ -2,7 +2,7 @@
 // The width and height dialog, with an optional kept aspect ratio. The caller presets
 // m_width and m_height, runs it and reads them back after OK. Sizes are held to 1 .. 65535:
 // OK refuses anything else.
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 class CSetSize : public gc::Dialog {
     Q_OBJECT

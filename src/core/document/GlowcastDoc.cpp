@@ -8,7 +8,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
-#include "core/document/DocFileDialog.h"
+#include "core/controls/DocFileDialog.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrame.h"
@@ -18,7 +18,7 @@
 #include "layout/SculptView.h"
 #include "platform/ByteStream.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ProgressSink.h"
 
 #include <QDir>

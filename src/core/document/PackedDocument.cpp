@@ -1,5 +1,7 @@
 #include "core/document/PackedDocument.h"
 
+#include "platform/CodePage.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
@@ -37,8 +39,9 @@ QString entryName(struct archive_entry* e)
 {
     if (const char* utf8 = archive_entry_pathname_utf8(e))
         return QString::fromUtf8(utf8);
+    // A name without UTF-8 is in the code page of the files (that of the chosen language).
     if (const char* raw = archive_entry_pathname(e))
-        return QString::fromLocal8Bit(raw);
+        return gc::fromAnsi(QByteArray(raw));
     return QString();
 }
 

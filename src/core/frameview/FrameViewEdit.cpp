@@ -8,7 +8,7 @@
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/FrameCommands.h"
 #include "frametools/DlgSelectFrame.h"
-#include "platform/MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <algorithm>
 

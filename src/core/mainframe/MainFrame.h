@@ -9,7 +9,9 @@
 // side-panel and overwrite switches, and the commands of import, capture, card output and
 // AVI export that come with their subsystems), shows the progress of long work, receives
 // the pattern blocks a second editor sends, and asks before the program is closed from
-// the layout view.
+// the layout view. The definitions are split by job: MainFrame.cpp (creation, bars, window
+// events), MainFrameViews.cpp, MainFrameCommands.cpp, MainFrameLanguage.cpp and
+// MainFrameChannel.cpp.
 #include "core/model/FrameModelUi.h"
 #include "platform/CommandRouter.h"
 #include "platform/ProgressSink.h"

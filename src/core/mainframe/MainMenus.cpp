@@ -4,6 +4,7 @@
 #include "core/document/GlowcastDoc.h"
 #include "core/document/RecentFileList.h"
 #include "platform/CommandRouter.h"
+#include "platform/ui/CommandMenus.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins
         else
             bound(m->addAction(tr(it.text)), it);
     }
-    gc::CommandRouter::instance().attachMenu(m);
+    gc::attachMenu(m);
     return m;
 }
 
@@ -130,7 +131,7 @@ QMenu* BuildLanguageMenu(QWidget* owner)
     router.bindAction(m->addAction(QString::fromUtf8("繁體中文")), cmd::LanguageTraditional);
     router.bindAction(m->addAction(QStringLiteral("English")), cmd::LanguageEnglish);
     router.bindAction(m->addAction(QString::fromUtf8("Français")), cmd::LanguageFrench);
-    router.attachMenu(m);
+    gc::attachMenu(m);
     return m;
 }
 
@@ -140,7 +141,7 @@ QMenu* BuildSkinMenu(QWidget* owner)
     static const char* const names[] = {"&Classic", "&Blue", "&Silver", "&Dark"};
     for (int i = 0; i < 4; ++i)
         gc::CommandRouter::instance().bindAction(m->addAction(tr(names[i])), cmd::SkinFirst + i);
-    gc::CommandRouter::instance().attachMenu(m);
+    gc::attachMenu(m);
     return m;
 }
 

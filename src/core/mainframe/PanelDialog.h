@@ -2,7 +2,7 @@
 // Base of the modeless panels that live inside the main window (the frame bar, the side
 // panel and the panels of the views): a dialog with numbered controls shown as a plain
 // child widget. Enter and Escape do not end a panel; it lives until its owner deletes it.
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 class CPanelDialog : public gc::Dialog {
     Q_OBJECT

@@ -1,54 +1,14 @@
 #include "core/mainframe/PropertySheet.h"
 
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-CPropertyPage::CPropertyPage(int templateId, QWidget* parent) : QWidget(parent), m_templateId(templateId) {}
+CPropertyPage::CPropertyPage(int templateId, QWidget* parent)
+    : QWidget(parent), gc::DialogItems(this), m_templateId(templateId)
+{
+}
 
 CPropertyPage::~CPropertyPage() = default;
-
-QWidget* CPropertyPage::item(int id) const
-{
-    const auto it = m_items.find(id);
-    return it == m_items.end() ? nullptr : it->second.data();
-}
-
-void CPropertyPage::setItem(int id, QWidget* w)
-{
-    if (!w) {
-        m_items.erase(id);
-        return;
-    }
-    m_items[id] = w;
-    w->setObjectName(QStringLiteral("item%1").arg(id));
-    if (!w->parent())
-        w->setParent(this);
-}
-
-int CPropertyPage::GetDlgItemInt(int id, bool* ok) const
-{
-    bool good = false;
-    int v = 0;
-    if (auto* sb = itemAs<QSpinBox>(id)) {
-        good = true;
-        v = sb->value();
-    } else if (auto* e = itemAs<QLineEdit>(id)) {
-        v = e->text().trimmed().toInt(&good);
-    }
-    if (ok)
-        *ok = good;
-    return good ? v : 0;
-}
-
-void CPropertyPage::SetDlgItemInt(int id, int v)
-{
-    if (auto* sb = itemAs<QSpinBox>(id))
-        sb->setValue(v);
-    else if (auto* e = itemAs<QLineEdit>(id))
-        e->setText(QString::number(v));
-}
 
 bool CPropertyPage::OnInitDialog()
 {

@@ -1,23 +1,23 @@
 #pragma once
 // Property sheets: a modal dialog with one tab per page and OK / Cancel.
 //
-// A page is a widget whose controls carry numeric ids, as in the dialogs. The sheet does not
-// own its pages (callers keep them, often on the stack beside the sheet): it hands them back
-// when it goes. When the sheet initialises, every page's OnInitDialog runs; OK first asks
-// every page's OnKillActive (a page that refuses keeps the sheet open and is shown), then
-// runs every page's OnOK; Cancel, Escape and the close button run every page's OnCancel.
-#include "platform/Dialog.h"
+// A page is a widget whose controls carry numeric ids in the dialogs' own registry
+// (gc::DialogItems), with the same accessors. The sheet does not own its pages (callers keep
+// them, often on the stack beside the sheet): it hands them back when it goes. When the sheet
+// initialises, every page's OnInitDialog runs; OK first asks every page's OnKillActive (a
+// page that refuses keeps the sheet open and is shown), then runs every page's OnOK; Cancel,
+// Escape and the close button run every page's OnCancel.
+#include "platform/ui/Dialog.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include <map>
 #include <vector>
 
 class QTabWidget;
 class CPropertySheet;
 
-class CPropertyPage : public QWidget {
+class CPropertyPage : public QWidget, public gc::DialogItems {
     Q_OBJECT
 public:
     explicit CPropertyPage(int templateId, QWidget* parent = nullptr);
@@ -27,18 +27,6 @@ public:
     // The tab's text.
     void SetTitle(const QString& title) { m_title = title; }
     const QString& Title() const { return m_title; }
-
-    QWidget* item(int id) const;
-    template <class T>
-    T* itemAs(int id) const
-    {
-        return qobject_cast<T*>(item(id));
-    }
-    // Registers w under id and names it "item<id>"; a control without a parent gets the page.
-    void setItem(int id, QWidget* w);
-    // A QLineEdit's (or a QSpinBox's) signed number; 0 and *ok = false when it is none.
-    int GetDlgItemInt(int id, bool* ok = nullptr) const;
-    void SetDlgItemInt(int id, int v);
 
     virtual bool OnInitDialog();
     // Whether the page's values can be taken; a page that says no shows why.
@@ -51,7 +39,6 @@ public:
 private:
     int m_templateId;
     QString m_title;
-    std::map<int, QPointer<QWidget>> m_items;
 };
 
 class CPropertySheet : public gc::Dialog {

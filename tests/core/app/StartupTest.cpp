@@ -3,17 +3,18 @@
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/app/DlgSysSetting.h"
+#include "core/controls/DocFileDialog.h"
 #include "core/app/GlowcastMain.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrame.h"
 #include "core/app/SharedState.h"
 #include "platform/CommandRouter.h"
-#include "platform/Dialog.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LFile.h"
-#include "platform/MessageService.h"
 #include "platform/Restart.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -242,6 +244,51 @@ TEST_F(Startup, SettingsDialogStoresItsValuesAndRefusesBadMultipliers)
     EXPECT_EQ(iniInt("Language"), -999); // the language was left alone
     pumpEvents();
     EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+}
+
+TEST_F(Startup, PaintProgramBrowseGoesThroughTheDialogHook)
+{
+    ASSERT_TRUE(theApp.InitInstance({}));
+    gctest::ScratchDir programs;
+    programs.write(QStringLiteral("paint"), "#!/bin/sh\n");
+    QFile::setPermissions(programs.file(QStringLiteral("paint")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    programs.write(QStringLiteral("notes.txt"), "text");
+    QStringList chosen{programs.file(QStringLiteral("notes.txt")), QString(), programs.file(QStringLiteral("paint"))};
+    QStringList fileDialogs;
+    QStringList paths; // the paint-program field after each browse
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        if (d.templateId() == CDocFileDialog::IDD) {
+            fileDialogs << d.windowTitle();
+            const QString name = chosen.takeFirst();
+            if (name.isEmpty()) {
+                d.pressCancel();
+                return;
+            }
+            d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, name);
+            d.pressOk();
+            return;
+        }
+        ASSERT_EQ(d.templateId(), CDlgSysSetting::IDD);
+        auto* browse = d.itemAs<QPushButton>(CDlgSysSetting::IDC_BROWSE);
+        ASSERT_NE(browse, nullptr);
+        d.SetDlgItemText(CDlgSysSetting::IDC_PAINTPATH, QStringLiteral("/usr/bin/old"));
+        for (int i = 0; i < 3; ++i) {
+            browse->click();
+            paths << d.GetDlgItemText(CDlgSysSetting::IDC_PAINTPATH);
+        }
+        d.pressOk();
+    });
+    gc::CommandRouter::instance().dispatch(cmd::SysSetting);
+    // Each browse opened the file dialog through the hook, never a window of its own.
+    EXPECT_EQ(fileDialogs, QStringList(3, QStringLiteral("Paint program")));
+    // A file that cannot be started is refused with a message; Cancel keeps the field.
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_TRUE(m_messages.requests()[0].text.contains(programs.file(QStringLiteral("notes.txt"))));
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("/usr/bin/old"), QStringLiteral("/usr/bin/old"),
+                                  programs.file(QStringLiteral("paint"))}));
+    EXPECT_EQ(LFile(ini(), QStringLiteral("Main")).GetString(QStringLiteral("PaintPath")),
+              programs.file(QStringLiteral("paint")));
 }
 
 TEST_F(Startup, LanguageCommands)

@@ -10,8 +10,8 @@
 #include "core/controls/SetSize.h"
 #include "core/controls/ShockwaveFlash.h"
 #include "core/app/SharedState.h"
-#include "platform/Dialog.h"
-#include "platform/MessageService.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

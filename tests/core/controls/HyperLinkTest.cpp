@@ -6,8 +6,8 @@
 #include "core/controls/HyperLink.h"
 #include "core/controls/HyperLinkModel.h"
 #include "core/app/SharedState.h"
-#include "platform/Dialog.h"
-#include "platform/MessageService.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
-#include "core/document/DocFileDialog.h"
+#include "core/controls/DocFileDialog.h"
 #include "core/document/GlowcastDoc.h"
 #include "core/app/GlowcastMain.h"
 #include "core/frameview/GlowcastView.h"
@@ -21,11 +21,11 @@
 #include "core/app/SharedState.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandRouter.h"
-#include "platform/Dialog.h"
 #include "platform/LFile.h"
 #include "platform/MemoryProbe.h"
-#include "platform/MessageService.h"
 #include "platform/Restart.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -18,9 +18,9 @@
 #include "frametools/DlgSelectFrame.h"
 #include "generators/DlgDesign.h"
 #include "platform/CommandRouter.h"
-#include "platform/Dialog.h"
 #include "platform/MemoryProbe.h"
-#include "platform/MessageService.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/MessageService.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -26,9 +26,9 @@
 #include "layout/SculptView.h"
 #include "platform/CommandRouter.h"
 #include "platform/InstanceChannel.h"
-#include "platform/MessageService.h"
 #include "platform/ProgressSink.h"
 #include "platform/Restart.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "layout/SculptView.h"
 #include "platform/CommandRouter.h"
 #include "platform/InstanceChannel.h"
-#include "platform/MessageService.h"
 #include "platform/Restart.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>

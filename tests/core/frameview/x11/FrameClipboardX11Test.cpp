@@ -8,7 +8,7 @@
 #include "core/app/SharedState.h"
 #include "frametools/DlgSelectFrame.h"
 #include "platform/CommandRouter.h"
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

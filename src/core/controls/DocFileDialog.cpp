@@ -1,4 +1,4 @@
-#include "core/document/DocFileDialog.h"
+#include "core/controls/DocFileDialog.h"
 
 #include <QComboBox>
 #include <QDir>

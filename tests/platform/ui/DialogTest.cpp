@@ -1,4 +1,4 @@
-#include "platform/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -182,6 +182,31 @@ TEST(Dialog, ControlWithoutParentIsOwnedByTheDialog)
         Dialog d(1);
         d.setItem(7, e);
         EXPECT_EQ(e->parentWidget(), &d);
+    }
+    EXPECT_TRUE(e.isNull());
+}
+
+// A host that is no dialog (a property page, a panel inside a dialog) has the same registry.
+TEST(DialogItems, AWidgetHostOwnsItsControlsAndReadsThemAsADialogDoes)
+{
+    struct Page : QWidget, DialogItems {
+        Page() : DialogItems(this) {}
+    };
+    QPointer<QLineEdit> e = new QLineEdit;
+    {
+        Page page;
+        page.setItem(7, e);
+        EXPECT_EQ(e->parentWidget(), &page);
+        EXPECT_EQ(page.findChild<QLineEdit*>(QStringLiteral("item7")), e.data());
+        EXPECT_EQ(page.idOf(e), 7);
+        page.SetDlgItemText(7, QStringLiteral(" +12 "));
+        bool ok = false;
+        EXPECT_EQ(page.GetDlgItemInt(7, &ok), 12);
+        EXPECT_TRUE(ok);
+        page.SetDlgItemInt(7, -3);
+        EXPECT_EQ(e->text(), QStringLiteral("-3"));
+        page.EnableDlgItem(7, false);
+        EXPECT_FALSE(e->isEnabled());
     }
     EXPECT_TRUE(e.isNull());
 }

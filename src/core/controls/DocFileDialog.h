@@ -1,8 +1,9 @@
 #pragma once
-// The file dialog of the document's Open and Save As: a modal dialog built in code around
-// Qt's own file browser, so that tests fill the file name (item IDC_FILENAME) and confirm it
-// through the dialog hook like every other dialog.
-#include "platform/Dialog.h"
+// The editor's file dialog (the document's Open and Save As, the settings dialog's paint
+// program): a modal dialog built in code around Qt's own file browser, so that tests fill the
+// file name (item IDC_FILENAME) and confirm it through the dialog hook like every other
+// dialog. The caller may give it another title (setWindowTitle) before DoModal.
+#include "platform/ui/Dialog.h"
 
 #include <QString>
 

@@ -1,14 +1,12 @@
-#include "platform/Dialog.h"
+#include "platform/ui/DialogItems.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <climits>
@@ -16,12 +14,6 @@
 namespace gc {
 
 namespace {
-Dialog::ModalHook& hook()
-{
-    static Dialog::ModalHook h;
-    return h;
-}
-
 // The classic integer rule of dialog fields: blanks, an optional sign, decimal digits, blanks.
 bool parseDlgInt(const QString& s, int* out)
 {
@@ -57,26 +49,20 @@ bool parseDlgInt(const QString& s, int* out)
 }
 } // namespace
 
-Dialog::Dialog(int templateId, QWidget* parent)
-    : QDialog(parent)
-    , m_templateId(templateId)
+DialogItems::DialogItems(QWidget* host)
+    : m_host(host)
 {
 }
 
-Dialog::~Dialog() = default;
+DialogItems::~DialogItems() = default;
 
-int Dialog::templateId() const
-{
-    return m_templateId;
-}
-
-QWidget* Dialog::item(int id) const
+QWidget* DialogItems::item(int id) const
 {
     const auto it = m_items.find(id);
     return it == m_items.end() ? nullptr : it->second.data();
 }
 
-void Dialog::setItem(int id, QWidget* w)
+void DialogItems::setItem(int id, QWidget* w)
 {
     if (!w) {
         m_items.erase(id);
@@ -85,10 +71,10 @@ void Dialog::setItem(int id, QWidget* w)
     m_items[id] = w;
     w->setObjectName(QStringLiteral("item%1").arg(id));
     if (!w->parent())
-        w->setParent(this);
+        w->setParent(m_host);
 }
 
-int Dialog::idOf(const QWidget* w) const
+int DialogItems::idOf(const QWidget* w) const
 {
     if (!w)
         return -1;
@@ -98,7 +84,7 @@ int Dialog::idOf(const QWidget* w) const
     return -1;
 }
 
-QString Dialog::GetDlgItemText(int id) const
+QString DialogItems::GetDlgItemText(int id) const
 {
     QWidget* w = item(id);
     if (!w)
@@ -122,7 +108,7 @@ QString Dialog::GetDlgItemText(int id) const
     return {};
 }
 
-void Dialog::SetDlgItemText(int id, const QString& s)
+void DialogItems::SetDlgItemText(int id, const QString& s)
 {
     QWidget* w = item(id);
     if (!w)
@@ -150,7 +136,7 @@ void Dialog::SetDlgItemText(int id, const QString& s)
     }
 }
 
-int Dialog::GetDlgItemInt(int id, bool* ok) const
+int DialogItems::GetDlgItemInt(int id, bool* ok) const
 {
     if (auto* sb = itemAs<QSpinBox>(id)) {
         if (ok)
@@ -164,7 +150,7 @@ int Dialog::GetDlgItemInt(int id, bool* ok) const
     return good ? v : 0;
 }
 
-void Dialog::SetDlgItemInt(int id, int v)
+void DialogItems::SetDlgItemInt(int id, int v)
 {
     if (auto* sb = itemAs<QSpinBox>(id)) {
         sb->setValue(v);
@@ -173,7 +159,7 @@ void Dialog::SetDlgItemInt(int id, int v)
     SetDlgItemText(id, QString::number(v));
 }
 
-bool Dialog::IsDlgButtonChecked(int id) const
+bool DialogItems::IsDlgButtonChecked(int id) const
 {
     QWidget* w = item(id);
     if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -183,7 +169,7 @@ bool Dialog::IsDlgButtonChecked(int id) const
     return false;
 }
 
-void Dialog::CheckDlgButton(int id, bool on)
+void DialogItems::CheckDlgButton(int id, bool on)
 {
     QWidget* w = item(id);
     if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -192,157 +178,10 @@ void Dialog::CheckDlgButton(int id, bool on)
         g->setChecked(on);
 }
 
-void Dialog::EnableDlgItem(int id, bool on)
+void DialogItems::EnableDlgItem(int id, bool on)
 {
     if (QWidget* w = item(id))
         w->setEnabled(on);
-}
-
-bool Dialog::OnInitDialog()
-{
-    return true;
-}
-
-void Dialog::OnOK()
-{
-    EndDialog(IDOK);
-}
-
-void Dialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
-
-void Dialog::EndDialog(int result)
-{
-    done(result);
-}
-
-void Dialog::done(int result)
-{
-    m_result = result;
-    m_ended = true;
-    QDialog::done(result);
-}
-
-int Dialog::DoModal()
-{
-    m_ended = false;
-    m_result = IDCANCEL;
-    OnInitDialog();
-    if (m_ended)
-        return m_result;
-    // A copy: the hook may install another one, or open nested dialogs that use it too.
-    if (const ModalHook h = hook()) {
-        h(*this);
-        return m_ended ? m_result : IDCANCEL;
-    }
-    const QPointer<Dialog> self(this);
-    const int code = exec();
-    if (!self) // deleted while open (WA_DeleteOnClose): exec's code is what done() got, if any
-        return code == QDialog::Rejected ? int(IDCANCEL) : code;
-    return m_ended ? m_result : IDCANCEL;
-}
-
-bool Dialog::ended() const
-{
-    return m_ended;
-}
-
-int Dialog::endResult() const
-{
-    return m_result;
-}
-
-void Dialog::pressOk()
-{
-    if (QWidget* ok = item(IDOK); ok && !ok->isEnabled())
-        return;
-    runOk();
-}
-
-void Dialog::pressCancel()
-{
-    runCancel();
-}
-
-// OnOK / OnCancel with a mark, so that a handler that calls accept() / reject() ends the
-// dialog instead of coming back into itself.
-void Dialog::runOk()
-{
-    const QPointer<Dialog> self(this);
-    const bool was = m_inOk;
-    m_inOk = true;
-    OnOK();
-    if (self)
-        m_inOk = was;
-}
-
-void Dialog::runCancel()
-{
-    const QPointer<Dialog> self(this);
-    const bool was = m_inCancel;
-    m_inCancel = true;
-    OnCancel();
-    if (self)
-        m_inCancel = was;
-}
-
-void Dialog::setModalHook(ModalHook h)
-{
-    hook() = std::move(h);
-}
-
-Dialog::ModalHook Dialog::modalHook()
-{
-    return hook();
-}
-
-QWidget* Dialog::makeOkCancelRow()
-{
-    auto* row = new QWidget(this);
-    auto* lay = new QHBoxLayout(row);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addStretch(1);
-    auto* ok = new QPushButton(tr("OK"), row);
-    auto* cancel = new QPushButton(tr("Cancel"), row);
-    ok->setDefault(true);
-    ok->setAutoDefault(true);
-    cancel->setAutoDefault(false);
-    lay->addWidget(ok);
-    lay->addWidget(cancel);
-    setItem(IDOK, ok);
-    setItem(IDCANCEL, cancel);
-    connect(ok, &QPushButton::clicked, this, [this] { runOk(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { runCancel(); });
-    return row;
-}
-
-void Dialog::accept()
-{
-    if (m_inOk)
-        EndDialog(IDOK);
-    else
-        pressOk();
-}
-
-void Dialog::reject()
-{
-    if (m_inCancel)
-        EndDialog(IDCANCEL);
-    else
-        pressCancel();
-}
-
-ScopedModalHook::ScopedModalHook(Dialog::ModalHook h)
-    : m_previous(Dialog::modalHook())
-{
-    Dialog::setModalHook(std::move(h));
-}
-
-ScopedModalHook::~ScopedModalHook()
-{
-    Dialog::setModalHook(std::move(m_previous));
 }
 
 } // namespace gc

@@ -2,63 +2,31 @@
 // Base of the editor's modal dialogs, built in code.
 //
 // Every control carries a numeric id (registered with setItem) and is reached as item(id),
-// with the classic accessors for texts, numbers and check marks. DoModal runs OnInitDialog
-// and then the dialog's own event loop; the OK and Cancel buttons, Enter, Escape and the
-// window's close button go through OnOK / OnCancel, which end the dialog with EndDialog.
+// with the classic accessors for texts, numbers and check marks (DialogItems). DoModal runs
+// OnInitDialog and then the dialog's own event loop; the OK and Cancel buttons, Enter,
+// Escape and the window's close button go through OnOK / OnCancel, which end the dialog
+// with EndDialog.
 //
 // Tests install a modal hook: DoModal hands the dialog to it instead of opening a nested
 // event loop. The hook fills controls and calls pressOk() / pressCancel(); when it returns
 // without the dialog having ended, DoModal returns IDCANCEL.
-#include "platform/MessageService.h"
+#include "platform/ui/DialogItems.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <map>
 
 namespace gc {
 
-class Dialog : public QDialog {
+class Dialog : public QDialog, public DialogItems {
     Q_OBJECT
 public:
     explicit Dialog(int templateId, QWidget* parent = nullptr);
     ~Dialog() override;
 
     int templateId() const;
-
-    // The control registered under id, or null when there is none (or it was deleted).
-    QWidget* item(int id) const;
-    template <class T>
-    T* itemAs(int id) const
-    {
-        return qobject_cast<T*>(item(id));
-    }
-    // Registers w under id (replacing an earlier one; null unregisters) and names it
-    // "item<id>". A control without a parent is given the dialog as its parent, so the
-    // dialog owns it until a layout places it.
-    void setItem(int id, QWidget* w);
-    // The id of a registered control, or -1.
-    int idOf(const QWidget* w) const;
-
-    // Text of QLineEdit, QTextEdit / QPlainTextEdit (plain text), QComboBox (current text),
-    // QAbstractSpinBox (shown text), QAbstractButton, QLabel and QGroupBox (title). Other or
-    // missing controls: empty.
-    QString GetDlgItemText(int id) const;
-    // The same controls. A QComboBox that is not editable selects the item with that text, if
-    // any; a QSpinBox takes the number; a QLabel with automatic format is switched to plain
-    // text first, since dialog texts are never markup.
-    void SetDlgItemText(int id, const QString& s);
-    // Signed decimal with blanks around it. Not a number (or out of int range, or no control):
-    // 0 and *ok = false. A QSpinBox gives its value.
-    int GetDlgItemInt(int id, bool* ok = nullptr) const;
-    void SetDlgItemInt(int id, int v);
-    // Check state of a QAbstractButton or checkable QGroupBox (partly checked counts as
-    // checked); false for other controls.
-    bool IsDlgButtonChecked(int id) const;
-    void CheckDlgButton(int id, bool on);
-    // Enables or disables a control, when there is one.
-    void EnableDlgItem(int id, bool on);
 
     // Called once by each DoModal before the dialog is shown (or handed to the hook). The
     // default returns true; the result is not used (Qt gives the focus itself).
@@ -108,7 +76,6 @@ private:
     void runCancel();
 
     int m_templateId;
-    std::map<int, QPointer<QWidget>> m_items;
     int m_result = IDCANCEL;
     bool m_ended = false;
     bool m_inOk = false;

@@ -1,0 +1,72 @@
+// The main window and the other running editors: the title this editor takes, the channel
+// another editor reaches it by (raise requests, pattern blocks) and the pattern block
+// received from it.
+#include "core/mainframe/MainFrame.h"
+
+#include "core/mainframe/MainFrameLogic.h"
+#include "core/model/GlowcastApp.h"
+#include "layout/PatternBlock.h"
+#include "layout/SculptView.h"
+#include "platform/InstanceChannel.h"
+
+#include <QByteArray>
+#include <optional>
+#include <utility>
+
+using namespace mainframe;
+
+void CMainFrame::ActivatePreviousInstance()
+{
+    const QString base = theApp.m_windowTitle;
+    m_channel = std::make_unique<gc::InstanceChannel>();
+    QString title = base;
+    if (!m_channel->listen(base)) {
+        // Another editor runs: bring it forward and take the first free number.
+        gc::InstanceChannel::send(base, gc::InstanceChannel::Raise, 0, {});
+        theApp.m_firstInstance = 0;
+        title.clear();
+        for (int k = 2; k <= kMaxInstances && title.isEmpty(); ++k)
+            if (m_channel->listen(InstanceTitle(base, k)))
+                title = InstanceTitle(base, k);
+        if (title.isEmpty()) {
+            qWarning("Glowcast: no free window title; this editor cannot be reached by another one");
+            title = InstanceTitle(base, kMaxInstances + 1);
+        }
+    }
+    theApp.m_windowTitle = title;
+    if (m_curViewId == kViewLayout || m_curViewId == 0)
+        setWindowTitle(theApp.m_windowTitle);
+    connect(m_channel.get(), &gc::InstanceChannel::raiseRequested, this, &CMainFrame::BringToFront);
+    connect(m_channel.get(), &gc::InstanceChannel::dataReceived, this,
+            [this](quint32, const QByteArray& payload) { OnCopyData(payload); });
+}
+
+QString CMainFrame::PatternPeerTitle() const
+{
+    return mainframe::PatternPeerTitle(BaseTitle(), theApp.m_windowTitle, theApp.m_firstInstance != 0);
+}
+
+bool CMainFrame::OnCopyData(const QByteArray& block)
+{
+    std::optional<PatternData> pattern = PatternBlock::Decode(block);
+    CSculptView* view = theApp.m_pSculptView;
+    if (!pattern || !view)
+        return false;
+    view->ClearPattern();
+    view->m_patternLineCount = static_cast<std::int16_t>(pattern->lines.size());
+    for (std::size_t i = 0; i < 4; ++i)
+        view->m_patternRect[i] = static_cast<int>(pattern->box[i]);
+    auto& lines = view->AllocPatternLines();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        lines[i] = std::move(pattern->lines[i]);
+    view->GetPatternSteps() = std::move(pattern->steps);
+    return true;
+}
+
+void CMainFrame::BringToFront()
+{
+    if (isMinimized())
+        showMaximized();
+    raise();
+    activateWindow();
+}

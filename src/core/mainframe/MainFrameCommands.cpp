@@ -1,0 +1,115 @@
+// The main window's commands: the document's first, then those that belong to no view
+// (exit, view switches, language, help, the side-panel and overwrite switches, and the
+// commands whose work comes with later subsystems), each with its update handler.
+#include "core/mainframe/MainFrame.h"
+
+#include "core/document/GlowcastDoc.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/mainframe/CoolDialogBar.h"
+#include "core/mainframe/MainFrameLogic.h"
+#include "core/model/GlowcastApp.h"
+
+#include <QTimer>
+
+using namespace mainframe;
+
+namespace {
+
+int languageOfCommand(int id)
+{
+    switch (id) {
+    case cmd::LanguageSimplified: return 1;
+    case cmd::LanguageTraditional: return 2;
+    case cmd::LanguageEnglish: return 3;
+    case cmd::LanguageFrench: return 4;
+    default: return 0;
+    }
+}
+
+// Commands whose work comes with later subsystems: they exist and stay disabled.
+bool isPendingCommand(int id)
+{
+    return id == cmd::Capture || id == cmd::Import || id == cmd::OutputCard || id == cmd::ExportAvi
+           || id == cmd::FilePrintSetup;
+}
+
+} // namespace
+
+bool CMainFrame::OnCommand(int id)
+{
+    if (m_document && m_document->OnCommand(id))
+        return true;
+    if (const int lang = languageOfCommand(id)) {
+        OnLanguage(lang);
+        return true;
+    }
+    switch (id) {
+    case cmd::AppExit:
+        QTimer::singleShot(0, this, [this] { close(); });
+        return true;
+    case cmd::ViewFrames:
+        SwitchView(kViewFrames);
+        return true;
+    case cmd::ViewLayout:
+        OnViewLayout();
+        return true;
+    case cmd::ViewSphere:
+        if (theApp.m_sphere == 1)
+            SwitchView(kViewSphere);
+        return true;
+    case cmd::ViewEffect:
+        OnViewEffect();
+        return true;
+    case cmd::ToggleDockBar:
+        OnToggleDockBar();
+        return true;
+    case cmd::ToggleOverwrite:
+        theApp.m_overwrite = theApp.m_overwrite ? 0 : 1;
+        return true;
+    case cmd::Help:
+        OnHelp();
+        return true;
+    default:
+        break;
+    }
+    return isPendingCommand(id);
+}
+
+bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
+{
+    if (m_document && m_document->OnUpdateCommand(ui))
+        return true;
+    const int id = ui.id();
+    if (const int lang = languageOfCommand(id)) {
+        ui.Enable(true);
+        ui.SetRadio(lang == theApp.m_language);
+        return true;
+    }
+    switch (id) {
+    case cmd::AppExit:
+    case cmd::ViewFrames:
+    case cmd::ViewLayout:
+    case cmd::ViewEffect:
+    case cmd::Help:
+        ui.Enable(true);
+        return true;
+    case cmd::ViewSphere:
+        ui.Enable(theApp.m_sphere == 1);
+        return true;
+    case cmd::ToggleDockBar:
+        ui.Enable(true);
+        ui.SetCheck(m_wndDockBar && !m_wndDockBar->isHidden() ? 1 : 0);
+        return true;
+    case cmd::ToggleOverwrite:
+        ui.Enable(true);
+        ui.SetCheck(theApp.m_overwrite ? 1 : 0);
+        return true;
+    default:
+        break;
+    }
+    if (isPendingCommand(id)) {
+        ui.Enable(false);
+        return true;
+    }
+    return false;
+}

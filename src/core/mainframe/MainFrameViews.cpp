@@ -1,0 +1,312 @@
+// The main window's four views: switching between them (each view brings its toolbar, menu,
+// title, docking-bar panels and side-panel tabs), the commands posted to a view, the menus
+// of each view and the update of the shown menus and toolbars.
+#include "core/mainframe/MainFrame.h"
+
+#include "canvas/DlgDrawTool.h"
+#include "canvas/EffectView.h"
+#include "canvas/shapes/Layer.h"
+#include "core/app/LangTexts.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/mainframe/CoolDialogBar.h"
+#include "core/mainframe/DlgPanel.h"
+#include "core/mainframe/MainFrameLogic.h"
+#include "core/mainframe/MainMenus.h"
+#include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
+#include "layout/DlgSpherePanel.h"
+#include "layout/LedSphereView.h"
+#include "layout/SculptOption.h"
+#include "layout/SculptView.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <memory>
+
+using namespace mainframe;
+
+namespace {
+
+// The property that carries a view's child id: its view id while hidden, 59648 while shown.
+constexpr char kChildIdProperty[] = "gcChildId";
+
+} // namespace
+
+void CMainFrame::OnViewLayout()
+{
+    SwitchView(kViewLayout);
+    PostToView(kViewLayout, cmd::LayoutCenter);
+    setWindowTitle(theApp.m_windowTitle);
+}
+
+void CMainFrame::OnViewEffect()
+{
+    SwitchView(kViewEffect);
+    CEffectView* view = m_effectView;
+    if (view->m_canvasWidth < 1) {
+        constexpr int kWidth = 800, kHeight = 600, kScrollBarRoom = 18;
+        view->m_canvasWidth = kWidth;
+        view->m_canvasHeight = kHeight;
+        view->m_canvasX = static_cast<float>((view->width() - kWidth - kScrollBarRoom) / 2);
+        view->m_canvasY = static_cast<float>((view->height() - kHeight - kScrollBarRoom) / 2);
+        view->update();
+    }
+}
+
+void CMainFrame::PostToView(int viewId, int id)
+{
+    QPointer<QWidget> target = ViewWidget(viewId);
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, viewId, id] {
+            if (!target)
+                return;
+            if (gc::CommandTarget* t = ViewTarget(viewId))
+                t->OnCommand(id);
+            emit viewCommandDelivered(viewId, id);
+        },
+        Qt::QueuedConnection);
+}
+
+QWidget* CMainFrame::ViewWidget(int viewId) const
+{
+    switch (viewId) {
+    case kViewFrames: return m_view;
+    case kViewSphere: return m_sphereView;
+    case kViewEffect: return m_effectView;
+    case kViewLayout: return m_sculptView;
+    default: return nullptr;
+    }
+}
+
+gc::CommandTarget* CMainFrame::ViewTarget(int viewId) const
+{
+    switch (viewId) {
+    case kViewFrames: return m_view;
+    case kViewSphere: return m_sphereView;
+    case kViewEffect: return m_effectView;
+    case kViewLayout: return m_sculptView;
+    default: return nullptr;
+    }
+}
+
+QWidget* CMainFrame::ActiveView() const
+{
+    return m_stack ? m_stack->currentWidget() : nullptr;
+}
+
+QList<QMenu*> CMainFrame::CurrentMenus() const
+{
+    const auto it = m_menus.find(m_curMenuId);
+    return it == m_menus.end() ? QList<QMenu*>() : it->second;
+}
+
+QToolBar* CMainFrame::ToolBar(int toolBarId) const
+{
+    switch (toolBarId) {
+    case mainmenus::kToolBarFrames: return m_wndToolBarFrames;
+    case mainmenus::kToolBarSphere: return m_wndToolBarSphere;
+    case mainmenus::kToolBarEffect: return m_wndToolBarEffect;
+    case mainmenus::kToolBarLayout: return m_wndToolBarLayout;
+    default: return nullptr;
+    }
+}
+
+CSculptView* CMainFrame::EnsureSculptView()
+{
+    if (!m_sculptView) {
+        m_sculptView = new CSculptView(m_stack);
+        m_stack->addWidget(m_sculptView);
+    }
+    return m_sculptView;
+}
+
+void CMainFrame::DeleteOptionWindow()
+{
+    if (m_sculptView && m_sculptView->m_pOption) {
+        delete m_sculptView->m_pOption;
+        m_sculptView->m_pOption = nullptr;
+    }
+}
+
+void CMainFrame::SwitchView(int id)
+{
+    if (id != kViewFrames && id != kViewSphere && id != kViewLayout)
+        id = kViewEffect;
+
+    // Leave the view shown.
+    switch (m_curViewId) {
+    case kViewEffect:
+        m_wndToolBarEffect->hide();
+        if (g_pDlgDrawTool)
+            g_pDlgDrawTool->hide();
+        if (m_effectView->m_playing)
+            PostToView(kViewEffect, StopCommandOnLeave(kViewEffect));
+        break;
+    case kViewSphere:
+        m_wndToolBarSphere->hide();
+        if (g_pDlgSpherePanel)
+            g_pDlgSpherePanel->hide();
+        if (m_sphereView && m_sphereView->m_playing)
+            PostToView(kViewSphere, StopCommandOnLeave(kViewSphere));
+        break;
+    case kViewLayout:
+        m_wndToolBarLayout->hide();
+        m_wndFrameBarHost->show();
+        // The option window exists only while the layout view is shown.
+        DeleteOptionWindow();
+        break;
+    default:
+        m_wndToolBarFrames->hide();
+        m_wndPanel->hide();
+        if (m_view->m_playing)
+            PostToView(kViewFrames, StopCommandOnLeave(kViewFrames));
+        break;
+    }
+
+    // Enter the view of id.
+    QString title;
+    int menu = 0;
+    QWidget* view = nullptr;
+    gc::CommandTarget* target = nullptr;
+    switch (id) {
+    case kViewFrames:
+        m_wndToolBarFrames->show();
+        m_wndPanel->show();
+        menu = mainmenus::kMenuFrames;
+        title = FramesTitle();
+        view = m_view;
+        target = m_view;
+        PostToView(kViewFrames, CommandAfterEnter(kViewFrames));
+        break;
+    case kViewSphere:
+        if (!m_sphereView) {
+            m_sphereView = new CLedSphereView(m_stack);
+            m_stack->addWidget(m_sphereView);
+        }
+        if (!g_pDlgSpherePanel) {
+            g_pDlgSpherePanel = new CDlgSpherePanel(m_wndDockBar->Host());
+            m_wndDockBar->AddPanel(g_pDlgSpherePanel);
+        }
+        g_pDlgSpherePanel->show();
+        m_wndToolBarSphere->show();
+        menu = mainmenus::kMenuSphere;
+        title = SphereTitle();
+        view = m_sphereView;
+        target = m_sphereView;
+        break;
+    case kViewLayout: {
+        CSculptView* sculpt = EnsureSculptView();
+        m_wndFrameBarHost->hide();
+        m_wndToolBarLayout->show();
+        DeleteOptionWindow();
+        sculpt->m_pOption = new CSculptOption(m_wndDockBar->Host());
+        m_wndDockBar->AddPanel(sculpt->m_pOption);
+        sculpt->m_pOption->show();
+        menu = mainmenus::kMenuLayout;
+        title = BaseTitle();
+        const int set = g_frameManager.GetSelected();
+        const QString setLayout = set < g_frameManager.GetCount() ? g_frameManager.Name(set) : QString();
+        if (NeedsLayoutLoad(setLayout, theApp.m_sculptFile))
+            sculpt->LoadLayout(setLayout);
+        if (sculpt->m_gridRows != 0 && sculpt->m_gridCols != 0) {
+            theApp.m_rows = sculpt->m_gridRows;
+            theApp.m_cols = sculpt->m_gridCols;
+        }
+        view = sculpt;
+        target = sculpt;
+        break;
+    }
+    default: {
+        EnsureSculptView();
+        if (!g_pDlgDrawTool) {
+            g_pDlgDrawTool = new CDlgDrawTool(m_wndDockBar->Host());
+            m_wndDockBar->AddPanel(g_pDlgDrawTool);
+            g_pDlgDrawTool->RefreshLayerList();
+        }
+        g_pDlgDrawTool->show();
+        m_wndToolBarEffect->show();
+        if (g_layerList.empty()) {
+            auto layer = std::make_unique<CLayer>();
+            g_layerList.push_back(std::move(layer));
+            CLayer* first = g_layerList.back().get();
+            first->m_name = gcFormat(g_langTexts.m_fmtLayerName, static_cast<int>(g_layerList.size()));
+            auto* item = new QListWidgetItem(first->m_name, g_pDlgDrawTool->m_layerCheckList);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            g_pDlgDrawTool->m_layerCheckList->item(0)->setCheckState(Qt::Checked);
+        }
+        m_effectView->m_pCurLayer = g_layerList.back().get();
+        menu = mainmenus::kMenuEffect;
+        title = EffectTitle();
+        view = m_effectView;
+        target = m_effectView;
+        PostToView(kViewEffect, CommandAfterEnter(kViewEffect));
+        break;
+    }
+    }
+
+    // For every view: menu, title, the view shown and active, the side panel's tabs.
+    SetViewMenu(menu);
+    setWindowTitle(title);
+    m_stack->setCurrentWidget(view);
+    gc::CommandRouter::instance().setView(target);
+    m_wndPanel->ShowPanel(id);
+    m_curViewId = id;
+    MarkViewIds();
+    UpdateCommandUI();
+}
+
+void CMainFrame::MarkViewIds()
+{
+    for (int id : {kViewFrames, kViewSphere, kViewEffect, kViewLayout})
+        if (QWidget* w = ViewWidget(id))
+            w->setProperty(kChildIdProperty, w == m_stack->currentWidget() && m_curViewId == id ? kFirstPaneId : id);
+}
+
+void CMainFrame::SetViewMenu(int menuId)
+{
+    if (m_menus.find(menuId) == m_menus.end()) {
+        QMenu* lang = findChild<QMenu*>(QStringLiteral("languageMenu"), Qt::FindDirectChildrenOnly);
+        QMenu* skin = findChild<QMenu*>(QStringLiteral("skinMenu"), Qt::FindDirectChildrenOnly);
+        if (!lang) {
+            lang = mainmenus::BuildLanguageMenu(this);
+            lang->setObjectName(QStringLiteral("languageMenu"));
+        }
+        if (!skin) {
+            skin = mainmenus::BuildSkinMenu(this);
+            skin->setObjectName(QStringLiteral("skinMenu"));
+        }
+        m_menus[menuId] = mainmenus::BuildMenu(menuId, this, lang, skin);
+    }
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QMenu* m : m_menus[menuId])
+        bar->addMenu(m);
+    m_curMenuId = menuId;
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    auto& router = gc::CommandRouter::instance();
+    for (QToolBar* bar : {m_wndToolBarFrames, m_wndToolBarSphere, m_wndToolBarEffect, m_wndToolBarLayout})
+        if (bar && !bar->isHidden())
+            router.updateActions(bar->actions());
+    // The items of the menus shown, so that their shortcuts follow the update handlers too.
+    QList<QMenu*> pending = CurrentMenus();
+    QList<QMenu*> seen;
+    while (!pending.isEmpty()) {
+        QMenu* m = pending.takeFirst();
+        if (!m || seen.contains(m))
+            continue;
+        seen << m;
+        router.updateActions(m->actions());
+        for (QAction* a : m->actions())
+            if (QMenu* sub = a->menu())
+                pending << sub;
+    }
+}
