@@ -4,6 +4,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
+#include "core/model/NextFrame.h"
 #include "core/frameview/FrameUndo.h"
 
 #include <algorithm>
