@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the document reader. The first byte chooses the modes the reader
 // depends on (W channel, grey conversion, mini mode); the rest is the document. A document
 // that reads must hold at least one set, each with frames (and an aligned 5-channel list with
-// the W channel), must commit, and must write back to bytes that read again to the same bytes.
+// the W channel), is handed over to a document's manager, and must write back to bytes that
+// read again to the same bytes.
 #include "canvas/shapes/Layer.h"
 #include "core/model/DocumentFile.h"
 #include "core/model/FrameManager.h"
@@ -45,16 +46,14 @@ vid::DocumentWriteState stateOf(const vid::DocumentContent& c, const Layers& lay
     return s;
 }
 
-bool commitAndWrite(vid::DocumentContent& content, const Layers& layers, QByteArray& out)
+QByteArray adoptAndWrite(vid::DocumentContent& content, const Layers& layers)
 {
     CFrameManager manager;
-    if (!vid::CommitFrameSets(manager, content.sets))
-        return false;
+    manager.Adopt(*content.sets);
     gc::ByteWriter w;
     if (!vid::WriteDocument(manager, stateOf(content, layers), w))
         std::abort();
-    out = w.take();
-    return true;
+    return w.take();
 }
 
 } // namespace
@@ -72,38 +71,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vid::DocumentContent content;
     Layers layers;
     if (!vid::ReadDocument(bytes, &layers, content)) {
-        if (!content.sets.empty() || !content.music.isEmpty())
+        if (content.sets->GetCount() != 0 || !content.music.isEmpty())
             std::abort();
         return 0;
     }
-    if (content.sets.empty() || content.sets.size() > std::size_t(CFrameManager::kMaxSets))
+    const CFrameManager& sets = *content.sets;
+    if (sets.GetCount() < 1 || sets.GetCount() > CFrameManager::kMaxSets)
         std::abort();
     if (content.version != '0' && content.version != '1')
         std::abort();
-    for (const vid::StagedFrameSet& set : content.sets) {
-        if (set.frames.empty())
+    for (int i = 0; i < sets.GetCount(); ++i) {
+        const CFrameList& frames = *sets.Frames(i);
+        if (frames.empty())
             std::abort();
-        for (const auto& f : set.frames)
-            if (f->Width() != set.width || f->Height() != set.height || !f->HasBody())
+        for (const auto& f : frames)
+            if (f->Width() != sets.Width(i) || f->Height() != sets.Height(i) || !f->HasBody())
                 std::abort();
-        if (theApp.m_useW && (!set.framesWY || set.framesWY->size() != set.frames.size()))
+        const CFrameListWY* wy = sets.FramesWY(i);
+        if (theApp.m_useW ? !wy || wy->size() != frames.size() : wy != nullptr)
             std::abort();
     }
     if (content.layersRead < content.layersNotLoaded || int(layers.m_layers.size()) + content.layersNotLoaded !=
                                                              content.layersRead)
         std::abort();
 
-    QByteArray first;
-    if (!commitAndWrite(content, layers, first))
-        return 0;
+    const QByteArray first = adoptAndWrite(content, layers);
     vid::DocumentContent again;
     Layers againLayers;
     if (!vid::ReadDocument(first, &againLayers, again) || again.version != '1' || again.layersNotLoaded != 0)
         std::abort();
-    QByteArray second;
-    if (!commitAndWrite(again, againLayers, second))
-        return 0;
-    if (second != first)
+    if (adoptAndWrite(again, againLayers) != first)
         std::abort();
     return 0;
 }

@@ -494,20 +494,6 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         return unsupported();
     file.close();
 
-    // The sets go into a staging manager first: once they are all there, the hand-over to the
-    // document's manager cannot fail, and a shortage of memory before it leaves the open
-    // document as it was.
-    CFrameManager staged(CFrameManager::Use::Staging);
-    for (vid::StagedFrameSet& set : content.sets) {
-        if (!staged.AddSet(set.width, set.height, set.name, std::move(set.frames), std::move(set.framesWY))) {
-            gc::reportProgress(0);
-            gc::messageBox(g_langTexts.m_msgMemoryFull, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
-                           theApp.m_pMainFrame);
-            return false;
-        }
-    }
-    content.sets.clear();
-
     // ---- the document is good: from here on it replaces the open one ----
     CEffectView* effect = theApp.m_pEffectView;
     QString musicPath;
@@ -538,7 +524,8 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         view->m_cellMulX = vid::ClampCellMultiplier(content.cellMulX);
         view->m_cellMulY = vid::ClampCellMultiplier(content.cellMulY);
     }
-    g_frameManager.Adopt(staged);
+    // The sets were read into a staging manager: the hand-over cannot fail.
+    g_frameManager.Adopt(*content.sets);
 
     if (content.hasCanvas) {
         // A canvas that cannot be made whole is not made at all.
