@@ -416,15 +416,21 @@ bool readWholeFile(const QString& path, QByteArray& out, std::uint64_t maxBytes)
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* errorText)
 {
+    return writeFileAtomic(
+        path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); }, errorText);
+}
+
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice& file)>& write, QString* errorText)
+{
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (errorText)
             *errorText = f.errorString();
         return false;
     }
-    if (f.write(bytes) != bytes.size()) {
+    if (!write(f) || !f.flush()) {
         if (errorText)
-            *errorText = f.errorString();
+            *errorText = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("write failed");
         f.cancelWriting();
         return false;
     }

@@ -12,6 +12,7 @@
 // ByteWriter appends fields to bytes in memory, or streams them to a device in blocks.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -204,5 +205,9 @@ bool readWholeFile(const QString& path, QByteArray& out, std::uint64_t maxBytes 
 // Replaces the file atomically with the given bytes (temporary file, then rename). Returns
 // false, leaving any old file as it was, when any step fails; errorText receives the reason.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+// The same with what write puts on the temporary file it is given (from its start): the file
+// replaces path only when write returns true and every byte went out.
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice& file)>& write,
+                     QString* errorText = nullptr);
 
 } // namespace gc

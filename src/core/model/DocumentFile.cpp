@@ -6,7 +6,6 @@
 #include "platform/ProgressSink.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -280,26 +279,14 @@ bool WriteDocument(const CFrameManager& sets, const DocumentWriteState& state, Q
 bool SaveDocumentFile(const QString& path, const CFrameManager& sets, const DocumentWriteState& state,
                       QString* errorText)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    LimitedWriter writer(file, s_writeLimit);
-    writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!WriteDocument(sets, state, writer) || !file.flush()) {
-        if (errorText)
-            *errorText = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return gc::writeFileAtomic(
+        path,
+        [&](QIODevice& file) {
+            LimitedWriter writer(file, s_writeLimit);
+            writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            return WriteDocument(sets, state, writer);
+        },
+        errorText);
 }
 
 bool ReadDocument(QIODevice& in, IDocumentLayers* layers, DocumentContent& out, std::string* why)
