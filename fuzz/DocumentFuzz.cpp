@@ -1,40 +1,23 @@
 // Feeds arbitrary bytes to the document reader. The first byte chooses the modes the reader
 // depends on (W channel, grey conversion, mini mode); the rest is the document. A document
-// that reads must hold at least one set, each with frames (and an aligned 5-channel list with
-// the W channel), is handed over to a document's manager, and must write back to bytes that
-// read again to the same bytes.
-#include "canvas/shapes/Layer.h"
+// must read the same from memory and from a device; one that reads must hold at least one set,
+// each with frames (and an aligned 5-channel list with the W channel), is handed over to a
+// document's manager, and must write back to bytes that read again to the same bytes.
+#include "core/document/DocumentLayers.h"
 #include "core/model/DocumentFile.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
+#include "FuzzModes.h"
 
+#include <QBuffer>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-// Reads layers as the document does and writes the ones it read back.
-class Layers final : public vid::IDocumentLayers {
-public:
-    int LayerCount() const override { return static_cast<int>(m_layers.size()); }
-    void WriteLayer(int index, gc::ByteWriter& out) const override { m_layers[std::size_t(index)]->Save(out); }
-    ReadResult ReadLayer(gc::ByteReader& in) override
-    {
-        auto layer = std::make_unique<CLayer>();
-        if (layer->Load(in)) {
-            m_layers.push_back(std::move(layer));
-            return ReadResult::Loaded;
-        }
-        if (!in.ok())
-            return ReadResult::Bad;
-        return SkipLayerRecord(in) ? ReadResult::NotLoaded : ReadResult::Bad;
-    }
-    CLayerList m_layers;
-};
-
-vid::DocumentWriteState stateOf(const vid::DocumentContent& c, const Layers& layers)
+vid::DocumentWriteState stateOf(const vid::DocumentContent& c, const vid::IDocumentLayers& layers)
 {
     vid::DocumentWriteState s;
     s.cellMulX = c.cellMulX;
@@ -46,8 +29,10 @@ vid::DocumentWriteState stateOf(const vid::DocumentContent& c, const Layers& lay
     return s;
 }
 
-QByteArray adoptAndWrite(vid::DocumentContent& content, const Layers& layers)
+// Hands the sets over to a document's manager and writes them back with the layers read.
+QByteArray adoptAndWrite(vid::DocumentContent& content, const CDocumentLayers& read)
 {
+    const CDocumentLayers layers(&read.m_layers);
     CFrameManager manager;
     manager.Adopt(*content.sets);
     gc::ByteWriter w;
@@ -62,15 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const std::uint8_t modes = data[0];
-    theApp.m_useW = modes & 1;
-    theApp.m_blackWhite = (modes & 2) != 0;
-    theApp.m_mini = (modes & 4) != 0;
+    SetReaderModes(data[0]);
 
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     vid::DocumentContent content;
-    Layers layers;
-    if (!vid::ReadDocument(bytes, &layers, content)) {
+    CDocumentLayers layers;
+    const bool read = vid::ReadDocument(bytes, &layers, content);
+    // A device gives what the bytes in memory give.
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    vid::DocumentContent viaDevice;
+    CDocumentLayers deviceLayers;
+    if (vid::ReadDocument(device, &deviceLayers, viaDevice) != read)
+        std::abort();
+    if (!read) {
         if (content.sets->GetCount() != 0 || !content.music.isEmpty())
             std::abort();
         return 0;
@@ -96,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     const QByteArray first = adoptAndWrite(content, layers);
+    if (adoptAndWrite(viaDevice, deviceLayers) != first)
+        std::abort();
     vid::DocumentContent again;
-    Layers againLayers;
+    CDocumentLayers againLayers;
     if (!vid::ReadDocument(first, &againLayers, again) || again.version != '1' || again.layersNotLoaded != 0)
         std::abort();
     if (adoptAndWrite(again, againLayers) != first)

@@ -13,20 +13,27 @@
 
 namespace {
 
-bool memoryShort() { return gc::MemoryProbe::memoryLoad() >= 99; }
-
 void refuseForMemory() { FrameModelUi().ShowMemoryShortMessage(); }
+
+// Whether a frame may be handed out on the list: never without one, and not (with the memory
+// message) while the memory load is 99 percent or more.
+bool mayHandOut(const void* list)
+{
+    if (!list)
+        return false;
+    if (gc::MemoryProbe::memoryLoad() >= 99) {
+        refuseForMemory();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
 CFrameData* NextFrame(int x0, int y0, int x1, int y1, int copy)
 {
-    if (!g_pFrames)
+    if (!mayHandOut(g_pFrames))
         return nullptr;
-    if (memoryShort()) {
-        refuseForMemory();
-        return nullptr;
-    }
     CFrameList& list = *g_pFrames;
     CFrameData* cur = list.get(g_curFrame);
     if (!cur)
@@ -87,12 +94,8 @@ void sizeForWY(int i, int& w, int& h)
 
 CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy)
 {
-    if (!g_pFramesWY)
+    if (!mayHandOut(g_pFramesWY))
         return nullptr;
-    if (memoryShort()) {
-        refuseForMemory();
-        return nullptr;
-    }
     CFrameListWY& list = *g_pFramesWY;
     const int i = g_curFrame;
     const int count = list.size();

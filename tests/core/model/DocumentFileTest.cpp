@@ -3,6 +3,7 @@
 #include "FrameTestSupport.h"
 
 #include "canvas/shapes/Layer.h"
+#include "core/document/DocumentLayers.h"
 #include "core/model/DocumentFile.h"
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
@@ -20,8 +21,8 @@ using namespace frametest;
 
 namespace {
 
-// Layers for the format tests: written from names, read the way the document reads them.
-class TestLayers : public vid::IDocumentLayers {
+// Layers for the format tests: written from names, read as the document reads them.
+class TestLayers : public CDocumentLayers {
 public:
     int LayerCount() const override { return static_cast<int>(names.size()); }
     void WriteLayer(int index, gc::ByteWriter& out) const override
@@ -30,20 +31,8 @@ public:
         layer.m_name = names[std::size_t(index)];
         layer.Save(out);
     }
-    ReadResult ReadLayer(gc::ByteReader& in) override
-    {
-        auto layer = std::make_unique<CLayer>();
-        if (layer->Load(in)) {
-            read.push_back(std::move(layer));
-            return ReadResult::Loaded;
-        }
-        if (!in.ok())
-            return ReadResult::Bad;
-        return SkipLayerRecord(in) ? ReadResult::NotLoaded : ReadResult::Bad;
-    }
 
     std::vector<QString> names;
-    CLayerList read;
 };
 
 QByteArray write(const vid::DocumentWriteState& state = {})
@@ -296,7 +285,7 @@ TEST_F(DocumentFile, ARoundTripOfSixteenSetsGivesIdenticalBytes)
     EXPECT_EQ(g_frameManager.Name(3), QString::fromUtf8("Set 3 caf\u00e9.scu"));
 
     TestLayers again;
-    for (const auto& l : readLayers.read)
+    for (const auto& l : readLayers.m_layers)
         again.names.push_back(l->m_name);
     vid::DocumentWriteState back;
     back.cellMulX = content.cellMulX;
@@ -536,7 +525,7 @@ TEST_F(DocumentFile, LayersWithShapesAreSteppedOverWithEveryLengthChecked)
         ASSERT_TRUE(vid::ReadDocument(document(all), &layers, content, &why)) << why;
         EXPECT_EQ(content.layersRead, 1);
         EXPECT_EQ(content.layersNotLoaded, 1);
-        EXPECT_TRUE(layers.read.empty());
+        EXPECT_TRUE(layers.m_layers.empty());
         EXPECT_EQ(content.music, QByteArray("mp3"));
         EXPECT_EQ(content.canvasWidth, 10);
     }
