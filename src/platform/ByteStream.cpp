@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -186,6 +187,16 @@ double ByteReader::f64()
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
+}
+
+bool ByteReader::u32Array(std::uint32_t* dst, std::uint64_t count)
+{
+    if (!needArray(count, 4) || !bytes(dst, count * 4))
+        return false;
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::uint64_t i = 0; i < count; ++i)
+            dst[i] = __builtin_bswap32(dst[i]);
+    return true;
 }
 
 bool ByteReader::bytes(void* dst, std::uint64_t n)

@@ -70,6 +70,9 @@ public:
     float f32();
     double f64();
 
+    // count u32 fields into dst, the bytes for all of them checked first. On failure dst holds
+    // zeros or is left as it was.
+    bool u32Array(std::uint32_t* dst, std::uint64_t count);
     // Copies n bytes into dst; on failure dst is zero-filled.
     bool bytes(void* dst, std::uint64_t n);
     QByteArray bytes(std::uint64_t n);

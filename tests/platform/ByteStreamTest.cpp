@@ -264,3 +264,28 @@ TEST(ByteStream, ExtendGivesRoomAtTheEnd)
     w.u8(6);
     EXPECT_EQ(gctest::hex(w.data()), QStringLiteral("01 02 03 04 05 06"));
 }
+
+TEST(ByteStream, U32ArraysReadAsSingleFieldsDo)
+{
+    ByteWriter w;
+    for (std::uint32_t i = 0; i < 40000; ++i) // more than a device block
+        w.u32(i * 2654435761u);
+    const QByteArray bytes = w.take();
+    QBuffer dev;
+    dev.setData(bytes);
+    ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+    ByteReader fromDevice(dev);
+    ByteReader fromMemory(bytes);
+    std::vector<std::uint32_t> a(40000), b(40000);
+    EXPECT_EQ(fromMemory.u32(), 0u);
+    EXPECT_EQ(fromDevice.u32(), 0u);
+    ASSERT_TRUE(fromMemory.u32Array(a.data(), 39999));
+    ASSERT_TRUE(fromDevice.u32Array(b.data(), 39999));
+    for (std::uint32_t i = 1; i < 40000; ++i)
+        ASSERT_EQ(a[i - 1], i * 2654435761u) << i;
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(fromMemory.u32Array(a.data(), 1)) << "nothing left";
+    ByteReader huge(bytes);
+    EXPECT_FALSE(huge.u32Array(a.data(), 0x4000000000000001ull));
+    EXPECT_TRUE(huge.failed());
+}

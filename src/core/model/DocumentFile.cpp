@@ -3,6 +3,7 @@
 #include "core/model/FrameData.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
+#include "platform/CodePage.h"
 #include "platform/ProgressSink.h"
 
 #include <QIODevice>
@@ -114,19 +115,10 @@ private:
             if (std::uint64_t(n) > m_in.remaining())
                 return bad("version 0: path past the end");
             // UTF-16LE up to its first zero character; an odd last byte belongs to no unit.
-            QString path;
-            bool ended = false;
-            for (int i = 0; i + 1 < n; i += 2) {
-                const auto c = static_cast<char16_t>(m_in.u16());
-                ended = ended || c == 0;
-                if (!ended)
-                    path.append(QChar(c));
-            }
-            if (n % 2)
-                m_in.skip(1);
-            if (!m_in.ok())
+            const std::uint8_t* path = m_in.view(std::uint64_t(n));
+            if (!path)
                 return bad("version 0: path cut short");
-            m_out.layoutPath = path;
+            m_out.layoutPath = gc::fromFixedUtf16(reinterpret_cast<const char*>(path), std::size_t(n) / 2);
         }
         const std::uint32_t k = m_in.u32();
         if (!m_in.ok())

@@ -145,7 +145,8 @@ public:
     void Adopt(CFrameManager& staged);
     bool IsStaging() const { return m_use == Use::Staging; }
 
-    // Writes the frame-set section (exact bytes, padding zero). In mini mode compacted frames
+    // Writes the frame-set section (exact bytes, padding zero) at the device's position or the
+    // writer's end (a device writer is finished by its owner). In mini mode compacted frames
     // are written expanded and stay compacted. False when there is no set or a write fails.
     bool Save(QIODevice& file) const;
     bool SaveToStream(gc::ByteWriter& out) const;
