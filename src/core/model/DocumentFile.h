@@ -119,8 +119,9 @@ struct DocumentContent {
 // and size is checked against the bytes that remain, in 64-bit arithmetic, before anything
 // is allocated for it; frames are read into fresh objects, the sets into out.sets (each
 // with a 5-channel list index for index when CGlowcastApp::m_useW is set). False, with out
-// left empty and nothing else changed, for a wrong magic, a version other than '0' and '1', a frame-set
-// section the frame manager refuses, counts or lengths past the data or a file cut short.
+// left empty and nothing else changed, for a wrong magic, a version other than '0' and '1',
+// a frame-set section the frame manager refuses, counts or lengths past the data or a file
+// cut short.
 // Layer records go to layers (null: a document with layers is refused). why receives the
 // reason.
 bool ReadDocument(QIODevice& in, IDocumentLayers* layers, DocumentContent& out, std::string* why = nullptr);
