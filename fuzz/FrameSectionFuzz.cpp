@@ -5,6 +5,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
+#include "FuzzModes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const std::uint8_t modes = data[0];
-    theApp.m_useW = modes & 1;
-    theApp.m_blackWhite = (modes & 2) != 0;
-    theApp.m_mini = (modes & 4) != 0;
+    const std::uint8_t modes = SetReaderModes(data[0]);
 
     CFrameManager manager;
     // Sets already present: the section must fit the free slots.

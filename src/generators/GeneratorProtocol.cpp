@@ -5,6 +5,7 @@
 #include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
+#include "core/model/NextFrame.h"
 
 #include <algorithm>
 #include <cstring>

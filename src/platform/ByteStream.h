@@ -1,12 +1,19 @@
 #pragma once
-// Bounded little-endian byte reading and exact little-endian byte writing.
+// Bounded little-endian byte reading and exact little-endian byte writing, for file formats,
+// clipboard blocks and messages alike.
 //
 // ByteReader never reads past its data: every request is checked against the bytes that
 // remain in 64-bit arithmetic. The first failed request makes the reader "failed" (sticky);
 // later reads return zeros and the failure records what was asked and what was left, so a
-// caller can parse a whole record and test ok() once at the end.
+// caller can parse a whole record and test ok() once at the end. A reader works on bytes in
+// memory or on a random-access device from its position to its end; the fields read the same
+// either way.
+//
+// ByteWriter appends fields to bytes in memory, or streams them to a device in blocks.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,16 +21,30 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace gc {
 
 class ByteReader {
 public:
+    // A device reader fetches this much ahead for small fields; a request of at least this
+    // many bytes into the caller's memory goes from the device straight there.
+    static constexpr std::size_t kDeviceBlock = 64 * 1024;
+
     ByteReader() = default;
     ByteReader(const void* data, std::size_t size);
     explicit ByteReader(std::span<const std::uint8_t> bytes);
     explicit ByteReader(const QByteArray& bytes);
     // The reader keeps a pointer into the bytes: a temporary would be gone at once.
     explicit ByteReader(QByteArray&&) = delete;
+    // Reads the device from its position to its end (size() is what remains then; positions
+    // count from there). A device that is not readable or not random-access gives a failed
+    // reader. The reader fetches ahead; when it goes, it puts the device just after the bytes
+    // it handed out.
+    explicit ByteReader(QIODevice& device);
+    ~ByteReader();
+    ByteReader(const ByteReader&) = delete;
+    ByteReader& operator=(const ByteReader&) = delete;
 
     bool ok() const { return !m_failed; }
     bool failed() const { return m_failed; }
@@ -49,10 +70,14 @@ public:
     float f32();
     double f64();
 
+    // count u32 fields into dst, the bytes for all of them checked first. On failure dst holds
+    // zeros or is left as it was.
+    bool u32Array(std::uint32_t* dst, std::uint64_t count);
     // Copies n bytes into dst; on failure dst is zero-filled.
     bool bytes(void* dst, std::uint64_t n);
     QByteArray bytes(std::uint64_t n);
-    // Pointer to the next n bytes without copying (null on failure); advances.
+    // Pointer to the next n bytes without copying (null on failure); advances. The bytes of a
+    // device reader stay valid until its next read.
     const std::uint8_t* view(std::uint64_t n);
     bool skip(std::uint64_t n);
     bool seek(std::uint64_t pos);
@@ -64,19 +89,66 @@ public:
     std::string failReason() const;
 
 private:
+    // The next n bytes (null on failure); advances.
+    const std::uint8_t* take(std::uint64_t n)
+    {
+        if (!m_failed && n <= m_base + m_window - m_pos) {
+            const std::uint8_t* p = m_data + (m_pos - m_base);
+            m_pos += n;
+            return p;
+        }
+        return takeSlow(n);
+    }
+    const std::uint8_t* takeSlow(std::uint64_t n);
+    // Device readers: makes the window begin at m_pos and hold at least n bytes.
+    bool fill(std::uint64_t n);
+    // Device readers: n bytes at stream offset `at` into dst.
+    bool readDevice(void* dst, std::uint64_t at, std::uint64_t n);
+    void dropWindow()
+    {
+        m_base = m_pos;
+        m_window = 0;
+    }
+
+    // The bytes at hand: stream bytes m_base .. m_base + m_window (all of them in memory).
     const std::uint8_t* m_data = nullptr;
+    std::uint64_t m_base = 0;
+    std::uint64_t m_window = 0;
     std::uint64_t m_size = 0;
     std::uint64_t m_pos = 0;
     bool m_failed = false;
     std::uint64_t m_failPos = 0, m_failWanted = 0, m_failAvailable = 0;
     const char* m_reason = nullptr;
+
+    QIODevice* m_device = nullptr;
+    std::int64_t m_deviceStart = 0;
+    std::uint64_t m_deviceAt = 0; // the stream offset the device stands at
+    std::unique_ptr<std::uint8_t[]> m_block;
+    std::size_t m_blockCapacity = 0;
 };
 
 class ByteWriter {
 public:
-    ByteWriter() = default;
+    // A device writer gathers small fields into blocks of this size; a piece of at least
+    // kDeviceDirect bytes (a frame body, music) goes to the device without a copy.
+    static constexpr std::size_t kDeviceBlock = 1 << 20;
+    static constexpr std::size_t kDeviceDirect = 1 << 16;
 
-    void u8(std::uint8_t v) { m_buf.push_back(static_cast<char>(v)); }
+    ByteWriter() = default;
+    // Streams to the device from its position. Writes that fail make the writer failed
+    // (sticky); finish() writes what is gathered and tells whether every byte went out.
+    // Without finish() the gathered bytes are dropped.
+    explicit ByteWriter(QIODevice& device);
+    ByteWriter(const ByteWriter&) = delete;
+    ByteWriter& operator=(const ByteWriter&) = delete;
+    ByteWriter(ByteWriter&&) = default;
+    ByteWriter& operator=(ByteWriter&&) = default;
+
+    void u8(std::uint8_t v)
+    {
+        m_buf.push_back(static_cast<char>(v));
+        spill();
+    }
     void i8(std::int8_t v) { u8(static_cast<std::uint8_t>(v)); }
     void u16(std::uint16_t v);
     void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
@@ -86,18 +158,47 @@ public:
     void f32(float v);
     void f64(double v);
     void bytes(const void* src, std::size_t n);
-    void bytes(const QByteArray& b) { m_buf.append(b); }
-    void zeros(std::size_t n) { m_buf.append(static_cast<qsizetype>(n), '\0'); }
-    // Overwrites 4 bytes at an earlier position (sizes and offsets known only later).
+    void bytes(const QByteArray& b) { bytes(b.constData(), static_cast<std::size_t>(b.size())); }
+    void zeros(std::size_t n);
+    // Appends n bytes for the caller to fill whole (their contents are undefined until then)
+    // and gives them; they stay valid until the next write. Throws std::bad_alloc when memory
+    // is short, appending nothing.
+    std::span<std::uint8_t> extend(std::size_t n);
+    // Overwrites 4 bytes at an earlier position (sizes and offsets known only later). A
+    // position out of range changes nothing; on a device writer, one already written out
+    // fails the writer.
     void patchU32(std::size_t at, std::uint32_t v);
 
-    std::size_t size() const { return static_cast<std::size_t>(m_buf.size()); }
+    // Bytes written so far (to a device: sent and gathered).
+    std::size_t size() const { return m_sent + static_cast<std::size_t>(m_buf.size()); }
+    // A writer to memory: its bytes. (A device writer's are the ones not yet sent.)
     const QByteArray& data() const { return m_buf; }
     QByteArray take() { return std::move(m_buf); }
-    void reserve(std::size_t n) { m_buf.reserve(static_cast<qsizetype>(n)); }
+    // Room for n bytes in all, for a writer to memory (a device writer ignores it).
+    void reserve(std::size_t n)
+    {
+        if (!m_device)
+            m_buf.reserve(static_cast<qsizetype>(n));
+    }
+
+    bool ok() const { return !m_failed; }
+    bool failed() const { return m_failed; }
+    // A device writer writes out what it has gathered. True when no write failed.
+    bool finish();
 
 private:
+    void spill()
+    {
+        if (m_device && static_cast<std::size_t>(m_buf.size()) >= kDeviceBlock)
+            flush();
+    }
+    void flush();
+    void send(const char* p, std::size_t n);
+
     QByteArray m_buf;
+    QIODevice* m_device = nullptr;
+    std::size_t m_sent = 0;
+    bool m_failed = false;
 };
 
 // Reads a whole file into memory, refusing files above maxBytes. Returns false (and leaves
@@ -107,5 +208,9 @@ bool readWholeFile(const QString& path, QByteArray& out, std::uint64_t maxBytes 
 // Replaces the file atomically with the given bytes (temporary file, then rename). Returns
 // false, leaving any old file as it was, when any step fails; errorText receives the reason.
 bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+// The same with what write puts on the temporary file it is given (from its start): the file
+// replaces path only when write returns true and every byte went out.
+bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice& file)>& write,
+                     QString* errorText = nullptr);
 
 } // namespace gc

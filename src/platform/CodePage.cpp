@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/ByteStream.h"
+
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -125,22 +127,21 @@ QString fromFixedAnsi(const char* field, std::size_t n, CodePage cp)
 
 QByteArray toFixedUtf16(const QString& text, std::size_t units)
 {
-    QByteArray field(static_cast<qsizetype>(units * 2), '\0');
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(text.size()), units ? units - 1 : 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t c = text.at(static_cast<qsizetype>(i)).unicode();
-        field[static_cast<qsizetype>(2 * i)] = static_cast<char>(c & 0xFF);
-        field[static_cast<qsizetype>(2 * i + 1)] = static_cast<char>(c >> 8);
-    }
-    return field;
+    ByteWriter field;
+    field.reserve(units * 2);
+    for (std::size_t i = 0; i < n; ++i)
+        field.u16(text.at(static_cast<qsizetype>(i)).unicode());
+    field.zeros((units - n) * 2);
+    return field.take();
 }
 
 QString fromFixedUtf16(const char* field, std::size_t units)
 {
+    ByteReader in(field, units * 2);
     QString s;
     for (std::size_t i = 0; i < units; ++i) {
-        const char16_t c = static_cast<char16_t>(static_cast<unsigned char>(field[2 * i]) |
-                                                 (static_cast<unsigned char>(field[2 * i + 1]) << 8));
+        const auto c = static_cast<char16_t>(in.u16());
         if (c == 0)
             break;
         s.append(QChar(c));

@@ -1,5 +1,7 @@
 #include "platform/InstanceChannel.h"
 
+#include "platform/ByteStream.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,7 +10,6 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QTimer>
-#include <QtEndian>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,11 +52,6 @@ QString lockPathFor(const QString& serverName)
 int remaining(const QDeadlineTimer& dl)
 {
     return int(std::max<qint64>(1, dl.remainingTime()));
-}
-
-quint32 u32At(const QByteArray& b, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
 }
 } // namespace
 
@@ -203,10 +199,11 @@ void InstanceChannel::pump(const std::shared_ptr<Peer>& p)
     if (p->timer)
         p->timer->stop();
     while (p->buffer.size() >= kHeaderSize) {
-        const quint32 magic = u32At(p->buffer, 0);
-        const quint32 kind = u32At(p->buffer, 4);
-        const quint32 tag = u32At(p->buffer, 8);
-        const qint64 length = u32At(p->buffer, 12);
+        ByteReader head(p->buffer);
+        const quint32 magic = head.u32();
+        const quint32 kind = head.u32();
+        const quint32 tag = head.u32();
+        const qint64 length = head.u32();
         if (magic != kMagic || (kind != Raise && kind != CopyData) || length > kMaxPayload) {
             drop(p);
             return;
@@ -265,13 +262,14 @@ bool InstanceChannel::peerExists(const QString& windowTitle, int timeoutMs)
 
 QByteArray InstanceChannel::encode(quint32 kind, quint32 tag, const QByteArray& payload)
 {
-    QByteArray out(kHeaderSize, Qt::Uninitialized);
-    qToLittleEndian<quint32>(kMagic, out.data());
-    qToLittleEndian<quint32>(kind, out.data() + 4);
-    qToLittleEndian<quint32>(tag, out.data() + 8);
-    qToLittleEndian<quint32>(quint32(payload.size()), out.data() + 12);
-    out += payload;
-    return out;
+    ByteWriter out;
+    out.reserve(std::size_t(kHeaderSize + payload.size()));
+    out.u32(kMagic);
+    out.u32(kind);
+    out.u32(tag);
+    out.u32(quint32(payload.size()));
+    out.bytes(payload);
+    return out.take();
 }
 
 bool InstanceChannel::send(const QString& windowTitle, Kind kind, quint32 tag, const QByteArray& payload,

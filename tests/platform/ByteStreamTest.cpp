@@ -1,7 +1,10 @@
 #include "platform/ByteStream.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using gc::ByteReader;
 using gc::ByteWriter;
@@ -84,4 +87,205 @@ TEST(ByteStream, AtomicWriteReplacesOrLeavesTheOldFile)
     QByteArray untouched = "keep";
     EXPECT_FALSE(gc::readWholeFile(path, untouched, 4)); // larger than allowed
     EXPECT_EQ(untouched, "keep");
+}
+
+namespace {
+
+// Bytes whose every position holds a different-looking value.
+QByteArray counting(int n)
+{
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = char((i * 7 + i / 251) & 0xFF);
+    return b;
+}
+
+// A device that takes at most `limit` bytes, then refuses (a full disk).
+class RefusingDevice final : public QIODevice {
+public:
+    explicit RefusingDevice(qint64 limit) : m_limit(limit) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QByteArray written;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 n) override
+    {
+        if (written.size() >= m_limit)
+            return -1;
+        n = std::min<qint64>(n, m_limit - written.size());
+        written.append(data, n);
+        return n;
+    }
+
+private:
+    qint64 m_limit;
+};
+
+} // namespace
+
+TEST(ByteStream, ADeviceReaderReadsWhatAMemoryReaderReads)
+{
+    const int big = int(ByteReader::kDeviceBlock) * 3 + 17;
+    const QByteArray bytes = QByteArray("HEAD") + counting(big + 4096);
+    QBuffer dev;
+    dev.setData(bytes);
+    ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(dev.seek(4)); // the reader starts where the device stands
+
+    const QByteArray data = bytes.mid(4);
+    ByteReader mem(data);
+    {
+        ByteReader r(dev);
+        EXPECT_EQ(r.size(), std::uint64_t(data.size()));
+        EXPECT_EQ(r.u8(), mem.u8());
+        EXPECT_EQ(r.u16(), mem.u16());
+        EXPECT_EQ(r.u32(), mem.u32());
+        EXPECT_EQ(r.u64(), mem.u64());
+        // A large piece (straight from the device), a small one, a view across the block.
+        QByteArray a(big, '\0'), b(big, '\0');
+        ASSERT_TRUE(r.bytes(a.data(), std::uint64_t(big)));
+        ASSERT_TRUE(mem.bytes(b.data(), std::uint64_t(big)));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(r.bytes(100), mem.bytes(100));
+        const std::uint8_t* v = r.view(3000);
+        const std::uint8_t* w = mem.view(3000);
+        ASSERT_TRUE(v && w);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(v), 3000), QByteArray(reinterpret_cast<const char*>(w), 3000));
+        EXPECT_TRUE(r.skip(10));
+        EXPECT_TRUE(mem.skip(10));
+        EXPECT_EQ(r.u32(), mem.u32());
+        EXPECT_EQ(r.pos(), mem.pos());
+        // Back to an earlier position and on again.
+        ASSERT_TRUE(r.seek(5));
+        ASSERT_TRUE(mem.seek(5));
+        EXPECT_EQ(r.u32(), mem.u32());
+        EXPECT_EQ(r.bytes(70000), mem.bytes(70000));
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.pos(), 5u + 4 + 70000);
+    }
+    EXPECT_EQ(dev.pos(), 4 + 5 + 4 + 70000) << "the device stands after the bytes handed out";
+}
+
+TEST(ByteStream, ADeviceReaderFailsStickyAtTheEnd)
+{
+    QBuffer dev;
+    dev.setData(QByteArray("\x01\x02\x03", 3));
+    ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+    ByteReader r(dev);
+    EXPECT_EQ(r.u16(), 0x0201);
+    EXPECT_EQ(r.u32(), 0u);
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.failPos(), 2u);
+    EXPECT_EQ(r.failWanted(), 4u);
+    EXPECT_EQ(r.failAvailable(), 1u);
+    EXPECT_EQ(r.u8(), 0);
+    char dst[2] = {'x', 'y'};
+    EXPECT_FALSE(r.bytes(dst, 2));
+    EXPECT_EQ(dst[0], 0);
+
+    QBuffer closed;
+    ByteReader none(closed);
+    EXPECT_TRUE(none.failed()) << "a device that is not open";
+    EXPECT_EQ(none.size(), 0u);
+}
+
+TEST(ByteStream, ADeviceWriterWritesTheBytesAMemoryWriterHolds)
+{
+    const QByteArray large = counting(int(ByteWriter::kDeviceDirect) + 5);
+    auto fill = [&](ByteWriter& w) {
+        w.u8(1);
+        w.u16(0x0302);
+        w.u32(0x07060504);
+        w.bytes(large);
+        w.zeros(3);
+        for (int i = 0; i < 300000; ++i) // more than a block of small fields
+            w.u32(std::uint32_t(i));
+        const std::size_t at = w.size();
+        w.u32(0);
+        w.patchU32(at, 0xAABBCCDD);
+        const std::span<std::uint8_t> room = w.extend(5);
+        for (std::size_t i = 0; i < room.size(); ++i)
+            room[i] = std::uint8_t(0xE0 + i);
+        w.zeros(ByteWriter::kDeviceBlock + 9);
+        w.u8(0xFF);
+    };
+    ByteWriter mem;
+    fill(mem);
+
+    QByteArray out("HEAD");
+    QBuffer dev(&out);
+    ASSERT_TRUE(dev.open(QIODevice::WriteOnly | QIODevice::Append));
+    ByteWriter w(dev);
+    fill(w);
+    EXPECT_EQ(w.size(), mem.size());
+    ASSERT_TRUE(w.finish());
+    EXPECT_TRUE(out.startsWith("HEAD"));
+    EXPECT_TRUE(out.mid(4) == mem.data());
+}
+
+TEST(ByteStream, ADeviceWriterThatCannotWriteFails)
+{
+    RefusingDevice full(100);
+    ByteWriter w(full);
+    w.u32(1);
+    w.bytes(counting(int(ByteWriter::kDeviceDirect)));
+    EXPECT_TRUE(w.failed());
+    w.u32(2);
+    EXPECT_FALSE(w.finish());
+    EXPECT_EQ(full.written.size(), 100);
+
+    // A gathered field fails only when it is written out.
+    RefusingDevice none(0);
+    ByteWriter small(none);
+    small.u32(1);
+    EXPECT_TRUE(small.ok());
+    EXPECT_FALSE(small.finish());
+
+    // A position already written out cannot be patched.
+    QByteArray out;
+    QBuffer dev(&out);
+    ASSERT_TRUE(dev.open(QIODevice::WriteOnly));
+    ByteWriter late(dev);
+    late.u32(0);
+    late.bytes(counting(int(ByteWriter::kDeviceDirect)));
+    late.patchU32(0, 5);
+    EXPECT_FALSE(late.finish());
+}
+
+TEST(ByteStream, ExtendGivesRoomAtTheEnd)
+{
+    ByteWriter w;
+    w.u16(0x0201);
+    const std::span<std::uint8_t> room = w.extend(3);
+    ASSERT_EQ(room.size(), 3u);
+    room[0] = 3;
+    room[1] = 4;
+    room[2] = 5;
+    w.u8(6);
+    EXPECT_EQ(gctest::hex(w.data()), QStringLiteral("01 02 03 04 05 06"));
+}
+
+TEST(ByteStream, U32ArraysReadAsSingleFieldsDo)
+{
+    ByteWriter w;
+    for (std::uint32_t i = 0; i < 40000; ++i) // more than a device block
+        w.u32(i * 2654435761u);
+    const QByteArray bytes = w.take();
+    QBuffer dev;
+    dev.setData(bytes);
+    ASSERT_TRUE(dev.open(QIODevice::ReadOnly));
+    ByteReader fromDevice(dev);
+    ByteReader fromMemory(bytes);
+    std::vector<std::uint32_t> a(40000), b(40000);
+    EXPECT_EQ(fromMemory.u32(), 0u);
+    EXPECT_EQ(fromDevice.u32(), 0u);
+    ASSERT_TRUE(fromMemory.u32Array(a.data(), 39999));
+    ASSERT_TRUE(fromDevice.u32Array(b.data(), 39999));
+    for (std::uint32_t i = 1; i < 40000; ++i)
+        ASSERT_EQ(a[i - 1], i * 2654435761u) << i;
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(fromMemory.u32Array(a.data(), 1)) << "nothing left";
+    ByteReader huge(bytes);
+    EXPECT_FALSE(huge.u32Array(a.data(), 0x4000000000000001ull));
+    EXPECT_TRUE(huge.failed());
 }

@@ -9,6 +9,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/controls/DocFileDialog.h"
+#include "canvas/shapes/DocumentLayers.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrame.h"
@@ -41,34 +42,6 @@ bool isLayoutPath(const QString& path)
 {
     return path.endsWith(QLatin1String(".scu"), Qt::CaseSensitive);
 }
-
-// The canvas layers written from g_layerList.
-class LayerWriter final : public vid::IDocumentLayers {
-public:
-    int LayerCount() const override { return static_cast<int>(g_layerList.size()); }
-    void WriteLayer(int index, gc::ByteWriter& out) const override
-    {
-        g_layerList[static_cast<std::size_t>(index)]->Save(out);
-    }
-};
-
-// The canvas layers of a document being read, kept apart until the document is committed.
-class LayerStager final : public vid::IDocumentLayers {
-public:
-    ReadResult ReadLayer(gc::ByteReader& in) override
-    {
-        auto layer = std::make_unique<CLayer>();
-        if (layer->Load(in)) {
-            m_layers.push_back(std::move(layer));
-            return ReadResult::Loaded;
-        }
-        if (!in.ok())
-            return ReadResult::Bad;
-        // A layer with shapes: the record is stepped over, the layer not made.
-        return SkipLayerRecord(in) ? ReadResult::NotLoaded : ReadResult::Bad;
-    }
-    CLayerList m_layers;
-};
 
 // The bytes of the effect window's music file; empty for none. False when the file is too
 // large for the document (4 GiB or more) or reads short.
@@ -377,7 +350,7 @@ void CGlowcastDoc::OnDeleteFrameSet()
 
 bool CGlowcastDoc::OnSaveDocument(const QString& path)
 {
-    LayerWriter layers;
+    const CDocumentLayers layers(&g_layerList);
     vid::DocumentWriteState state;
     if (const CGlowcastView* view = theApp.m_pMainView) {
         state.cellMulX = view->m_cellMulX;
@@ -488,25 +461,11 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
     if (kind != vid::FileKind::Document || !file.seek(0))
         return unsupported();
 
-    LayerStager layers;
+    CDocumentLayers layers;
     vid::DocumentContent content;
     if (!vid::ReadDocument(file, &layers, content))
         return unsupported();
     file.close();
-
-    // The sets go into a staging manager first: once they are all there, the hand-over to the
-    // document's manager cannot fail, and a shortage of memory before it leaves the open
-    // document as it was.
-    CFrameManager staged(CFrameManager::Use::Staging);
-    for (vid::StagedFrameSet& set : content.sets) {
-        if (!staged.AddSet(set.width, set.height, set.name, std::move(set.frames), std::move(set.framesWY))) {
-            gc::reportProgress(0);
-            gc::messageBox(g_langTexts.m_msgMemoryFull, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
-                           theApp.m_pMainFrame);
-            return false;
-        }
-    }
-    content.sets.clear();
 
     // ---- the document is good: from here on it replaces the open one ----
     CEffectView* effect = theApp.m_pEffectView;
@@ -538,7 +497,8 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         view->m_cellMulX = vid::ClampCellMultiplier(content.cellMulX);
         view->m_cellMulY = vid::ClampCellMultiplier(content.cellMulY);
     }
-    g_frameManager.Adopt(staged);
+    // The sets were read into a staging manager: the hand-over cannot fail.
+    g_frameManager.Adopt(*content.sets);
 
     if (content.hasCanvas) {
         // A canvas that cannot be made whole is not made at all.

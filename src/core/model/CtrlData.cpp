@@ -36,16 +36,9 @@ bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port)
         return false;
     if (c == 0)
         return true;
-    const std::uint8_t* p = r.view(std::uint64_t(c) * 4);
-    if (!p)
-        return false;
     const std::size_t old = port.size();
     port.resize(old + c);
-    std::uint32_t* out = port.data() + old;
-    for (std::uint32_t i = 0; i < c; ++i, p += 4)
-        out[i] = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                 (std::uint32_t(p[3]) << 24);
-    return true;
+    return r.u32Array(port.data() + old, c);
 }
 
 bool PixelsPerPortValid(std::uint16_t ppp)
@@ -331,8 +324,9 @@ bool CDisplayModule::Load(QIODevice& file)
     const QByteArray head = file.read(kHeadBytes);
     if (head.size() != kHeadBytes)
         return false;
-    const auto* h = reinterpret_cast<const std::uint8_t*>(head.constData());
-    const std::uint16_t count = static_cast<std::uint16_t>(h[36] | (h[37] << 8));
+    gc::ByteReader counted(head);
+    counted.skip(kHeadBytes - 2);
+    const std::uint16_t count = counted.u16();
     const QByteArray body = file.read(qint64(count) * 4);
     if (body.size() != qsizetype(count) * 4)
         return false;

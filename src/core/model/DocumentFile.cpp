@@ -1,17 +1,14 @@
 #include "core/model/DocumentFile.h"
 
 #include "core/model/FrameData.h"
-#include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
+#include "platform/CodePage.h"
 #include "platform/ProgressSink.h"
 
-#include <QBuffer>
 #include <QIODevice>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace vid {
@@ -48,20 +45,6 @@ bool writeTail(const DocumentWriteState& state, gc::ByteWriter& out)
     return true;
 }
 
-bool writeAll(QIODevice& dev, const char* p, qint64 n)
-{
-    while (n > 0) {
-        const qint64 w = dev.write(p, n);
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= w;
-    }
-    return true;
-}
-
-bool writeAll(QIODevice& dev, const QByteArray& bytes) { return writeAll(dev, bytes.constData(), bytes.size()); }
-
 // Passes writes on to the target, refusing them past a byte limit (a full disk, for tests).
 class LimitedWriter final : public QIODevice {
 public:
@@ -90,73 +73,32 @@ private:
 
 // ---------------------------------------------------------------- reading
 
-bool readExact(QIODevice& in, void* dst, qint64 n)
-{
-    auto* p = static_cast<char*>(dst);
-    while (n > 0) {
-        const qint64 r = in.read(p, n);
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= r;
-    }
-    return true;
-}
-
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t le32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
-// The frame model reports added sets to the frame bar: a staging manager must not.
-class QuietFrameUi final : public IFrameModelUi {};
-
-class ScopedQuietFrameUi {
-public:
-    ScopedQuietFrameUi() : m_previous(&FrameModelUi()) { SetFrameModelUi(&m_quiet); }
-    ~ScopedQuietFrameUi() { SetFrameModelUi(m_previous); }
-    ScopedQuietFrameUi(const ScopedQuietFrameUi&) = delete;
-    ScopedQuietFrameUi& operator=(const ScopedQuietFrameUi&) = delete;
-
-private:
-    QuietFrameUi m_quiet;
-    IFrameModelUi* m_previous;
-};
-
 class Reading {
 public:
-    Reading(QIODevice& in, IDocumentLayers* layers, DocumentContent& out, std::string* why)
+    Reading(gc::ByteReader& in, IDocumentLayers* layers, DocumentContent& out, std::string* why)
         : m_in(in), m_layers(layers), m_out(out), m_why(why)
     {
     }
 
     bool run()
     {
-        const qint64 size = m_in.size(), pos = m_in.pos();
-        if (size < 0 || pos < 0 || pos > size)
+        if (!m_in.ok())
             return bad("device without a size");
-        std::uint8_t fixed[kFixedBytes];
-        if (std::uint64_t(size - pos) < kFixedBytes || !readExact(m_in, fixed, kFixedBytes))
+        if (!m_in.need(kFixedBytes))
             return bad("shorter than the document header");
-        if (ClassifyHeader(reinterpret_cast<const char*>(fixed), kHeaderBytes) != FileKind::Document)
+        char head[kHeaderBytes];
+        m_in.bytes(head, kHeaderBytes);
+        if (ClassifyHeader(head, kHeaderBytes) != FileKind::Document)
             return bad("not a document of version 0 or 1");
-        m_out.version = static_cast<char>(fixed[4]);
-        m_out.rows = le16(fixed + 10);
-        m_out.cols = le16(fixed + 12);
-        m_out.cellMulX = static_cast<std::int16_t>(le16(fixed + 14));
-        m_out.cellMulY = static_cast<std::int16_t>(le16(fixed + 16));
+        m_out.version = head[4];
+        m_out.rows = m_in.u16();
+        m_out.cols = m_in.u16();
+        m_out.cellMulX = m_in.i16();
+        m_out.cellMulY = m_in.i16();
         return m_out.version == kVersion0 ? version0() : version1();
     }
 
 private:
-    std::uint64_t left() const
-    {
-        const qint64 size = m_in.size(), pos = m_in.pos();
-        return size > pos ? std::uint64_t(size - pos) : 0;
-    }
-
     bool bad(const char* reason)
     {
         if (m_why)
@@ -166,36 +108,28 @@ private:
 
     bool version0()
     {
-        std::uint8_t word[4];
-        if (!readExact(m_in, word, 2))
+        const std::int16_t n = m_in.i16();
+        if (!m_in.ok())
             return bad("version 0: path length cut short");
-        const auto n = static_cast<std::int16_t>(le16(word));
         if (n > 0) {
-            if (std::uint64_t(n) > left())
+            if (std::uint64_t(n) > m_in.remaining())
                 return bad("version 0: path past the end");
-            QByteArray raw(n, '\0');
-            if (!readExact(m_in, raw.data(), n))
+            // UTF-16LE up to its first zero character; an odd last byte belongs to no unit.
+            const std::uint8_t* path = m_in.view(std::uint64_t(n));
+            if (!path)
                 return bad("version 0: path cut short");
-            QString path;
-            for (qsizetype i = 0; i + 1 < raw.size(); i += 2) {
-                const char16_t c = static_cast<char16_t>(static_cast<std::uint8_t>(raw[i]) |
-                                                         (static_cast<std::uint8_t>(raw[i + 1]) << 8));
-                if (c == 0)
-                    break;
-                path.append(QChar(c));
-            }
-            m_out.layoutPath = path;
+            m_out.layoutPath = gc::fromFixedUtf16(reinterpret_cast<const char*>(path), std::size_t(n) / 2);
         }
-        if (!readExact(m_in, word, 4))
+        const std::uint32_t k = m_in.u32();
+        if (!m_in.ok())
             return bad("version 0: frame count cut short");
-        const std::uint32_t k = le32(word);
         const int rows = m_out.rows, cols = m_out.cols;
         if (rows < 1 || cols < 1)
             return bad("version 0: empty matrix");
         const std::size_t stride = CFrameData::Stride(cols);
         const std::size_t pix = std::size_t(cols) * 3;
         const std::uint64_t body = std::uint64_t(stride) * std::uint64_t(rows);
-        if (k > left() / body)
+        if (k > m_in.remaining() / body)
             return bad("version 0: frames past the end");
         // The set's blank first frame is made whatever the file holds: of a size no file
         // without frames can have, it is refused, so that what a read allocates stays bounded
@@ -203,17 +137,16 @@ private:
         if (k == 0 && body > CFrameManager::kMaxEmptySetBody)
             return bad("version 0: no frames, matrix too large");
 
-        StagedFrameSet set;
-        set.width = cols;
-        set.height = rows;
         try {
-            set.frames.reserve(std::size_t(k) + 1);
+            CFrameList frames;
+            std::unique_ptr<CFrameListWY> framesWY;
+            frames.reserve(std::size_t(k) + 1);
             // The set's own blank first frame, as a new set has it.
-            set.frames.push_back(std::make_unique<CFrameData>(cols, rows, theApp.m_bgColor.data()));
+            frames.push_back(std::make_unique<CFrameData>(cols, rows, theApp.m_bgColor.data()));
             if (theApp.m_useW) {
-                set.framesWY = std::make_unique<CFrameListWY>();
-                set.framesWY->reserve(std::size_t(k) + 1);
-                set.framesWY->push_back(std::make_unique<CFrameDataWY>(cols, rows, theApp.m_bgColorWY.data()));
+                framesWY = std::make_unique<CFrameListWY>();
+                framesWY->reserve(std::size_t(k) + 1);
+                framesWY->push_back(std::make_unique<CFrameDataWY>(cols, rows, theApp.m_bgColorWY.data()));
             }
             int last = -1;
             for (std::uint32_t j = 0; j < k; ++j) {
@@ -222,20 +155,21 @@ private:
                     gc::reportProgress(pct);
                 last = pct;
                 std::unique_ptr<CFrameData> f = CFrameData::CreateForRead(cols, rows);
-                if (!readExact(m_in, f->Body(), qint64(body)))
+                if (!m_in.bytes(f->Body(), body))
                     return bad("version 0: frame cut short");
                 if (stride != pix)
                     for (int y = 0; y < rows; ++y)
                         std::memset(f->Row(y) + pix, 0, stride - pix);
-                if (set.framesWY) {
+                if (framesWY) {
                     auto wy = std::make_unique<CFrameDataWY>(cols, rows, nullptr);
                     CopyFrameToWY(*f, *wy);
                     ToGrayWY(*wy);
-                    set.framesWY->push_back(std::move(wy));
+                    framesWY->push_back(std::move(wy));
                 }
-                set.frames.push_back(std::move(f));
+                frames.push_back(std::move(f));
             }
-            m_out.sets.push_back(std::move(set));
+            if (!m_out.sets->AddSet(cols, rows, QString(), std::move(frames), std::move(framesWY)))
+                return bad("out of memory");
         } catch (const std::bad_alloc&) {
             return bad("out of memory");
         }
@@ -244,79 +178,59 @@ private:
 
     bool version1()
     {
-        {
-            CFrameManager staged;
-            {
-                ScopedQuietFrameUi quiet;
-                if (!staged.Load(m_in))
-                    return bad("frame-set section refused");
-            }
-            try {
-                for (int i = 0; i < staged.GetCount(); ++i) {
-                    StagedFrameSet set;
-                    set.width = staged.Width(i);
-                    set.height = staged.Height(i);
-                    set.name = staged.Name(i);
-                    set.frames = std::move(*staged.Frames(i));
-                    if (CFrameListWY* wy = staged.FramesWY(i))
-                        set.framesWY = std::make_unique<CFrameListWY>(std::move(*wy));
-                    m_out.sets.push_back(std::move(set));
-                }
-            } catch (const std::bad_alloc&) {
-                return bad("out of memory");
-            }
-        }
-
-        const std::uint64_t rest = left();
-        if (rest == 0)
+        if (!m_out.sets->Load(m_in))
+            return bad("frame-set section refused");
+        if (m_in.atEnd())
             return true;
-        if (rest > std::uint64_t(std::numeric_limits<qsizetype>::max()))
-            return bad("canvas part too large");
-        QByteArray tail;
-        try {
-            tail.resize(static_cast<qsizetype>(rest));
-        } catch (const std::bad_alloc&) {
-            return bad("out of memory");
-        }
-        if (!readExact(m_in, tail.data(), tail.size()))
-            return bad("canvas part cut short");
 
-        gc::ByteReader r(tail);
         m_out.hasCanvas = true;
-        m_out.canvasWidth = r.u16();
-        m_out.canvasHeight = r.u16();
-        const auto stored = static_cast<std::int16_t>(r.u16());
-        if (!r.ok())
+        m_out.canvasWidth = m_in.u16();
+        m_out.canvasHeight = m_in.u16();
+        const std::int16_t stored = m_in.i16();
+        if (!m_in.ok())
             return bad("canvas size cut short");
         const int layers = stored > 0 ? stored : 0;
         if (layers > 0 && !m_layers)
             return bad("layers without a layer reader");
         // Every layer record takes at least its name length, shape count and mask position.
-        if (!r.needArray(std::uint64_t(layers), 5))
+        if (!m_in.needArray(std::uint64_t(layers), 5))
             return bad("layer count past the end");
         for (int i = 0; i < layers; ++i) {
-            const IDocumentLayers::ReadResult res = m_layers->ReadLayer(r);
-            if (res == IDocumentLayers::ReadResult::Bad || !r.ok())
+            const IDocumentLayers::ReadResult res = m_layers->ReadLayer(m_in);
+            if (res == IDocumentLayers::ReadResult::Bad || !m_in.ok())
                 return bad("layer record malformed or cut short");
             ++m_out.layersRead;
             if (res == IDocumentLayers::ReadResult::NotLoaded)
                 ++m_out.layersNotLoaded;
         }
-        const std::uint32_t music = r.u32();
-        if (!r.ok())
+        const std::uint32_t music = m_in.u32();
+        if (!m_in.ok())
             return bad("music length cut short");
-        if (music > r.remaining())
+        if (music > m_in.remaining())
             return bad("music past the end");
-        if (music > 0)
-            m_out.music = tail.mid(static_cast<qsizetype>(r.pos()), static_cast<qsizetype>(music));
+        if (music > 0) {
+            m_out.music = m_in.bytes(music);
+            if (!m_in.ok())
+                return bad("music cut short");
+        }
         return true;
     }
 
-    QIODevice& m_in;
+    gc::ByteReader& m_in;
     IDocumentLayers* m_layers;
     DocumentContent& m_out;
     std::string* m_why;
 };
+
+bool readDocument(gc::ByteReader& in, IDocumentLayers* layers, DocumentContent& out, std::string* why)
+{
+    DocumentContent staged;
+    Reading reading(in, layers, staged, why);
+    if (!reading.run())
+        return false;
+    out = std::move(staged);
+    return true;
+}
 
 } // namespace
 
@@ -343,43 +257,28 @@ bool WriteDocument(const CFrameManager& sets, const DocumentWriteState& state, g
         return false;
     out.bytes(tail.data());
     out.bytes(state.music);
-    return true;
+    return out.ok();
 }
 
 bool WriteDocument(const CFrameManager& sets, const DocumentWriteState& state, QIODevice& out)
 {
     if (sets.GetCount() < 1 || !out.isWritable())
         return false;
-    gc::ByteWriter head, tail;
-    if (!writeTail(state, tail))
-        return false;
-    writeHead(sets, state, head);
-    return writeAll(out, head.data()) && sets.Save(out) && writeAll(out, tail.data()) && writeAll(out, state.music);
+    gc::ByteWriter writer(out);
+    return WriteDocument(sets, state, writer) && writer.finish();
 }
 
 bool SaveDocumentFile(const QString& path, const CFrameManager& sets, const DocumentWriteState& state,
                       QString* errorText)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    LimitedWriter writer(file, s_writeLimit);
-    writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!WriteDocument(sets, state, writer) || !file.flush()) {
-        if (errorText)
-            *errorText = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return gc::writeFileAtomic(
+        path,
+        [&](QIODevice& file) {
+            LimitedWriter writer(file, s_writeLimit);
+            writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            return WriteDocument(sets, state, writer);
+        },
+        errorText);
 }
 
 bool ReadDocument(QIODevice& in, IDocumentLayers* layers, DocumentContent& out, std::string* why)
@@ -390,43 +289,15 @@ bool ReadDocument(QIODevice& in, IDocumentLayers* layers, DocumentContent& out, 
             *why = "not a readable random-access device";
         return false;
     }
-    DocumentContent staged;
-    Reading reading(in, layers, staged, why);
-    if (!reading.run())
-        return false;
-    out = std::move(staged);
-    return true;
+    gc::ByteReader reader(in);
+    return readDocument(reader, layers, out, why);
 }
 
 bool ReadDocument(const QByteArray& bytes, IDocumentLayers* layers, DocumentContent& out, std::string* why)
 {
-    QByteArray copy = bytes; // shares the data; QBuffer needs a non-const array
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    return ReadDocument(buffer, layers, out, why);
-}
-
-bool CommitFrameSets(CFrameManager& manager, std::vector<StagedFrameSet>& sets)
-{
-    manager.Delete(-1);
-    bool ok = true;
-    for (StagedFrameSet& set : sets) {
-        if (!manager.Add(set.width, set.height)) {
-            ok = false;
-            break;
-        }
-        const int i = manager.GetCount() - 1;
-        manager.SetName(i, set.name);
-        // The lists the set was published with stay the same objects: only their frames change.
-        *manager.Frames(i) = std::move(set.frames);
-        if (set.framesWY) {
-            if (CFrameListWY* wy = manager.FramesWY(i))
-                *wy = std::move(*set.framesWY);
-        }
-    }
-    sets.clear();
-    manager.Select(0);
-    return ok;
+    out = DocumentContent();
+    gc::ByteReader reader(bytes);
+    return readDocument(reader, layers, out, why);
 }
 
 std::int16_t ClampCellMultiplier(std::int16_t value)

@@ -1,8 +1,8 @@
 #pragma once
 // The ".vid" effect document: its byte layout, an exact writer and a bounded, transactional
 // reader. Nothing here opens a window or changes the editor's state while reading: a read
-// fills a DocumentContent of fresh objects, and the document commits it only when the whole
-// file was good.
+// fills a DocumentContent of fresh objects (its frame sets in a staging CFrameManager), and
+// the document commits it only when the whole file was good.
 //
 // Version 1 (written and read), little-endian, no alignment:
 //   0  "qoxa"; 4 '1'; 5 five zero bytes;
@@ -29,7 +29,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QIODevice;
 namespace gc {
@@ -95,16 +94,6 @@ bool WriteDocument(const CFrameManager& sets, const DocumentWriteState& state, Q
 bool SaveDocumentFile(const QString& path, const CFrameManager& sets, const DocumentWriteState& state,
                       QString* errorText = nullptr);
 
-// One frame set read from a document, not yet part of the editor's sets.
-struct StagedFrameSet {
-    int width = 0;
-    int height = 0;
-    QString name;
-    CFrameList frames;
-    // Present when the sets were read with the W channel in use (CGlowcastApp::m_useW).
-    std::unique_ptr<CFrameListWY> framesWY;
-};
-
 // Everything a document read gives, before it is committed.
 struct DocumentContent {
     char version = 0;
@@ -112,7 +101,9 @@ struct DocumentContent {
     std::uint16_t cols = 0;
     std::int16_t cellMulX = 1; // as stored (see ClampCellMultiplier)
     std::int16_t cellMulY = 1;
-    std::vector<StagedFrameSet> sets;
+    // The frame sets read, in a staging manager (never null after a read): the document
+    // takes them over with CFrameManager::Adopt, in one step that cannot fail.
+    std::unique_ptr<CFrameManager> sets = std::make_unique<CFrameManager>(CFrameManager::Use::Staging);
     // Version 0: the layout file the frames were made on (may be empty).
     QString layoutPath;
     // Version 1 with bytes after the frame-set section: canvas size, layers and music follow.
@@ -126,19 +117,16 @@ struct DocumentContent {
 
 // Reads a whole document from the device's position (a random-access device). Every count
 // and size is checked against the bytes that remain, in 64-bit arithmetic, before anything
-// is allocated for it; frames are read into fresh objects. False, with out left empty and
-// nothing else changed, for a wrong magic, a version other than '0' and '1', a frame-set
-// section the frame manager refuses, counts or lengths past the data or a file cut short.
+// is allocated for it; frames are read into fresh objects, the sets into out.sets (each
+// with a 5-channel list index for index when CGlowcastApp::m_useW is set). False, with out
+// left empty and nothing else changed, for a wrong magic, a version other than '0' and '1',
+// a frame-set section the frame manager refuses, counts or lengths past the data or a file
+// cut short.
 // Layer records go to layers (null: a document with layers is refused). why receives the
 // reason.
 bool ReadDocument(QIODevice& in, IDocumentLayers* layers, DocumentContent& out, std::string* why = nullptr);
 bool ReadDocument(const QByteArray& bytes, IDocumentLayers* layers, DocumentContent& out,
                   std::string* why = nullptr);
-
-// Replaces every set of the manager with the staged sets (in their order, with their names
-// and frames) and selects set 0. The staged sets are emptied. False only when memory ran
-// out on the way; the manager then holds the sets committed so far.
-bool CommitFrameSets(CFrameManager& manager, std::vector<StagedFrameSet>& sets);
 
 // A cell multiplier read from a file as the frame view takes it: below 1 is 1, above 100 is
 // 100.

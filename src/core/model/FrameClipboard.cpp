@@ -2,6 +2,7 @@
 
 #include "core/model/FrameManager.h"
 #include "core/model/LampMask.h"
+#include "platform/ByteStream.h"
 
 #include <cstring>
 #include <limits>
@@ -25,30 +26,26 @@ bool FrameClipboardBlock::Encode(std::span<const CFrameData* const> frames, int 
     const std::uint64_t total = BlockBytes(width, height, static_cast<int>(frames.size()));
     if (total > std::uint64_t(std::numeric_limits<qsizetype>::max()))
         return false;
-    QByteArray block;
-    try {
-        block = QByteArray(static_cast<qsizetype>(total), Qt::Uninitialized);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    auto* p = reinterpret_cast<std::uint8_t*>(block.data());
-    const std::uint16_t head[3] = {std::uint16_t(width), std::uint16_t(height), std::uint16_t(frames.size())};
-    for (int i = 0; i < 3; ++i) {
-        p[2 * i] = static_cast<std::uint8_t>(head[i]);
-        p[2 * i + 1] = static_cast<std::uint8_t>(head[i] >> 8);
-    }
-    p += kHeadBytes;
     const std::size_t stride = CFrameData::Stride(width);
     const std::size_t pix = std::size_t(width) * 3;
     const std::size_t bodyBytes = stride * std::size_t(height);
-    for (const CFrameData* f : frames) {
-        ExpandFrameInto(*f, std::span<std::uint8_t>(p, bodyBytes));
-        if (stride != pix)
-            for (int y = 0; y < height; ++y)
-                std::memset(p + std::size_t(y) * stride + pix, 0, stride - pix);
-        p += bodyBytes;
+    gc::ByteWriter block;
+    try {
+        block.reserve(static_cast<std::size_t>(total));
+        block.u16(std::uint16_t(width));
+        block.u16(std::uint16_t(height));
+        block.u16(std::uint16_t(frames.size()));
+        for (const CFrameData* f : frames) {
+            const std::span<std::uint8_t> body = block.extend(bodyBytes);
+            ExpandFrameInto(*f, body);
+            if (stride != pix)
+                for (int y = 0; y < height; ++y)
+                    std::memset(body.data() + std::size_t(y) * stride + pix, 0, stride - pix);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    out = std::move(block);
+    out = block.take();
     return true;
 }
 
@@ -66,14 +63,11 @@ bool FrameClipboardBlock::Encode(const TFrameList<CFrameData>& list, int first, 
 
 bool FrameClipboardBlock::Decode(const QByteArray& bytes, FrameClipboardBlock& out)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const std::uint64_t size = std::uint64_t(bytes.size());
-    if (size < kHeadBytes)
-        return false;
-    const int w = p[0] | (p[1] << 8);
-    const int h = p[2] | (p[3] << 8);
-    const int n = p[4] | (p[5] << 8);
-    if (w < 1 || h < 1 || size < BlockBytes(w, h, n))
+    gc::ByteReader in(bytes);
+    const int w = in.u16();
+    const int h = in.u16();
+    const int n = in.u16();
+    if (!in.ok() || w < 1 || h < 1 || std::uint64_t(bytes.size()) < BlockBytes(w, h, n))
         return false;
     const std::size_t bodyBytes = CFrameData::Stride(w) * std::size_t(h);
     const std::size_t pix = std::size_t(w) * 3;
@@ -82,10 +76,9 @@ bool FrameClipboardBlock::Decode(const QByteArray& bytes, FrameClipboardBlock& o
     block.m_height = h;
     try {
         block.m_frames.reserve(std::size_t(n));
-        const std::uint8_t* src = p + kHeadBytes;
-        for (int i = 0; i < n; ++i, src += bodyBytes) {
+        for (int i = 0; i < n; ++i) {
             std::unique_ptr<CFrameData> f = CFrameData::CreateForRead(w, h);
-            std::memcpy(f->Body(), src, bodyBytes);
+            in.bytes(f->Body(), bodyBytes);
             if (f->StrideBytes() != pix)
                 for (int y = 0; y < h; ++y)
                     std::memset(f->Row(y) + pix, 0, f->StrideBytes() - pix);

@@ -3,7 +3,8 @@
 // frames, a parallel list of 5-channel frames, its width and height and the path of the
 // layout file it belongs to. The frame manager publishes the selected set through g_pFrames,
 // g_pFramesWY, g_curFrame and the current matrix size (CGlowcastApp::m_cols x m_rows), and
-// writes and reads the frame-set section of documents and player data.
+// writes and reads the frame-set section of documents and player data (FrameSetSection.cpp).
+// The generators' hand-out of the next frame on the published lists is in NextFrame.h.
 //
 // Frame-set section, little-endian, no alignment:
 //   u32 n (1..16); n x (i32 width, i32 height);
@@ -144,7 +145,8 @@ public:
     void Adopt(CFrameManager& staged);
     bool IsStaging() const { return m_use == Use::Staging; }
 
-    // Writes the frame-set section (exact bytes, padding zero). In mini mode compacted frames
+    // Writes the frame-set section (exact bytes, padding zero) at the device's position or the
+    // writer's end (a device writer is finished by its owner). In mini mode compacted frames
     // are written expanded and stay compacted. False when there is no set or a write fails.
     bool Save(QIODevice& file) const;
     bool SaveToStream(gc::ByteWriter& out) const;
@@ -181,10 +183,6 @@ public:
     // Playback cursors, one per slot: written by the effect window, read by its video shapes.
     std::array<std::int32_t, kMaxSets> m_playCursor{};
 
-    // Where the section is written to and read from (defined with the section code).
-    class Sink;
-    class Source;
-
 private:
     struct FrameSet {
         CFrameList frames;
@@ -193,8 +191,6 @@ private:
         std::int32_t height = 0;
         QString name;
     };
-    bool write(Sink& sink) const;
-    bool read(Source& source);
     void clearAll();
     // Whether g_pFrames points at one of these sets.
     bool publishes() const;
@@ -214,23 +210,6 @@ extern CFrameList* g_pFrames;
 extern CFrameListWY* g_pFramesWY;
 // 0-based index of the current frame.
 extern std::int32_t g_curFrame;
-
-// The 24-bit frame a generator paints next. Insert mode (CGlowcastApp::m_overwrite 0): a new
-// frame (background, or with copy a copy of the current frame) inserted after the current
-// frame. Overwrite mode: at the last frame a copy of it with the rectangle set to zero bytes,
-// appended; otherwise the next existing frame (given a body in mini mode). g_curFrame moves to
-// the frame returned. Null, with the memory message and nothing changed, when the memory load
-// is 99 percent or more or the frame cannot be allocated; null without a message when there
-// is no current frame.
-CFrameData* NextFrame(int x0, int y0, int x1, int y1, int copy);
-// The 5-channel frame at index g_curFrame of g_pFramesWY (g_curFrame is not changed). Insert
-// mode: a new frame (background CGlowcastApp::m_bgColorWY, or with copy a copy of frame
-// g_curFrame as it stands, or of the last frame when g_curFrame is just past it) inserted at
-// g_curFrame. Overwrite mode: at or past the last index a copy of the frame before it, with
-// the rectangle zeroed, inserted at g_curFrame; otherwise the existing frame. The memory
-// refusal as NextFrame; null without a message when there is no 5-channel list or the index
-// does not fit it.
-CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy);
 
 // Start state of the frame model, for tests: no frame sets, no published lists, g_curFrame 0,
 // playback cursors 0, no colour sequence and the do-nothing window interface.

@@ -3,6 +3,7 @@
 #include "FrameTestSupport.h"
 
 #include "canvas/shapes/Layer.h"
+#include "canvas/shapes/DocumentLayers.h"
 #include "core/model/DocumentFile.h"
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
@@ -20,8 +21,8 @@ using namespace frametest;
 
 namespace {
 
-// Layers for the format tests: written from names, read the way the document reads them.
-class TestLayers : public vid::IDocumentLayers {
+// Layers for the format tests: written from names, read as the document reads them.
+class TestLayers : public CDocumentLayers {
 public:
     int LayerCount() const override { return static_cast<int>(names.size()); }
     void WriteLayer(int index, gc::ByteWriter& out) const override
@@ -30,20 +31,8 @@ public:
         layer.m_name = names[std::size_t(index)];
         layer.Save(out);
     }
-    ReadResult ReadLayer(gc::ByteReader& in) override
-    {
-        auto layer = std::make_unique<CLayer>();
-        if (layer->Load(in)) {
-            read.push_back(std::move(layer));
-            return ReadResult::Loaded;
-        }
-        if (!in.ok())
-            return ReadResult::Bad;
-        return SkipLayerRecord(in) ? ReadResult::NotLoaded : ReadResult::Bad;
-    }
 
     std::vector<QString> names;
-    CLayerList read;
 };
 
 QByteArray write(const vid::DocumentWriteState& state = {})
@@ -163,10 +152,10 @@ TEST_F(DocumentFile, OneSmallSetIsExactlyFourHundredBytesInTheDocumentLayout)
     vid::DocumentContent content;
     ASSERT_TRUE(vid::ReadDocument(bytes, nullptr, content));
     EXPECT_EQ(content.version, '1');
-    ASSERT_EQ(content.sets.size(), 1u);
-    ASSERT_EQ(content.sets[0].frames.size(), 3);
+    ASSERT_EQ(content.sets->GetCount(), 1);
+    ASSERT_EQ(content.sets->Frames(0)->size(), 3);
     for (int f = 0; f < 3; ++f)
-        EXPECT_EQ(bodyBytes(*content.sets[0].frames[f]), bodyBytes(*g_pFrames->at(f)));
+        EXPECT_EQ(bodyBytes(*content.sets->Frames(0)->at(f)), bodyBytes(*g_pFrames->at(f)));
     EXPECT_TRUE(content.hasCanvas);
     EXPECT_TRUE(content.music.isEmpty());
 }
@@ -238,20 +227,21 @@ TEST_F(DocumentFile, AHandMadeVersionZeroDocumentOpensWithABlankFirstFrame)
         EXPECT_EQ(content.cellMulX, 3);
         EXPECT_EQ(content.cellMulY, 4);
         EXPECT_FALSE(content.hasCanvas);
-        ASSERT_EQ(content.sets.size(), 1u);
-        const vid::StagedFrameSet& set = content.sets[0];
-        EXPECT_EQ(set.width, 5);
-        EXPECT_EQ(set.height, 2);
-        ASSERT_EQ(set.frames.size(), 3) << "a blank frame, then the stored ones";
-        EXPECT_EQ(px(*set.frames[0], 4, 1), (Px3{9, 8, 7}));
-        EXPECT_EQ(bodyBytes(*set.frames[1]), stored[0]);
-        EXPECT_EQ(bodyBytes(*set.frames[2]), stored[1]);
+        const CFrameManager& sets = *content.sets;
+        ASSERT_EQ(sets.GetCount(), 1);
+        EXPECT_EQ(sets.Width(0), 5);
+        EXPECT_EQ(sets.Height(0), 2);
+        const CFrameList& frames = *sets.Frames(0);
+        ASSERT_EQ(frames.size(), 3) << "a blank frame, then the stored ones";
+        EXPECT_EQ(px(*frames[0], 4, 1), (Px3{9, 8, 7}));
+        EXPECT_EQ(bodyBytes(*frames[1]), stored[0]);
+        EXPECT_EQ(bodyBytes(*frames[2]), stored[1]);
         if (useW) {
-            ASSERT_TRUE(set.framesWY);
-            EXPECT_EQ(set.framesWY->size(), 3) << "the 5-channel list stays aligned";
-            EXPECT_EQ(px5(*set.framesWY->at(2), 1, 0), (Px5{43, 44, 45, 0, 0}));
+            ASSERT_TRUE(sets.FramesWY(0));
+            EXPECT_EQ(sets.FramesWY(0)->size(), 3) << "the 5-channel list stays aligned";
+            EXPECT_EQ(px5(*sets.FramesWY(0)->at(2), 1, 0), (Px5{43, 44, 45, 0, 0}));
         } else {
-            EXPECT_FALSE(set.framesWY);
+            EXPECT_FALSE(sets.FramesWY(0));
         }
     }
 
@@ -263,7 +253,7 @@ TEST_F(DocumentFile, AHandMadeVersionZeroDocumentOpensWithABlankFirstFrame)
     vid::DocumentContent content;
     ASSERT_TRUE(vid::ReadDocument(noPath, nullptr, content));
     EXPECT_TRUE(content.layoutPath.isEmpty());
-    EXPECT_EQ(content.sets[0].frames.size(), 3);
+    EXPECT_EQ(content.sets->Frames(0)->size(), 3);
 }
 
 TEST_F(DocumentFile, ARoundTripOfSixteenSetsGivesIdenticalBytes)
@@ -288,14 +278,14 @@ TEST_F(DocumentFile, ARoundTripOfSixteenSetsGivesIdenticalBytes)
     TestLayers readLayers;
     std::string why;
     ASSERT_TRUE(vid::ReadDocument(first, &readLayers, content, &why)) << why;
-    ASSERT_EQ(content.sets.size(), 16u);
-    ASSERT_TRUE(vid::CommitFrameSets(g_frameManager, content.sets));
+    ASSERT_EQ(content.sets->GetCount(), 16);
+    g_frameManager.Adopt(*content.sets);
     EXPECT_EQ(g_frameManager.GetSelected(), 0);
     EXPECT_EQ(theApp.m_cols, 1);
     EXPECT_EQ(g_frameManager.Name(3), QString::fromUtf8("Set 3 caf\u00e9.scu"));
 
     TestLayers again;
-    for (const auto& l : readLayers.read)
+    for (const auto& l : readLayers.m_layers)
         again.names.push_back(l->m_name);
     vid::DocumentWriteState back;
     back.cellMulX = content.cellMulX;
@@ -313,7 +303,7 @@ TEST_F(DocumentFile, AFileThatEndsAfterItsSectionHasNoCanvasPart)
     vid::DocumentContent content;
     ASSERT_TRUE(vid::ReadDocument(bytes.left(kSectionEnd), &layers, content));
     EXPECT_FALSE(content.hasCanvas);
-    EXPECT_EQ(content.sets.size(), 2u);
+    EXPECT_EQ(content.sets->GetCount(), 2);
     EXPECT_EQ(content.layersRead, 0);
 }
 
@@ -329,7 +319,7 @@ TEST_F(DocumentFile, EveryOtherCutOfADocumentIsRefusedAndTouchesNothing)
         const bool ok = vid::ReadDocument(bytes.left(cut), &read, content);
         EXPECT_EQ(ok, cut == kSectionEnd) << "cut at " << cut;
         if (!ok) {
-            EXPECT_TRUE(content.sets.empty()) << cut;
+            EXPECT_EQ(content.sets->GetCount(), 0) << cut;
         }
     }
     EXPECT_TRUE(ui.events.isEmpty()) << "reading tells the frame bar nothing";
@@ -401,7 +391,7 @@ TEST_F(DocumentFile, HostileHeadersCountsAndLengthsAreRefused)
         TestLayers read;
         std::string why;
         EXPECT_FALSE(vid::ReadDocument(bytes, &read, content, &why)) << c.name;
-        EXPECT_TRUE(content.sets.empty()) << c.name;
+        EXPECT_EQ(content.sets->GetCount(), 0) << c.name;
         EXPECT_FALSE(why.empty()) << c.name;
     }
     EXPECT_EQ(write(), before);
@@ -425,10 +415,10 @@ TEST_F(DocumentFile, HostileVersionZeroFilesAreRefused)
     };
     vid::DocumentContent ok;
     ASSERT_TRUE(vid::ReadDocument(v0(2, 5, 4, 1, 32), nullptr, ok));
-    EXPECT_EQ(ok.sets[0].frames.size(), 2);
+    EXPECT_EQ(ok.sets->Frames(0)->size(), 2);
     vid::DocumentContent none;
     ASSERT_TRUE(vid::ReadDocument(v0(2, 5, 0, 0, 0), nullptr, none)) << "no frames: the blank one";
-    EXPECT_EQ(none.sets[0].frames.size(), 1);
+    EXPECT_EQ(none.sets->Frames(0)->size(), 1);
 
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"frames past the data", v0(2, 5, 4, 2, 32)},
@@ -535,7 +525,7 @@ TEST_F(DocumentFile, LayersWithShapesAreSteppedOverWithEveryLengthChecked)
         ASSERT_TRUE(vid::ReadDocument(document(all), &layers, content, &why)) << why;
         EXPECT_EQ(content.layersRead, 1);
         EXPECT_EQ(content.layersNotLoaded, 1);
-        EXPECT_TRUE(layers.read.empty());
+        EXPECT_TRUE(layers.m_layers.empty());
         EXPECT_EQ(content.music, QByteArray("mp3"));
         EXPECT_EQ(content.canvasWidth, 10);
     }

@@ -2,6 +2,7 @@
 // for byte with hand-made and damaged sections, and the hand-out of the next frame.
 #include "FrameTestSupport.h"
 
+#include "core/model/NextFrame.h"
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
 #include "platform/ProgressSink.h"
