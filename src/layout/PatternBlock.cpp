@@ -39,7 +39,9 @@ std::optional<PatternData> Decode(const QByteArray& block)
         return std::nullopt;
     for (std::uint32_t& v : p.box)
         v = in.u32();
-    if (!in.ok())
+    // Every line takes at least its count word and the step count follows: the lines are
+    // made only when the block holds that much.
+    if (!in.ok() || !in.needArray(std::uint64_t(lineCount) + 1, 2))
         return std::nullopt;
     p.lines.resize(lineCount);
     for (auto& line : p.lines) {

@@ -1,5 +1,6 @@
 // The pattern block two editors exchange: exact bytes, and the bounded reader's refusals.
 #include "layout/PatternBlock.h"
+#include "support/HeapPeak.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,30 @@ TEST(PatternBlock, PatternsTheBlockCannotCarryAreNotWritten)
     const auto back = PatternBlock::Decode(*block);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, largest);
+}
+
+TEST(PatternBlock, WhatAReadMakesIsBoundedByTheBlock)
+{
+    if (!gctest::HeapPeak::available())
+        GTEST_SKIP() << "needs the sanitizer's allocator hooks";
+    // Counts that claim more than the block holds, in blocks of a few bytes: nothing is made
+    // for them. A good block of many empty lines makes no more than a few times its bytes.
+    QByteArray manyLines = bytes({0xFF, 0x7F}) + QByteArray(16, '\0');
+    QByteArray manyLinesOneCell = manyLines + bytes({0xFF, 0x7F});
+    QByteArray goodLines = manyLines + QByteArray(2 * 32767 + 2, '\0');
+    const struct {
+        const char* what;
+        QByteArray block;
+        bool accepted;
+    } cases[] = {
+        {"32767 lines claimed, none there", manyLines, false},
+        {"32767 lines claimed, a line of 32767 cells claimed", manyLinesOneCell, false},
+        {"32767 empty lines", goodLines, true},
+    };
+    for (const auto& c : cases) {
+        gctest::HeapPeak heap;
+        const auto p = PatternBlock::Decode(c.block);
+        EXPECT_EQ(p.has_value(), c.accepted) << c.what;
+        EXPECT_LE(heap.bytes(), 16 * std::uint64_t(c.block.size()) + 1024) << c.what;
+    }
 }

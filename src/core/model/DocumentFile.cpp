@@ -136,6 +136,8 @@ private:
         // by the bytes it reads.
         if (k == 0 && body > CFrameManager::kMaxEmptySetBody)
             return bad("version 0: no frames, matrix too large");
+        if (!CFrameManager::ReadHeapBudget().take(cols, rows, k, theApp.m_useW))
+            return bad("version 0: frames that take far more memory than their bytes");
 
         try {
             CFrameList frames;

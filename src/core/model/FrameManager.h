@@ -99,6 +99,24 @@ public:
     // this large; a larger one (which no writer makes) refuses the section, so that what a
     // read allocates stays bounded by the bytes it reads.
     static constexpr std::uint64_t kMaxEmptySetBody = 16ull << 20;
+    // What the frames of a section may take from the heap as they are read: kReadHeapPerByte
+    // times their bytes in the section plus kReadHeapAllowance. Every frame is an object of
+    // its own (with a 5-channel twin while W is used), so a set of tiny frames costs many
+    // times its bytes; a section past the bound is refused before its frames are made.
+    static constexpr std::uint64_t kReadHeapPerByte = 4;
+    static constexpr std::uint64_t kReadHeapAllowance = 64ull << 20;
+    // That bound over the sets of one read (the section reader's and the version-0 document
+    // reader's): take() books frames of width x height, each read from one body of the input
+    // (the caller has checked that the bytes are there), and is false once what the frames
+    // booked take from the heap passes the bound.
+    class ReadHeapBudget {
+    public:
+        bool take(int width, int height, std::uint64_t frames, bool withWY);
+
+    private:
+        std::uint64_t m_heap = 0;
+        std::uint64_t m_allowed = kReadHeapAllowance;
+    };
 
     // What a manager is for. The document's manager (g_frameManager) publishes its selected
     // set and tells the frame bar about its sets. A staging manager holds sets being read
@@ -158,9 +176,10 @@ public:
     // selects a set afterwards. The frame bar hears of each set appended (a staging manager
     // tells it nothing). The whole section is checked before anything changes: a set
     // count of 0 or more than the free slots, a width or height outside 1..65535, frame data
-    // past the end or a short read refuse it (false) and leave the manager as it was (the
-    // device goes back to where it was). A set without frames gets one background frame
-    // (see kMaxEmptySetBody).
+    // past the end, frames that would take more of the heap than kReadHeapPerByte and
+    // kReadHeapAllowance give them or a short read refuse it (false) and leave the manager as
+    // it was (the device goes back to where it was). A set without frames gets one
+    // background frame (see kMaxEmptySetBody).
     bool Load(gc::ByteReader& in);
     bool Load(QIODevice& file);
 

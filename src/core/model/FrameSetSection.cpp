@@ -35,7 +35,36 @@ private:
     int m_last = -1;
 };
 
+// The heap block the allocator hands out for n bytes: glibc adds 8 bytes of its own, rounds
+// up to 16 and gives at least 32.
+constexpr std::uint64_t heapBlock(std::uint64_t n)
+{
+    return std::max<std::uint64_t>(32, (n + 8 + 15) & ~std::uint64_t(15));
+}
+
+// What reading one frame of width x height takes from the heap: its object and its body, its
+// slot in the list, and the same for its 5-channel twin.
+std::uint64_t frameHeapBytes(int width, int height, bool withWY)
+{
+    const std::uint64_t h = std::uint64_t(height);
+    std::uint64_t bytes = heapBlock(sizeof(CFrameData)) + heapBlock(CFrameData::Stride(width) * h) +
+                          sizeof(std::unique_ptr<CFrameData>);
+    if (withWY)
+        bytes += heapBlock(sizeof(CFrameDataWY)) + heapBlock(CFrameDataWY::Stride(width) * h) +
+                 sizeof(std::unique_ptr<CFrameDataWY>);
+    return bytes;
+}
+
 } // namespace
+
+bool CFrameManager::ReadHeapBudget::take(int width, int height, std::uint64_t frames, bool withWY)
+{
+    // frames x body is at most the bytes of the input and a frame costs at most a few times
+    // its body plus a few hundred bytes: nothing here overflows 64 bits.
+    m_heap += frames * frameHeapBytes(width, height, withWY);
+    m_allowed += kReadHeapPerByte * frames * CFrameData::Stride(width) * std::uint64_t(height);
+    return m_heap <= m_allowed;
+}
 
 std::uint64_t CFrameManager::SectionBytes() const
 {
@@ -167,6 +196,7 @@ bool CFrameManager::Load(gc::ByteReader& in)
     }
 
     std::vector<std::unique_ptr<FrameSet>> fresh;
+    ReadHeapBudget heap;
     try {
         for (const auto& [width, height] : sizes) {
             auto set = std::make_unique<FrameSet>();
@@ -185,6 +215,8 @@ bool CFrameManager::Load(gc::ByteReader& in)
                 return bad("frame data past the end of the section");
             if (k == 0 && bodyBytes > kMaxEmptySetBody)
                 return bad("set without frames of a size no file holds");
+            if (!heap.take(width, height, k, theApp.m_useW))
+                return bad("frames that take far more memory than their bytes");
             set->frames.reserve(k);
             if (theApp.m_useW) {
                 set->framesWY = std::make_unique<CFrameListWY>();

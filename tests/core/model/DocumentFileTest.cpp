@@ -432,7 +432,11 @@ TEST_F(DocumentFile, HostileVersionZeroFilesAreRefused)
         {"no cols", v0(2, 0, 0, 0, 0)},
         {"no frame count", v0(2, 5, 4, 0, 0).left(24)},
         {"no frames and a 5.6 GiB blank frame", v0(65535, 30720, 0, 0, 0)},
+        // 4 bytes a frame in the file, far more in memory with the 5-channel twins (the
+        // section reader's bound).
+        {"600000 frames of 1 x 1", v0(1, 1, 0, 600000, 4 * 600000)},
     };
+    theApp.m_useW = 1;
     for (const auto& [name, bytes] : cases) {
         vid::DocumentContent content;
         EXPECT_FALSE(vid::ReadDocument(bytes, nullptr, content)) << name;

@@ -6,6 +6,7 @@
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
 #include "platform/ProgressSink.h"
+#include "support/HeapPeak.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -588,6 +589,44 @@ TEST_F(FrameManager, SetWithoutFramesGetsOneBackgroundFrame)
     g_frameManager.Select(0);
     ASSERT_EQ(g_pFrames->size(), 1);
     EXPECT_EQ(px(*g_pFrames->at(0), 65534, 0), (Px3{7, 8, 9}));
+}
+
+TEST_F(FrameManager, WhatAReadTakesFromTheHeapIsBoundedByTheSectionsBytes)
+{
+    // Every frame is an object of its own with a 5-channel twin: a set of many 1 x 1 frames
+    // costs far more than its 4 bytes a frame. Past the bound the section is refused before
+    // its frames are made; within it a read takes at most what the bound gives.
+    theApp.m_useW = 1;
+    struct Case {
+        int width, height;
+        std::uint32_t frames;
+        bool accepted;
+    };
+    const std::uint64_t allowance = CFrameManager::kReadHeapAllowance;
+    for (const Case c : {Case{1, 1, 600000, false}, Case{1, 1, 100000, true}, Case{64, 64, 40, true}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.frames);
+        const qsizetype body = qsizetype(CFrameData::Stride(c.width)) * c.height;
+        Bytes s;
+        s.u32(1).u32(c.width).u32(c.height).name("tiny").u32(c.frames);
+        s.b.append(QByteArray(body * c.frames, '\x11'));
+        CFrameManager staged(CFrameManager::Use::Staging);
+        gctest::HeapPeak heap;
+        gc::ByteReader r(s.b);
+        ASSERT_EQ(staged.Load(r), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(staged.Frames(0)->size(), int(c.frames));
+            ASSERT_NE(staged.FramesWY(0), nullptr);
+            EXPECT_EQ(staged.FramesWY(0)->size(), int(c.frames));
+        } else {
+            EXPECT_EQ(staged.GetCount(), 0);
+        }
+        if (gctest::HeapPeak::available()) {
+            EXPECT_LE(heap.bytes(), CFrameManager::kReadHeapPerByte * std::uint64_t(s.b.size()) + allowance);
+            if (!c.accepted) {
+                EXPECT_LT(heap.bytes(), 1u << 20) << "nothing is made for a refused set";
+            }
+        }
+    }
 }
 
 TEST_F(FrameManager, SetsOfDifferentSizesInWModeGetTheirOwnTwins)
