@@ -86,10 +86,23 @@ bool skipShape(gc::ByteReader& in, int depth)
 
 } // namespace
 
+QString CLayer::CappedName(const QString& name)
+{
+    if (name.size() <= kMaxNameChars)
+        return name;
+    qsizetype n = kMaxNameChars;
+    if (name[n - 1].isHighSurrogate() && name[n].isLowSurrogate())
+        --n;
+    return name.left(n);
+}
+
 void CLayer::Save(gc::ByteWriter& out) const
 {
-    const auto length = static_cast<std::uint8_t>((2 * m_name.size() + 1) & 0xFF);
-    const QByteArray field = gc::toFixedAnsi(m_name, kNameField);
+    const QString name = CappedName(m_name);
+    // At most 2 x 127 + 1 = 255: each character takes at most two bytes in the code pages
+    // of the files, and the terminating zero fits.
+    const auto length = static_cast<std::uint8_t>(2 * name.size() + 1);
+    const QByteArray field = gc::toFixedAnsi(name, kNameField);
     out.u8(length);
     out.bytes(field.constData(), length);
     out.u16(0); // no shapes yet
@@ -112,7 +125,7 @@ bool CLayer::Load(gc::ByteReader& in)
     in.u16();
     if (!in.ok())
         return false;
-    m_name = length ? gc::fromFixedAnsi(reinterpret_cast<const char*>(name), length) : QString();
+    SetName(length ? gc::fromFixedAnsi(reinterpret_cast<const char*>(name), length) : QString());
     m_visible = true;
     return true;
 }

@@ -4,10 +4,14 @@
 // record holds no shapes.
 //
 // LayerRecord, little-endian, no alignment (documents, canvas undo files, player data):
-//   u8 L = (2 x characters of the name + 1) mod 256; L bytes: the name as single-byte text
-//   (the file code page), zero-terminated and zero-padded to L (the first L bytes of a zeroed
-//   260-byte field); u16 shape count S; S shape records; u16 1-based position of the mask
-//   shape among the shapes, 0 for none.
+//   u8 L = 2 x characters of the name + 1; L bytes: the name as single-byte text (the file
+//   code page), zero-terminated and zero-padded to L (the first L bytes of a zeroed 260-byte
+//   field); u16 shape count S; S shape records; u16 1-based position of the mask shape among
+//   the shapes, 0 for none.
+// L fits its byte for names of up to 127 characters, so a layer's name holds at most that
+// many: a record whose name is longer (up to 255 one-byte characters) reads with the first
+// 127, and the name is cut so wherever it is set, so that what is read is written back the
+// same.
 #include <QString>
 #include <memory>
 #include <vector>
@@ -21,6 +25,8 @@ class CLayer {
 public:
     // Bytes of the zeroed field the name is converted into.
     static constexpr int kNameField = 260;
+    // Characters a name holds (see the record above).
+    static constexpr int kMaxNameChars = 127;
 
     // An empty layer: no name, no shapes, visible.
     CLayer() = default;
@@ -37,6 +43,11 @@ public:
     // the record was read whole.
     bool Load(gc::ByteReader& in);
 
+    // The name, cut to its first kMaxNameChars characters (never inside a surrogate pair).
+    void SetName(const QString& name) { m_name = CappedName(name); }
+    static QString CappedName(const QString& name);
+
+    // Set it through SetName; Save writes at most kMaxNameChars characters of it whatever it holds.
     QString m_name;
     bool m_visible = true;
 };

@@ -566,8 +566,8 @@ TEST(LayerRecord, GoldenBytesAndReadBack)
         {QString(), QByteArray("\x01\x00\x00\x00\x00\x00", 6), QString()},
         {QStringLiteral("Layer"), QByteArray("\x0BLayer\0\0\0\0\0\0\0\0\0\0", 16), QStringLiteral("Layer")},
         {QString::fromUtf8("Caf\u00e9"), QByteArray("\x09" "Caf\xE9\0\0\0\0\0\0\0\0\0", 14), QString::fromUtf8("Caf\u00e9")},
-        // 2 x 128 + 1 = 257: the length byte wraps to 1.
-        {long128, QByteArray("\x01" "a\0\0\0\0", 6), QStringLiteral("a")},
+        // A name holds 127 characters: 2 x 127 + 1 = 255 fits the length byte.
+        {long128, QByteArray("\xFF") + QByteArray(127, 'a') + QByteArray(128 + 4, '\0'), long128.left(127)},
     };
     for (const Case& c : cases) {
         CLayer layer;
@@ -602,6 +602,58 @@ TEST(LayerRecord, GoldenBytesAndReadBack)
     EXPECT_FALSE(layer.Load(cut));
     EXPECT_FALSE(cut.ok());
     EXPECT_EQ(layer.m_name, QStringLiteral("kept"));
+}
+
+TEST(LayerRecord, LongNamesReadCutTo127CharactersAndWriteBackTheSame)
+{
+    // A record may hold up to 254 one-byte characters (and a zero) in its name, more than the
+    // length byte of 2 x characters + 1 can write back: such a name reads with its first 127.
+    struct Case {
+        gc::CodePage cp;
+        QByteArray nameBytes;
+        QString readBack;
+    };
+    const QString chinese127 = QString(127, QChar(0x706F)); // 灯, two bytes in CP936
+    const std::vector<Case> cases = {
+        {gc::CodePage::CP1252, QByteArray(200, 'n'), QString(127, u'n')},
+        {gc::CodePage::CP1252, QByteArray(254, 'x'), QString(127, u'x')},
+        {gc::CodePage::CP1252, QByteArray(127, 'y'), QString(127, u'y')},
+        {gc::CodePage::CP936, gc::toAnsi(chinese127, gc::CodePage::CP936), chinese127},
+        {gc::CodePage::CP936, gc::toAnsi(QString(120, QChar(0x706F)) + QString(14, u'z'), gc::CodePage::CP936),
+         QString(120, QChar(0x706F)) + QString(7, u'z')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.readBack.size());
+        gc::setFileCodePage(c.cp);
+        ASSERT_LE(c.nameBytes.size(), 254);
+        const QByteArray record = QByteArray(1, char(c.nameBytes.size() + 1)) + c.nameBytes + QByteArray(1, '\0') +
+                                  u16le(0) + u16le(0);
+        CLayer layer;
+        gc::ByteReader in(record);
+        ASSERT_TRUE(layer.Load(in));
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(layer.m_name, c.readBack);
+
+        gc::ByteWriter out;
+        layer.Save(out);
+        EXPECT_EQ(std::uint8_t(out.data()[0]), 2 * c.readBack.size() + 1);
+        CLayer back;
+        gc::ByteReader again(out.data());
+        ASSERT_TRUE(back.Load(again));
+        EXPECT_EQ(back.m_name, layer.m_name);
+        gc::ByteWriter twice;
+        back.Save(twice);
+        EXPECT_EQ(twice.data(), out.data());
+    }
+    gc::setFileCodePage(gc::CodePage::CP1252);
+
+    // A name set longer is cut the same, never inside a surrogate pair.
+    CLayer layer;
+    layer.SetName(QString(300, u'q'));
+    EXPECT_EQ(layer.m_name, QString(127, u'q'));
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    layer.SetName(QString(126, u'q') + pair);
+    EXPECT_EQ(layer.m_name, QString(126, u'q'));
 }
 
 TEST(DocumentHeader, WhatTheFirstBytesMakeOfAFile)
