@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,11 @@ namespace gc {
 struct InstanceChannel::Peer {
     QPointer<QLocalSocket> socket;
     QPointer<QTimer> timer;
-    QByteArray buffer;
+    // The message under way: its header, then (once the header is whole and good) its payload.
+    QByteArray head;
+    QByteArray payload;
+    quint32 kind = 0, tag = 0;
+    qint64 length = 0;
     bool busy = false;    // delivering a message; a nested event loop must not deliver the next
     bool dropped = false;
 };
@@ -84,30 +89,35 @@ QString InstanceChannel::serverName(const QString& windowTitle)
     return name; // QLocalServer puts it in the temp folder
 }
 
-bool InstanceChannel::listen(const QString& windowTitle)
+InstanceChannel::ListenResult InstanceChannel::tryListen(const QString& windowTitle)
 {
     close();
     const QString name = serverName(windowTitle);
     auto lock = std::make_unique<QLockFile>(lockPathFor(name));
     lock->setStaleLockTime(0); // a live owner's lock never goes stale with age
-    if (!lock->tryLock(0))
-        return false;
+    if (!lock->tryLock(0)) {
+        // Held by another instance, or not to be made at all (a folder that cannot be
+        // written), when nobody answers under the title either.
+        if (lock->error() == QLockFile::LockFailedError || peerExists(windowTitle))
+            return ListenResult::TitleTaken;
+        return ListenResult::Failed;
+    }
     // Holding the title: a socket that still answers belongs to a program that does not take
     // the lock; one that does not answer was left behind.
     if (peerExists(windowTitle))
-        return false;
+        return ListenResult::TitleTaken;
     QLocalServer::removeServer(name);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(name)) {
         delete server;
-        return false;
+        return ListenResult::Failed;
     }
     connect(server, &QLocalServer::newConnection, this, &InstanceChannel::onNewConnection);
     m_server = server;
     m_lock = std::move(lock);
     m_title = windowTitle;
-    return true;
+    return ListenResult::Listening;
 }
 
 void InstanceChannel::close()
@@ -151,6 +161,17 @@ int InstanceChannel::connectionCount() const
     return int(m_peers.size());
 }
 
+qint64 InstanceChannel::bufferedBytes() const
+{
+    qint64 n = 0;
+    for (const auto& p : m_peers) {
+        n += p->head.size() + p->payload.size();
+        if (p->socket)
+            n += p->socket->bytesAvailable();
+    }
+    return n;
+}
+
 void InstanceChannel::onNewConnection()
 {
     while (m_server) {
@@ -163,6 +184,7 @@ void InstanceChannel::onNewConnection()
             continue;
         }
         s->setParent(this);
+        s->setReadBufferSize(kReadBufferBytes);
         auto p = std::make_shared<Peer>();
         p->socket = s;
         auto* timer = new QTimer(s);
@@ -188,30 +210,49 @@ void InstanceChannel::onNewConnection()
     }
 }
 
+InstanceChannel::Step InstanceChannel::readMessage(Peer& p)
+{
+    QLocalSocket& s = *p.socket;
+    if (p.head.size() < kHeaderSize) {
+        p.head += s.read(kHeaderSize - p.head.size());
+        if (p.head.size() < kHeaderSize)
+            return Step::Incomplete;
+        ByteReader head(p.head);
+        const quint32 magic = head.u32();
+        p.kind = head.u32();
+        p.tag = head.u32();
+        p.length = head.u32();
+        if (magic != kMagic || (p.kind != Raise && p.kind != CopyData) || p.length > kMaxPayload)
+            return Step::Bad;
+    }
+    // The payload grows by what has arrived, never by what the header claims.
+    const qint64 want = std::min(p.length - p.payload.size(), s.bytesAvailable());
+    if (want > 0)
+        p.payload += s.read(want);
+    return p.payload.size() == p.length ? Step::Complete : Step::Incomplete;
+}
+
 void InstanceChannel::pump(const std::shared_ptr<Peer>& p)
 {
     if (p->dropped || !p->socket)
         return;
-    p->buffer += p->socket->readAll();
     if (p->busy)
-        return; // the delivery under way picks it up
+        return; // the delivery under way reads on once its handler has returned
     p->busy = true;
     if (p->timer)
         p->timer->stop();
-    while (p->buffer.size() >= kHeaderSize) {
-        ByteReader head(p->buffer);
-        const quint32 magic = head.u32();
-        const quint32 kind = head.u32();
-        const quint32 tag = head.u32();
-        const qint64 length = head.u32();
-        if (magic != kMagic || (kind != Raise && kind != CopyData) || length > kMaxPayload) {
+    for (;;) {
+        const Step step = readMessage(*p);
+        if (step == Step::Bad) {
             drop(p);
             return;
         }
-        if (p->buffer.size() < kHeaderSize + length)
+        if (step == Step::Incomplete)
             break;
-        const QByteArray payload = p->buffer.mid(kHeaderSize, length);
-        p->buffer.remove(0, kHeaderSize + length);
+        const quint32 kind = p->kind;
+        const quint32 tag = p->tag;
+        const QByteArray payload = std::exchange(p->payload, QByteArray());
+        p->head.clear();
         // A handler may open a nested event loop, close the channel or delete it: after the
         // signal only p, kept alive by the caller, is looked at until it proves still open.
         if (kind == Raise)
@@ -220,7 +261,6 @@ void InstanceChannel::pump(const std::shared_ptr<Peer>& p)
             emit dataReceived(tag, payload);
         if (p->dropped || !p->socket)
             return;
-        p->buffer += p->socket->readAll();
     }
     p->busy = false;
     if (p->socket->state() == QLocalSocket::UnconnectedState) {
@@ -237,7 +277,8 @@ void InstanceChannel::drop(const std::shared_ptr<Peer>& p)
         return;
     p->dropped = true;
     p->busy = false;
-    p->buffer.clear();
+    p->head.clear();
+    p->payload.clear();
     if (QLocalSocket* s = p->socket) {
         s->disconnect(this);
         if (p->timer)

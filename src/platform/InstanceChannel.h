@@ -12,6 +12,11 @@
 // loop (never blocking), drops a connection at a wrong magic, an unknown kind or a length
 // over kMaxPayload, and drops one that makes no progress for the stall timeout. Everything
 // runs on the UI thread.
+//
+// A connection holds at most one message in memory, and the socket's own buffer at most
+// kReadBufferBytes beyond it: the server takes from the socket only what the message under
+// way still lacks (its header, then its payload), and while a handler of a message runs
+// (a nested event loop included) it takes nothing, so the sender waits.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -32,6 +37,13 @@ public:
     static constexpr qint64 kMaxPayload = 64ll << 20;
     static constexpr int kDefaultStallMs = 2000;
     static constexpr int kMaxConnections = 16;
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+    enum class ListenResult {
+        Listening,
+        TitleTaken, // another live instance holds the title or answers under it
+        Failed      // the lock or the socket cannot be made (a folder that cannot be written)
+    };
 
     explicit InstanceChannel(QObject* parent = nullptr);
     ~InstanceChannel() override;
@@ -45,8 +57,11 @@ public:
     // live instance holds the title; a socket left by an instance that went away without
     // removing it is removed first. The title is held by a lock file beside the socket
     // (owner's pid inside, so a crashed owner's lock is taken over), which makes two editors
-    // starting at the same moment agree on which one is first.
-    bool listen(const QString& windowTitle);
+    // starting at the same moment agree on which one is first. TitleTaken and Failed tell a
+    // running instance from a listen that cannot be made, after which no other instance is
+    // known of.
+    ListenResult tryListen(const QString& windowTitle);
+    bool listen(const QString& windowTitle) { return tryListen(windowTitle) == ListenResult::Listening; }
     void close();
     bool isListening() const;
     QString title() const;
@@ -56,6 +71,9 @@ public:
     int stallTimeout() const;
     // Open connections from peers (tests).
     int connectionCount() const;
+    // Bytes held for the open connections: those of the messages under way and those their
+    // sockets have buffered unread (tests).
+    qint64 bufferedBytes() const;
 
     // Whether an instance listens under the title: connects and disconnects.
     static bool peerExists(const QString& windowTitle, int timeoutMs = 300);
@@ -75,6 +93,8 @@ private:
     struct Peer;
     void onNewConnection();
     void pump(const std::shared_ptr<Peer>& p);
+    enum class Step { Incomplete, Complete, Bad };
+    static Step readMessage(Peer& p);
     void drop(const std::shared_ptr<Peer>& p);
 
     QLocalServer* m_server = nullptr;

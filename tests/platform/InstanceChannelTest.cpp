@@ -1,8 +1,10 @@
 #include "platform/InstanceChannel.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -424,4 +426,73 @@ TEST(InstanceChannel, HandlerRunningANestedLoopGetsTheNextMessageAfterItReturns)
         }
         EXPECT_TRUE(waitUntil([&] { return ch.connectionCount() == int(!c.hangUp); })) << c.what;
     }
+}
+
+TEST(InstanceChannel, AConnectionHoldsOneMessageWhileAHandlerRunsANestedLoop)
+{
+    // While the handler of the first message waits in a nested loop, the sender writes many
+    // more: the server takes none of them in, so what it holds stays near one message, and
+    // every message arrives whole and in order once the handler has returned.
+    const QString title = uniqueTitle("held");
+    InstanceChannel ch;
+    ch.setStallTimeout(60000);
+    constexpr int kMessages = 40;
+    const QByteArray block = pattern(1 << 20);
+    std::unique_ptr<QLocalSocket> s;
+    std::vector<quint32> tags;
+    bool whole = true;
+    qint64 mostHeld = 0;
+    QObject::connect(&ch, &InstanceChannel::dataReceived, [&](quint32 tag, const QByteArray& payload) {
+        tags.push_back(tag);
+        whole &= payload == block;
+        if (tag != 0)
+            return;
+        QByteArray rest;
+        for (int i = 1; i <= kMessages; ++i)
+            rest += InstanceChannel::encode(InstanceChannel::CopyData, quint32(i), block);
+        s->write(rest);
+        for (int i = 0; i < 80; ++i) {
+            spin(5);
+            mostHeld = std::max(mostHeld, ch.bufferedBytes());
+        }
+    });
+    ASSERT_TRUE(ch.listen(title));
+    s = rawConnect(title);
+    ASSERT_TRUE(s);
+    s->write(InstanceChannel::encode(InstanceChannel::CopyData, 0, block));
+    ASSERT_TRUE(waitUntil([&] { return tags.size() == kMessages + 1; }, 60000));
+    EXPECT_TRUE(whole);
+    for (int i = 0; i <= kMessages; ++i)
+        EXPECT_EQ(tags[std::size_t(i)], quint32(i));
+    EXPECT_LE(mostHeld, InstanceChannel::kReadBufferBytes + InstanceChannel::kHeaderSize);
+    EXPECT_EQ(ch.bufferedBytes(), 0);
+}
+
+TEST(InstanceChannel, AListenThatCannotBeMadeIsToldFromATakenTitle)
+{
+    const QString title = uniqueTitle("nofolder");
+    InstanceChannel first;
+    ASSERT_EQ(first.tryListen(title), InstanceChannel::ListenResult::Listening);
+    InstanceChannel second;
+    EXPECT_EQ(second.tryListen(title), InstanceChannel::ListenResult::TitleTaken);
+
+    // Lock and socket go to a folder that is a file: nothing can be made there.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    gctest::ScratchDir dir;
+    dir.write(QStringLiteral("not-a-folder"), "x");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.file(QStringLiteral("not-a-folder"))));
+    InstanceChannel third;
+    const InstanceChannel::ListenResult result = third.tryListen(uniqueTitle("nofolder"));
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    if (tmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    EXPECT_EQ(result, InstanceChannel::ListenResult::Failed);
+    EXPECT_FALSE(third.isListening());
 }

@@ -66,11 +66,13 @@ public:
     // ---- running editors ----
     // Finds the editors already running: brings the first one forward, and takes the first
     // free title ("Glowcast", "Glowcast2", "Glowcast3", ...), under which this editor can
-    // be found. m_firstInstance is 0 unless the plain title was free.
+    // be found. m_firstInstance is 0 unless the plain title was free. When no channel can be
+    // made at all, the editor runs as the first under the plain title and tells the user
+    // that the pattern exchange is off.
     void ActivatePreviousInstance();
     gc::InstanceChannel* Channel() const { return m_channel.get(); }
     // The editor that patterns go to: the second for the first and the first for the
-    // second; empty for any later editor.
+    // second; empty for any later editor and while this one has no channel.
     QString PatternPeerTitle() const;
     // A pattern block from the other editor: replaces the layout view's pattern buffer
     // (lines, box and steps together) and repaints nothing. A block refused by the pattern

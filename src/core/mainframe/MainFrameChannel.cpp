@@ -8,6 +8,7 @@
 #include "layout/PatternBlock.h"
 #include "layout/SculptView.h"
 #include "platform/InstanceChannel.h"
+#include "platform/ui/MessageService.h"
 
 #include <QByteArray>
 #include <optional>
@@ -20,7 +21,14 @@ void CMainFrame::ActivatePreviousInstance()
     const QString base = theApp.m_windowTitle;
     m_channel = std::make_unique<gc::InstanceChannel>();
     QString title = base;
-    if (!m_channel->listen(base)) {
+    const gc::InstanceChannel::ListenResult listened = m_channel->tryListen(base);
+    if (listened == gc::InstanceChannel::ListenResult::Failed) {
+        // No channel can be made, so no other editor is known of: this one runs as the
+        // first, which no other editor can reach.
+        gc::messageBox(QStringLiteral("The channel to other running editors could not be opened. This editor "
+                                      "runs on its own: exchanging patterns with another editor is off."),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning);
+    } else if (listened == gc::InstanceChannel::ListenResult::TitleTaken) {
         // Another editor runs: bring it forward and take the first free number.
         gc::InstanceChannel::send(base, gc::InstanceChannel::Raise, 0, {});
         theApp.m_firstInstance = 0;
@@ -43,6 +51,8 @@ void CMainFrame::ActivatePreviousInstance()
 
 QString CMainFrame::PatternPeerTitle() const
 {
+    if (!m_channel || !m_channel->isListening())
+        return QString(); // the exchange is off
     return mainframe::PatternPeerTitle(BaseTitle(), theApp.m_windowTitle, theApp.m_firstInstance != 0);
 }
 

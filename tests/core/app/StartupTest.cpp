@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -139,6 +140,27 @@ TEST_F(Startup, ASecondEditorBringsTheFirstForwardAndTakesTitleTwo)
     EXPECT_EQ(raised, 1);
     // The second editor can be found under its own title.
     EXPECT_TRUE(gc::InstanceChannel::peerExists(QStringLiteral("Glowcast2")));
+}
+
+TEST_F(Startup, AnEditorThatCannotListenRunsAsTheFirstAndSaysThePatternExchangeIsOff)
+{
+    // A folder sits where the channel's socket goes: no channel can be made, and no other
+    // editor runs.
+    const QString socket = gc::InstanceChannel::serverName(QStringLiteral("Glowcast"));
+    ASSERT_TRUE(socket.startsWith(m_runtime.path()));
+    ASSERT_TRUE(QDir().mkpath(socket + QStringLiteral("/in-the-way")));
+
+    ASSERT_TRUE(theApp.InitInstance({}));
+    EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Glowcast"));
+    EXPECT_EQ(theApp.m_firstInstance, 1);
+    EXPECT_FALSE(theApp.m_pMainFrame->Channel()->isListening());
+    EXPECT_TRUE(theApp.m_pMainFrame->PatternPeerTitle().isEmpty());
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_EQ(m_messages.requests()[0].text,
+              QStringLiteral("The channel to other running editors could not be opened. This editor runs on its "
+                             "own: exchanging patterns with another editor is off."));
+    EXPECT_FALSE(gc::InstanceChannel::peerExists(QStringLiteral("Glowcast2")));
 }
 
 TEST_F(Startup, SkinCommands)
