@@ -1,13 +1,16 @@
 #include "core/document/PackedDocument.h"
 
+#include "platform/ByteStream.h"
 #include "platform/CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <archive.h>
 #include <archive_entry.h>
+#include <sys/sysinfo.h>
 
 #include <algorithm>
 #include <memory>
@@ -22,6 +25,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 QString s_testProgram;
 bool s_useTestProgram = false;
+std::optional<UnpackRoom> s_testRoom;
 
 struct ArchiveFree {
     void operator()(struct archive* a) const { archive_read_free(a); }
@@ -54,29 +58,30 @@ bool startsWithRar(const QString& path)
     return f.read(head, 3) == 3 && head[0] == 'R' && head[1] == 'a' && head[2] == 'r';
 }
 
-// Streams the current entry into target; false (leaving no file) on any failure.
-bool writeEntry(struct archive* a, const QString& target, std::uint64_t maxBytes)
+// Streams the current entry into target, at most maxBytes of it; no file stays unless it
+// went out whole.
+UnpackResult writeEntry(struct archive* a, const QString& target, std::uint64_t maxBytes)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    std::vector<char> buf(static_cast<std::size_t>(kChunk));
-    std::uint64_t total = 0;
-    for (;;) {
-        const la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
-        if (n == 0)
-            break;
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
+    UnpackResult result = UnpackResult::Failed;
+    const bool ok = gc::writeFileAtomic(target, [&](QIODevice& out) {
+        std::vector<char> buf(static_cast<std::size_t>(kChunk));
+        std::uint64_t total = 0;
+        for (;;) {
+            const la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
+            if (n == 0)
+                return true;
+            if (n < 0)
+                return false;
+            total += std::uint64_t(n);
+            if (total > maxBytes) {
+                result = UnpackResult::TooLarge;
+                return false;
+            }
+            if (out.write(buf.data(), n) != n)
+                return false;
         }
-        total += std::uint64_t(n);
-        if (total > maxBytes || out.write(buf.data(), n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    });
+    return ok ? UnpackResult::Ok : result;
 }
 
 } // namespace
@@ -111,11 +116,33 @@ UnpackResult ExtractDocument(const QString& archivePath, const QString& target, 
                 return UnpackResult::Failed;
             continue;
         }
+        const UnpackRoom room = RoomFor(target);
+        const std::uint64_t limit = std::min({maxBytes, room.freeBytes, room.memoryBytes});
         if (archive_entry_size_is_set(e) && archive_entry_size(e) >= 0 &&
-            std::uint64_t(archive_entry_size(e)) > maxBytes)
-            return UnpackResult::Failed;
-        return writeEntry(a.get(), target, maxBytes) ? UnpackResult::Ok : UnpackResult::Failed;
+            std::uint64_t(archive_entry_size(e)) > limit)
+            return UnpackResult::TooLarge;
+        return writeEntry(a.get(), target, limit);
     }
+}
+
+UnpackRoom RoomFor(const QString& target)
+{
+    if (s_testRoom)
+        return *s_testRoom;
+    UnpackRoom room;
+    const QStorageInfo storage(QFileInfo(target).absolutePath());
+    const qint64 available = storage.isValid() ? storage.bytesAvailable() : -1;
+    if (available > 0)
+        room.freeBytes = std::uint64_t(available) > kKeepFreeBytes ? std::uint64_t(available) - kKeepFreeBytes : 0;
+    struct sysinfo info {};
+    if (::sysinfo(&info) == 0)
+        room.memoryBytes = (std::uint64_t(info.totalram) + std::uint64_t(info.totalswap)) * info.mem_unit;
+    return room;
+}
+
+void SetRoomForTests(std::optional<UnpackRoom> room)
+{
+    s_testRoom = room;
 }
 
 QString ArchiverProgram()
@@ -176,30 +203,27 @@ bool CopyFileAtomic(const QString& source, const QString& dest, QString* errorTe
             *errorText = in.errorString();
         return false;
     }
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (errorText)
-            *errorText = out.errorString();
-        return false;
-    }
-    std::vector<char> buf(static_cast<std::size_t>(kChunk));
-    for (;;) {
-        const qint64 n = in.read(buf.data(), kChunk);
-        if (n == 0)
-            break;
-        if (n < 0 || out.write(buf.data(), n) != n) {
-            if (errorText)
-                *errorText = n < 0 ? in.errorString() : out.errorString();
-            out.cancelWriting();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        if (errorText)
-            *errorText = out.errorString();
-        return false;
-    }
-    return true;
+    QString readError;
+    const bool ok = gc::writeFileAtomic(
+        dest,
+        [&](QIODevice& out) {
+            std::vector<char> buf(static_cast<std::size_t>(kChunk));
+            for (;;) {
+                const qint64 n = in.read(buf.data(), kChunk);
+                if (n == 0)
+                    return true;
+                if (n < 0) {
+                    readError = in.errorString();
+                    return false;
+                }
+                if (out.write(buf.data(), n) != n)
+                    return false;
+            }
+        },
+        errorText);
+    if (!ok && errorText && !readError.isEmpty())
+        *errorText = readError;
+    return ok;
 }
 
 } // namespace packdoc

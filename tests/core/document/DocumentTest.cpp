@@ -519,6 +519,31 @@ TEST_F(Document, PackedDocumentsMadeByAnArchiverOpen)
     }
 }
 
+TEST_F(Document, APackedDocumentLargerThanTheRoomIsRefusedWithTheOpenMessage)
+{
+    makeContent();
+    const DocState before = state();
+    constexpr std::uint64_t kGiB = 1ull << 30;
+    const struct {
+        const char* fixture;
+        packdoc::UnpackRoom room;
+    } cases[] = {
+        {"packed_document_huge_claim.rar", {100 * kGiB, 8 * kGiB}}, // states 40 GiB: more than memory
+        {"packed_document.rar", {100, 8 * kGiB}},                   // 446 bytes: more than the free space
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        packdoc::SetRoomForTests(c.room);
+        m_messages.clear();
+        m_messages.queueAnswer(gc::IDNO); // the save question
+        EXPECT_FALSE(doc->OpenDocumentFile(kData + u'/' + QLatin1String(c.fixture)));
+        packdoc::SetRoomForTests(std::nullopt);
+        EXPECT_EQ(m_messages.texts().value(1), QStringLiteral("Open file fail!"));
+        EXPECT_EQ(state(), before);
+        EXPECT_FALSE(QFile::exists(theApp.m_tempDir + QStringLiteral("GlowcastDoc.vid")));
+    }
+}
+
 TEST_F(Document, AnArchiveWithoutTheDocumentOpensNothingStale)
 {
     // A working copy from an earlier unpacking lies in the temp folder.

@@ -20,6 +20,8 @@ Run from this folder: python3 make_rar_fixtures.py. It rewrites
   packed_document_among.rar   "readme.txt", "../glowcast-fixture-escape.txt", then
                               "Show\\GLOWCASTDOC.VID"
   packed_without_document.rar "other.txt" and "../glowcast-fixture-x", no document
+  packed_document_huge_claim.rar  "GlowcastDoc.vid" (the document below), whose header
+                              states an unpacked size of 40 GiB
 The entries that name a folder above must never be written anywhere.
 """
 import os
@@ -27,6 +29,9 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The unpacked size the huge-claim fixture states for its small document: 40 GiB.
+HUGE_CLAIM = 40 << 30
 
 # 2020-01-01 00:00:00 in MS-DOS form.
 DOS_TIME = (((2020 - 1980) << 9) | (1 << 5) | 1) << 16
@@ -46,11 +51,16 @@ def archive_header():
     return block(0x73, 0x0000, struct.pack('<HI', 0, 0))
 
 
-def file_entry(name, data):
+def file_entry(name, data, claimed=None):
+    """claimed: the unpacked size the header states, when it is to differ from the data's;
+    sizes of 4 GiB and more take the 64-bit form (flag 0x100, HIGH_PACK_SIZE and
+    HIGH_UNP_SIZE u32 after ATTR)."""
     raw = name.encode('latin-1')
+    unp = len(data) if claimed is None else claimed
+    flags = 0x8000
     fixed = struct.pack('<IIBIIBBHI',
                         len(data),            # PACK_SIZE (stored: the data itself)
-                        len(data),            # UNP_SIZE
+                        unp & 0xFFFFFFFF,     # UNP_SIZE
                         2,                    # HOST_OS: Win32
                         zlib.crc32(data) & 0xFFFFFFFF,
                         DOS_TIME,
@@ -58,7 +68,10 @@ def file_entry(name, data):
                         0x30,                 # METHOD: store
                         len(raw),
                         0x20)                 # ATTR: archive bit
-    return block(0x74, 0x8000, fixed + raw) + data
+    if unp > 0xFFFFFFFF:
+        flags |= 0x100
+        fixed += struct.pack('<II', 0, unp >> 32)
+    return block(0x74, flags, fixed + raw) + data
 
 
 def end_block():
@@ -68,8 +81,8 @@ def end_block():
 def archive(entries):
     out = bytearray(b'Rar!\x1a\x07\x00')
     out += archive_header()
-    for name, data in entries:
-        out += file_entry(name, data)
+    for entry in entries:
+        out += file_entry(*entry)
     out += end_block()
     return bytes(out)
 
@@ -107,6 +120,7 @@ def main():
                                       ('Show\\GLOWCASTDOC.VID', doc)],
         'packed_without_document.rar': [('other.txt', b'no document in here\r\n'),
                                         ('../glowcast-fixture-x', b'must never be written\r\n')],
+        'packed_document_huge_claim.rar': [('GlowcastDoc.vid', doc, HUGE_CLAIM)],
     }
     for name, entries in fixtures.items():
         with open(os.path.join(HERE, name), 'wb') as f:
