@@ -600,6 +600,14 @@ TEST_F(FrameCommands, PasteRefusesBeforeMakingFramesThatMemoryCannotHold)
         EXPECT_EQ(history.UndoCount(), done ? 1 : 0);
         gc::MemoryProbe::clearOverride();
     }
+    // The clipboard's largest block of 1 x 1 frames (65535 of them, 262 KB) for a set of
+    // 1024 x 1024 asks for about 206 GB: refused on a machine with 8 GiB available.
+    ResetSharedState();
+    ASSERT_TRUE(g_frameManager.Add(1024, 1024));
+    gc::MemoryProbe::setAvailableOverride(std::uint64_t(8) << 30);
+    EXPECT_GT(fops::PasteBytes(65535, CurrentFrameTarget()), std::uint64_t(200) * 1000 * 1000 * 1000);
+    EXPECT_FALSE(fops::PasteFits(65535, CurrentFrameTarget()));
+    EXPECT_TRUE(fops::PasteFits(1000, CurrentFrameTarget()));
 }
 
 TEST_F(FrameCommands, OnlyBlocksOfTheirExactLength)
