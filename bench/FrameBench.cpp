@@ -10,6 +10,8 @@
 #include "core/model/LampMask.h"
 #include "platform/ByteStream.h"
 
+#include "BenchWiring.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,23 +63,7 @@ void wire()
 {
     theApp.m_cols = kSide;
     theApp.m_rows = kSide;
-    g_ctrlData.clear();
-    auto c = std::make_unique<CCtrlData>(std::uint8_t(0));
-    std::uint32_t x = 12345;
-    int placed = 0;
-    std::vector<std::uint8_t> used(std::size_t(kSide) * kSide, 0);
-    while (placed < kLamps) {
-        x = x * 214013u + 2531011u;
-        const std::uint32_t cell = (x >> 8) % (kSide * kSide);
-        if (used[cell])
-            continue;
-        used[cell] = 1;
-        c->m_ports[std::size_t(placed / 1000)].push_back(((cell / kSide) << 16) | (cell % kSide));
-        ++placed;
-    }
-    c->m_portCount = kLamps / 1000;
-    g_ctrlData.push_back(std::move(c));
-    DiscardLampMask();
+    bench::WireLamps(kSide, kLamps);
     GetLampMask();
 }
 
@@ -159,6 +145,38 @@ void BM_fill(benchmark::State& state)
     SetColorSequenceSource(nullptr);
 }
 BENCHMARK(BM_fill)->ArgsProduct({{0, 2, 5, 8}, {0, 1, 2}})->ArgNames({"dir", "key"});
+
+// The fill of a 16 x 16 area, as a generator paints a small selection frame after frame:
+// items = fills. What a fill sets up (palette, row of colours) costs as much as the pixels.
+void BM_fill_16x16(benchmark::State& state)
+{
+    SetColorSequenceSource(&sequence());
+    CFrameData f(kSide, kSide, nullptr);
+    const int dir = int(state.range(0));
+    int start = 0;
+    for (auto _ : state) {
+        f.FillRectWithSequence(100, 100, 116, 116, nullptr, start++, dir);
+        benchmark::DoNotOptimize(f.Body());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    SetColorSequenceSource(nullptr);
+}
+BENCHMARK(BM_fill_16x16)->Arg(0)->Arg(5)->Arg(8)->ArgName("dir");
+
+// Reference for the small fill: 16 rows of 48 bytes copied.
+void BM_memcpy_16x16(benchmark::State& state)
+{
+    std::vector<std::uint8_t> a(48 * 16, 1), b(std::size_t(frameBytes()), 2);
+    for (auto _ : state) {
+        for (int y = 0; y < 16; ++y)
+            std::memcpy(b.data() + std::size_t(y + 100) * CFrameData::Stride(kSide) + 300, a.data() + 48 * y, 48);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_memcpy_16x16);
 
 void BM_mirror_left_right(benchmark::State& state)
 {

@@ -1,13 +1,18 @@
 // The frame view's hot paths: drawing one frame of 256 x 256 cells on a 1920 x 1080 view
 // (items = frames drawn, so items_per_second is the frame rate the view sustains; playback
-// needs 80), and frame undo / redo of an insertion of 100 frames of 512 x 512.
+// needs 80), drawing a compacted frame in mini mode (1024 x 1024 with 100,000 wired lamps, the
+// frame of the matrix size or of another size), and frame undo / redo of an insertion of 100
+// frames of 512 x 512.
 //
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "core/model/FrameManager.h"
+#include "core/model/LampMask.h"
 #include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/SharedState.h"
+
+#include "BenchWiring.h"
 
 #include <QApplication>
 #include <QImage>
@@ -83,6 +88,42 @@ BENCHMARK(BM_frameview_draw_256_fill_1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frameview_draw_256_fit_1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frameview_draw_256_fill_nogrid_1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_frameview_draw_256_fill_rgb32_1920x1080)->Unit(benchmark::kMillisecond);
+
+// Mini mode: a matrix of 1024 x 1024 with 100,000 lamps on 100 ports, the current frame
+// compacted (only its lamp buffer left), of side x side; the whole matrix fits the view. The
+// same frame with its body is the reference: a compacted frame should cost no more to draw.
+void drawCompacted(benchmark::State& state, int side, bool compacted = true)
+{
+    app();
+    ResetSharedState();
+    constexpr int kMatrix = 1024, kLamps = 100000;
+    theApp.m_mini = true;
+    g_frameManager.Add(kMatrix, kMatrix);
+    bench::WireLamps(kMatrix, kLamps);
+    auto f = std::make_unique<CFrameData>(side, side, nullptr);
+    for (std::size_t i = 0; i < f->BodyBytes(); ++i)
+        f->Body()[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    CompactFrame(f.get(), compacted ? f.get() : nullptr);
+    g_pFrames->erase(0);
+    g_pFrames->push_back(std::move(f));
+    CGlowcastView view;
+    view.resize(1920, 1080);
+    view.OnFitWindow();
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        view.Render(target);
+        benchmark::DoNotOptimize(target.constBits());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+    ResetSharedState();
+}
+void BM_frameview_draw_1024_body_1920x1080(benchmark::State& state) { drawCompacted(state, 1024, false); }
+void BM_frameview_draw_1024_compacted_1920x1080(benchmark::State& state) { drawCompacted(state, 1024); }
+void BM_frameview_draw_1000in1024_compacted_1920x1080(benchmark::State& state) { drawCompacted(state, 1000); }
+BENCHMARK(BM_frameview_draw_1024_body_1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_frameview_draw_1024_compacted_1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_frameview_draw_1000in1024_compacted_1920x1080)->Unit(benchmark::kMillisecond);
 
 // Reference: the machine's memcpy of one 1920 x 1080 32-bit picture (a frame costs about two:
 // building the scaled picture and handing it to the window).

@@ -8,8 +8,10 @@
 #include "core/model/NextFrame.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
 
 int NextReadPos(int pos, int count)
 {
@@ -87,23 +89,30 @@ void RepairFramesWY(int start, int made24, int madeWY, bool overwrite)
         return;
     CFrameListWY& wy = *g_pFramesWY;
     try {
-        for (int i = std::max(madeWY, 0); i < made24; ++i) {
-            const int idx = start + i;
+        // The twins of the 24-bit frames the pass left out, made first; then one splice.
+        const int first = start + std::max(madeWY, 0);
+        std::vector<std::unique_ptr<CFrameDataWY>> twins;
+        for (int idx = first; idx < start + made24; ++idx) {
             const CFrameData* f = g_pFrames->get(idx);
             if (!f)
                 break;
-            if (!overwrite || idx >= wy.size()) {
-                if (idx > wy.size())
-                    break;
-                wy.insert(idx, twinOf(*f));
-            } else {
-                auto twin = twinOf(*f);
-                wy.take(idx);
-                wy.insert(idx, std::move(twin));
-            }
+            twins.push_back(twinOf(*f));
         }
-        for (int i = wy.size(); i < g_pFrames->size(); ++i)
-            wy.push_back(twinOf(*g_pFrames->at(i)));
+        if (overwrite) {
+            // Existing 5-channel frames are replaced where they are; the rest are appended.
+            std::size_t k = 0;
+            for (; k < twins.size() && first + static_cast<long long>(k) < wy.size(); ++k)
+                wy.replace(first + static_cast<long long>(k), std::move(twins[k]));
+            twins.erase(twins.begin(), twins.begin() + static_cast<std::ptrdiff_t>(k));
+            if (!twins.empty() && first + static_cast<long long>(k) == wy.size())
+                wy.splice(wy.size(), 0, twins);
+        } else if (first <= wy.size()) {
+            wy.splice(first, 0, twins);
+        }
+        FrameTarget t;
+        t.frames = g_pFrames;
+        t.framesWY = g_pFramesWY;
+        AlignFramesWY(t);
     } catch (const std::bad_alloc&) {
     }
 }

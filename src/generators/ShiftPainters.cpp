@@ -263,19 +263,20 @@ void InterleaveColumnsT(Plane<P> dst, ConstPlane<P> src, Rect r, bool wrap, cons
     // odd columns from row y + 1 (theirs moves down). At the bottom row the even columns take
     // c (with wrap the top row), at the top row the odd columns take c (with wrap the bottom
     // row).
+    // (No row of c is built: the rows that take c are filled with it directly.)
     const int w = k.Width();
-    std::vector<std::uint8_t> fill(std::size_t(w) * P);
-    fillPixels<P>(fill.data(), w, c.data());
-    const std::uint8_t* fillRow = fill.data();
     const int firstOdd = (k.l % 2 == 0) ? 1 : 0; // offset of the first odd column
     for (int y = k.t; y < k.b; ++y) {
         std::uint8_t* d = dst.At(k.l, y);
-        const std::uint8_t* below = y > k.t ? src.At(k.l, y - 1) : (wrap ? src.At(k.l, k.b - 1) : fillRow);
-        const std::uint8_t* above = y < k.b - 1 ? src.At(k.l, y + 1) : (wrap ? src.At(k.l, k.t) : fillRow);
+        const std::uint8_t* below = y > k.t ? src.At(k.l, y - 1) : (wrap ? src.At(k.l, k.b - 1) : nullptr);
+        const std::uint8_t* above = y < k.b - 1 ? src.At(k.l, y + 1) : (wrap ? src.At(k.l, k.t) : nullptr);
         // The whole span from below, then every odd column from above.
-        std::memcpy(d, below, std::size_t(w) * P);
+        if (below)
+            std::memcpy(d, below, std::size_t(w) * P);
+        else
+            fillPixels<P>(d, w, c.data());
         for (int i = firstOdd; i < w; i += 2)
-            copyPixel<P>(d + std::size_t(i) * P, above + std::size_t(i) * P);
+            copyPixel<P>(d + std::size_t(i) * P, above ? above + std::size_t(i) * P : c.data());
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 using gc::MemoryProbe;
 
 TEST(MemoryProbe, LoadFromMemInfoText)
@@ -44,4 +48,78 @@ TEST(MemoryProbe, OverrideWinsUntilCleared)
     const int real = MemoryProbe::memoryLoad();
     EXPECT_GE(real, 0);
     EXPECT_LE(real, 100);
+}
+
+TEST(MemoryProbe, AvailableBytesFromMemInfoText)
+{
+    const struct {
+        const char* text;
+        std::optional<std::uint64_t> want;
+    } cases[] = {
+        {"MemTotal: 16000000 kB\nMemAvailable: 4000000 kB\n", 4000000ull * 1024},
+        {"MemAvailable:\t0 kB\r\n", 0},
+        {"MemAvailable: 1125899906842624 kB\n", 1125899906842624ull * 1024}, // 2^50 kB: the largest
+        {"MemAvailable: 99999999999999999999 kB\n", std::nullopt},
+        {"MemTotal: 16000000 kB\nMemFree: 4000000 kB\n", std::nullopt},
+        {"MemAvailable: many\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MemoryProbe::parseAvailable(QByteArray(c.text)), c.want) << c.text;
+}
+
+TEST(MemoryProbe, WhatMayBeAllocatedFollowsTheLoadAndTheAvailableBytes)
+{
+    MemoryProbe::setOverride(50);
+    MemoryProbe::setAvailableOverride(1000);
+    EXPECT_EQ(MemoryProbe::availableBytes(), 1000u);
+    EXPECT_TRUE(MemoryProbe::canAllocate(0));
+    EXPECT_TRUE(MemoryProbe::canAllocate(1000));
+    EXPECT_FALSE(MemoryProbe::canAllocate(1001));
+    MemoryProbe::setOverride(MemoryProbe::kRefusalLoad);
+    EXPECT_FALSE(MemoryProbe::canAllocate(0));
+    MemoryProbe::clearOverride();
+    // The machine's own numbers again.
+    EXPECT_GT(MemoryProbe::availableBytes(), 0u);
+    EXPECT_FALSE(MemoryProbe::canAllocate(std::uint64_t(1) << 62));
+}
+
+namespace {
+int g_reads = 0;
+QByteArray g_text;
+QByteArray countingReader()
+{
+    ++g_reads;
+    return g_text;
+}
+} // namespace
+
+TEST(MemoryProbe, TheRecentLoadReadsTheFileNowAndThenAndAnOverrideAtOnce)
+{
+    g_text = "MemTotal: 100 kB\nMemAvailable: 40 kB\n";
+    g_reads = 0;
+    MemoryProbe::setReader(&countingReader);
+    const std::unique_ptr<void, void (*)(void*)> restore(&g_reads, [](void*) { MemoryProbe::setReader(nullptr); });
+    // 640 calls in quick succession: at least one reading per 64 calls, and far fewer than one
+    // per call (a reading is also renewed after a few milliseconds, so a slow machine reads
+    // somewhat more).
+    for (int i = 0; i < 640; ++i)
+        ASSERT_EQ(MemoryProbe::recentMemoryLoad(), 60);
+    EXPECT_GE(g_reads, 640 / MemoryProbe::kRecentCalls);
+    EXPECT_LT(g_reads, 640 / 4);
+    // The plain load reads every time.
+    const int before = g_reads;
+    EXPECT_EQ(MemoryProbe::memoryLoad(), 60);
+    EXPECT_EQ(g_reads, before + 1);
+
+    // An override is seen at once, and so is its end.
+    MemoryProbe::setOverride(MemoryProbe::kRefusalLoad);
+    EXPECT_EQ(MemoryProbe::recentMemoryLoad(), MemoryProbe::kRefusalLoad);
+    MemoryProbe::clearOverride();
+    g_text = "MemTotal: 100 kB\nMemAvailable: 1 kB\n";
+    EXPECT_EQ(MemoryProbe::recentMemoryLoad(), 99);
+    // Forgetting the reading reads afresh.
+    g_text = "MemTotal: 100 kB\nMemAvailable: 50 kB\n";
+    MemoryProbe::forgetRecent();
+    EXPECT_EQ(MemoryProbe::recentMemoryLoad(), 50);
 }

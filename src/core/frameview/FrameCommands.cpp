@@ -314,34 +314,37 @@ EditResult CutFrames(const FrameTarget& t, int first, int count, const CellRect*
                 fillArea(*t.framesWY->get(i), a, bgWY, 5);
         }
     } else {
-        // Whole frames: they leave the list and go to the undo step as they are.
+        // Whole frames: they leave the lists in one splice each and go to the undo step as
+        // they are.
         auto step = std::make_unique<FrameUndoStep>();
-        std::unique_ptr<CFrameData> black;
-        std::unique_ptr<CFrameDataWY> blackWY;
+        std::vector<std::unique_ptr<CFrameData>> black;
+        std::vector<std::unique_ptr<CFrameDataWY>> blackWY;
         const bool all = count == list.size();
+        const bool cutWY = t.framesWY && first < t.framesWY->size();
+        const int countWY = cutWY ? std::min(count, t.framesWY->size() - first) : 0;
         try {
             step->frames.reserve(std::size_t(count));
             step->framesWY.reserve(std::size_t(count));
             if (all) {
-                black = std::make_unique<CFrameData>(t.width, t.height, nullptr);
-                if (t.framesWY)
-                    blackWY = std::make_unique<CFrameDataWY>(t.width, t.height, nullptr);
+                black.push_back(std::make_unique<CFrameData>(t.width, t.height, nullptr));
+                if (t.framesWY && t.framesWY->size() == countWY)
+                    blackWY.push_back(std::make_unique<CFrameDataWY>(t.width, t.height, nullptr));
             }
+            list.reserve(std::size_t(list.size()));
+            if (t.framesWY)
+                t.framesWY->reserve(std::size_t(t.framesWY->size()));
         } catch (const std::bad_alloc&) {
             return EditResult::MemoryShort;
         }
         step->kind = all ? FrameUndoStep::Rewrite : FrameUndoStep::Delete;
         step->start = first;
         step->count = count;
-        for (int k = 0; k < count; ++k) {
-            step->frames.push_back(list.take(first));
-            step->framesWY.push_back(t.framesWY && first < t.framesWY->size() ? t.framesWY->take(first) : nullptr);
-        }
-        if (list.empty()) {
-            list.push_back(std::move(black));
-            if (t.framesWY && t.framesWY->empty())
-                t.framesWY->push_back(std::move(blackWY));
-        }
+        // Nothing below allocates: a set left without frames gets the black frame in the same
+        // splice.
+        list.splice(first, count, black, &step->frames);
+        if (t.framesWY)
+            t.framesWY->splice(std::min(first, t.framesWY->size()), countWY, blackWY, &step->framesWY);
+        step->framesWY.resize(step->frames.size());
         history.PushUndo(std::move(step), t);
         if (curFrame >= list.size())
             curFrame = list.size() - 1;
@@ -393,6 +396,25 @@ void drawInto(CFrameData& dest, const CFrameData& src, const CellRect& a)
 
 } // namespace
 
+std::uint64_t PasteBytes(int frames, const FrameTarget& t)
+{
+    if (frames < 1 || t.width < 1 || t.height < 1)
+        return 0;
+    // Per frame: the frame object, its body, its lamp buffer in mini mode, and the pointers of
+    // the list and of the frames in hand.
+    std::uint64_t each = sizeof(CFrameData) + std::uint64_t(CFrameData::Stride(t.width)) * std::uint64_t(t.height)
+                         + 4 * sizeof(void*);
+    if (theApp.m_mini)
+        each += 3 * std::uint64_t(TotalLampCount());
+    if (t.framesWY)
+        each += sizeof(CFrameDataWY) + std::uint64_t(CFrameDataWY::Stride(t.width)) * std::uint64_t(t.height)
+                + 4 * sizeof(void*);
+    // At most 65535 frames of at most 65535 x 65535: within 64 bits.
+    return std::uint64_t(frames) * each;
+}
+
+bool PasteFits(int frames, const FrameTarget& t) { return gc::MemoryProbe::canAllocate(PasteBytes(frames, t)); }
+
 EditResult PasteInsert(const FrameClipboardBlock& block, const CellRect& area, int start, const FrameTarget& t,
                        std::span<const std::uint8_t> companionWY, FrameHistory* history, int* inserted)
 {
@@ -403,10 +425,11 @@ EditResult PasteInsert(const FrameClipboardBlock& block, const CellRect& area, i
     const CellRect a = holdArea(area, t.width, t.height);
     if (a.IsEmpty())
         return EditResult::Nothing;
-    if (memoryShort())
+    const int n = static_cast<int>(block.m_frames.size());
+    // What the new frames take, checked before any of them is made.
+    if (!PasteFits(n, t))
         return EditResult::MemoryShort;
     start = std::clamp(start, 0, t.frames->size());
-    const int n = static_cast<int>(block.m_frames.size());
     const bool whole = a == WholeArea(t) && block.m_width == t.width && block.m_height == t.height;
     const bool useCompanion =
         t.framesWY && whole && companionWY.size() == CompanionBytes(block.m_width, block.m_height, n);
@@ -442,11 +465,10 @@ EditResult PasteInsert(const FrameClipboardBlock& block, const CellRect& area, i
     } catch (const std::bad_alloc&) {
         return EditResult::MemoryShort;
     }
-    for (int k = 0; k < n; ++k) {
-        t.frames->insert(start + k, std::move(made[std::size_t(k)]));
-        if (t.framesWY && start + k <= t.framesWY->size())
-            t.framesWY->insert(start + k, std::move(madeWY[std::size_t(k)]));
-    }
+    // One splice of each list.
+    t.frames->splice(start, 0, made);
+    if (t.framesWY && start <= t.framesWY->size())
+        t.framesWY->splice(start, 0, madeWY);
     if (history)
         history->SaveUndo(FrameUndoStep::Insert, start, n, t);
     if (inserted)

@@ -100,12 +100,12 @@ std::uint64_t CompanionBytes(int w, int h, int n);
 // the block. With an area (the selection in block mode) the area is cut from every frame of
 // the range: one undo step of kind 2, the frames stay and the area takes the background colour
 // (5-channel frames: B, G, R of the background colour, W and Y 0). Without one the frames are
-// removed and handed to one undo step of kind 1 (with their 5-channel twins); a set left
-// without frames gets one black frame, and the step is then one of kind 2 over the whole set,
-// so that Undo gives back exactly the frames that were cut. The block is built before any
-// frame changes; on any result but Done nothing has changed. curFrame is moved to the last
-// frame when it lies beyond the list. In W/Y mode companionWY receives the 5-channel
-// companion of the block.
+// removed (one splice of each list) and handed to one undo step of kind 1 (with their
+// 5-channel twins); a set left without frames gets one black frame, and the step is then one
+// of kind 2 over the whole set, so that Undo gives back exactly the frames that were cut. The
+// block is built before any frame changes; on any result but Done nothing has changed.
+// curFrame is moved to the last frame when it lies beyond the list. In W/Y mode companionWY
+// receives the 5-channel companion of the block.
 EditResult CutFrames(const FrameTarget& t, int first, int count, const CellRect* area, FrameHistory& history,
                      std::int32_t& curFrame, QByteArray& block, std::vector<std::uint8_t>* companionWY);
 
@@ -115,6 +115,13 @@ EditResult CutFrames(const FrameTarget& t, int first, int count, const CellRect*
 bool PasteSizeDiffers(const FrameClipboardBlock& block, const CellRect& area);
 QString PasteSizeQuestion(const FrameClipboardBlock& block, const CellRect& area);
 
+// The memory pasting `frames` frames into the target takes: per frame a frame of the target's
+// size (with its lamp buffer in mini mode) and, with a 5-channel list, its 5-channel frame.
+std::uint64_t PasteBytes(int frames, const FrameTarget& t);
+// Whether that much may be allocated now (MemoryProbe::canAllocate: below 99 percent load and
+// not more than is available).
+bool PasteFits(int frames, const FrameTarget& t);
+
 // Inserts the frames of a block, in block order, as new frames at index start (after the
 // frame start - 1): each a frame of the target's size in the background colour with the block
 // frame drawn into the area (its bytes as they are when the area is the whole frame and the
@@ -122,7 +129,9 @@ QString PasteSizeQuestion(const FrameClipboardBlock& block, const CellRect& area
 // matching frame of companionWY when it is the block's companion (whole frame, same size,
 // n frames of companion size), otherwise the twin of the new 24-bit frame. One undo step of
 // kind 0 covers the frames inserted (history may be null); *inserted receives their number.
-// Nothing changes unless the result is Done.
+// MemoryShort, before any frame is made, when the new frames do not fit (PasteFits) or an
+// allocation fails. Nothing changes unless the result is Done. Each list takes the new frames
+// in one splice.
 EditResult PasteInsert(const FrameClipboardBlock& block, const CellRect& area, int start, const FrameTarget& t,
                        std::span<const std::uint8_t> companionWY, FrameHistory* history, int* inserted = nullptr);
 

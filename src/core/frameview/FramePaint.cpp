@@ -156,14 +156,7 @@ bool CellColour(const CFrameData& f, Cell p, Bgr& out)
     // A compacted frame: the lamp buffer holds the wired cells in stored-body order.
     const Bgr bg{theApp.m_bgColor[0], theApp.m_bgColor[1], theApp.m_bgColor[2]};
     const int w = f.Width(), h = f.Height();
-    std::vector<std::uint8_t> own;
-    const std::vector<std::uint8_t>* mask = nullptr;
-    if (w == theApp.m_cols && h == theApp.m_rows) {
-        mask = &GetLampMask();
-    } else {
-        own = BuildLampMask(h, w);
-        mask = &own;
-    }
+    const std::vector<std::uint8_t>* mask = &LampMaskOfSize(h, w);
     const std::size_t cells = std::size_t(w) * std::size_t(h);
     const std::size_t at = std::size_t(p.r) * std::size_t(w) + std::size_t(p.c);
     if (mask->size() < cells || (*mask)[at] == 0) {

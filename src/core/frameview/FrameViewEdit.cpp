@@ -132,12 +132,17 @@ void CGlowcastView::OnEditPaste()
     const std::optional<CellRect> area = WorkArea();
     if (!area)
         return;
+    const FrameTarget t = target();
+    // A block that cannot fit is refused before the user is asked anything.
+    if (!fops::PasteFits(static_cast<int>(block.m_frames.size()), t)) {
+        editRefused(static_cast<int>(fops::EditResult::MemoryShort));
+        return;
+    }
     if (fops::PasteSizeDiffers(block, *area)
         && gc::messageBox(fops::PasteSizeQuestion(block, *area), tr("Paste"), gc::MsgButtons::YesNo,
                           gc::MsgIcon::Question)
                != gc::IDYES)
         return;
-    const FrameTarget t = target();
     const bool ownCopy = !origin.isEmpty() && origin == m_clipWYOrigin;
     const std::span<const std::uint8_t> companion =
         ownCopy ? std::span<const std::uint8_t>(m_clipWY) : std::span<const std::uint8_t>();

@@ -88,16 +88,20 @@ void CGlowcastView::renderFrame(QImage& area)
         return;
     }
     // The picture of the frame: its body, or for a compacted frame its lamp buffer through the
-    // lamp mask (unwired cells in the background colour); the frame itself stays as it is.
+    // lamp mask of its size (unwired cells in the background colour), made once and kept while
+    // the frame, the masks and the background colour stay as they are; the frame itself stays
+    // as it is.
     const std::uint8_t* body = frame->Body();
     if (!body) {
-        m_scratchBody.resize(frame->BodyBytes());
-        const bool matrixSize = frame->Width() == theApp.m_cols && frame->Height() == theApp.m_rows;
-        const std::vector<std::uint8_t> none;
-        const std::vector<std::uint8_t>& mask = matrixSize ? GetLampMask() : none;
-        if (!ExpandFrameInto(*frame, m_scratchBody, mask)) {
-            fillRows(0, ah);
-            return;
+        const PictureKey key{frame->Revision(), LampMaskGeneration(), theApp.m_bgColor};
+        if (!(m_scratchKey == key) || m_scratchBody.size() != frame->BodyBytes()) {
+            m_scratchKey = {};
+            m_scratchBody.resize(frame->BodyBytes());
+            if (!ExpandFrameInto(*frame, m_scratchBody, LampMaskOfSize(frame->Height(), frame->Width()))) {
+                fillRows(0, ah);
+                return;
+            }
+            m_scratchKey = key;
         }
         body = m_scratchBody.data();
     }

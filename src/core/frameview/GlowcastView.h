@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -297,8 +298,17 @@ private:
     QScrollBar* m_hScrollBar = nullptr;
     QTimer m_playTimer;
     bool m_settingScroll = false;
-    // Scratch of the paint: the drawing area's picture and a body for compacted frames.
+    // Scratch of the paint: the drawing area's picture, and the picture of the compacted frame
+    // drawn last with what it was made from (the frame's revision, the masks' generation and
+    // the background colour; revision 0 is no frame's).
     QImage m_area;
+    struct PictureKey {
+        std::uint64_t revision = 0;
+        std::uint64_t maskGeneration = 0;
+        std::array<std::uint8_t, 3> background{};
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey m_scratchKey;
     std::vector<std::uint8_t> m_scratchBody;
     std::vector<std::uint32_t> m_line;
     struct GridRow {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -78,6 +79,18 @@ long long euclidMod(long long v, long long n)
 }
 
 constexpr std::array<int, 12> kWave{0, 0, 1, 1, 2, 2, 2, 2, 1, 1, 0, 0};
+
+// Byte buffers that the fills and mirrors reuse from call to call (and so from frame to frame
+// of a run), one set per thread; a buffer only grows.
+enum Scratch { PaletteScratch, RowScratch, ScratchCount };
+std::uint8_t* scratch(Scratch which, std::size_t bytes)
+{
+    thread_local std::array<std::vector<std::uint8_t>, ScratchCount> buffers;
+    std::vector<std::uint8_t>& b = buffers[std::size_t(which)];
+    if (b.size() < bytes)
+        b.resize(bytes);
+    return b.data();
+}
 
 // One pixel of P bytes as an integer (little-endian), for branch-free compares and selects.
 template <int P>
@@ -247,14 +260,14 @@ void fillWithSequence(std::uint8_t* body, int w, int h, std::size_t stride, int 
     switch (direction) {
     case 0:
     case 1: {
-        std::vector<std::uint8_t> row(std::size_t(cols) * P);
+        std::uint8_t* row = scratch(RowScratch, std::size_t(cols) * P);
         long long k = euclidMod(p + (direction == 0 ? fromLeft : fromRight), n);
         for (int i = 0; i < cols; ++i) {
-            std::memcpy(row.data() + std::size_t(i) * P, entry(k), P);
+            std::memcpy(row + std::size_t(i) * P, entry(k), P);
             k = direction == 0 ? (k + 1 == n ? 0 : k + 1) : (k == 0 ? n - 1 : k - 1);
         }
         for (int y = c.y0; y < c.y1; ++y)
-            keyedCopy<P>(rowOf(y), row.data(), cols, key);
+            keyedCopy<P>(rowOf(y), row, cols, key);
         return;
     }
     case 2:
@@ -268,32 +281,33 @@ void fillWithSequence(std::uint8_t* body, int w, int h, std::size_t stride, int 
     case 7: {
         // ext[j] = entry j mod n (forwards) or entry -j mod n (backwards), for j < n + cols.
         const bool forwards = direction <= 5;
-        std::vector<std::uint8_t> ext((std::size_t(n) + std::size_t(cols)) * P);
+        std::uint8_t* ext = scratch(RowScratch, (std::size_t(n) + std::size_t(cols)) * P);
         for (std::size_t j = 0, e = 0; j < std::size_t(n) + std::size_t(cols); ++j) {
-            std::memcpy(ext.data() + j * P, entry(static_cast<long long>(e)), P);
+            std::memcpy(ext + j * P, entry(static_cast<long long>(e)), P);
             e = forwards ? (e + 1 == std::size_t(n) ? 0 : e + 1) : (e == 0 ? std::size_t(n) - 1 : e - 1);
         }
         for (int y = c.y0; y < c.y1; ++y) {
             const long long k = euclidMod(p + rowTerm(y) + (forwards ? fromLeft : fromRight), n);
             const long long s = forwards ? k : euclidMod(-k, n);
-            keyedCopy<P>(rowOf(y), ext.data() + std::size_t(s) * P, cols, key);
+            keyedCopy<P>(rowOf(y), ext + std::size_t(s) * P, cols, key);
         }
         return;
     }
     default: {
-        std::vector<std::uint8_t> wave(static_cast<std::size_t>(cols));
-        for (int i = 0; i < cols; ++i)
+        // The wave repeats every 12 columns: only its first 12 steps are needed.
+        const int period = std::min(cols, 12);
+        std::array<std::uint8_t, 12> wave{};
+        for (int i = 0; i < period; ++i)
             wave[std::size_t(i)] = static_cast<std::uint8_t>(kWave[std::size_t((fromLeft + i) % 12)]);
-        std::vector<std::uint8_t> row(std::size_t(cols) * P);
+        std::uint8_t* row = scratch(RowScratch, std::size_t(cols) * P);
         for (int y = c.y0; y < c.y1; ++y) {
             const long long base = p + rowTerm(y);
             const std::uint8_t* three[3] = {entry(euclidMod(base, n)), entry(euclidMod(base + 1, n)),
                                             entry(euclidMod(base + 2, n))};
-            // The wave repeats every 12 columns.
-            for (int i = 0; i < std::min(cols, 12); ++i)
-                std::memcpy(row.data() + std::size_t(i) * P, three[wave[std::size_t(i)]], P);
-            repeatPattern<P>(row.data(), 12, cols);
-            keyedCopy<P>(rowOf(y), row.data(), cols, key);
+            for (int i = 0; i < period; ++i)
+                std::memcpy(row + std::size_t(i) * P, three[wave[std::size_t(i)]], P);
+            repeatPattern<P>(row, 12, cols);
+            keyedCopy<P>(rowOf(y), row, cols, key);
         }
         return;
     }
@@ -360,11 +374,11 @@ void mirrorLeftRight(std::uint8_t* body, int w, int h, std::size_t stride, int x
     // every source pixel lies left of every destination pixel, so whole-word loads that reach
     // into the next pixel stay inside the row.
     const std::size_t cnt = std::size_t(iEnd - iFirst);
-    std::vector<std::uint8_t> tmp(cnt * P + 8);
+    std::uint8_t* const tmp = scratch(RowScratch, cnt * P + 8);
     for (int y = ya; y < yb; ++y) {
         std::uint8_t* row = body + std::size_t(y) * stride;
         const std::uint8_t* s = row + std::size_t(x0 + iEnd - 1) * P;
-        std::uint8_t* t = tmp.data();
+        std::uint8_t* t = tmp;
         for (std::size_t m = 0; m < cnt; ++m, s -= P, t += P) {
             if constexpr (P == 3) {
                 std::uint32_t v;
@@ -374,7 +388,7 @@ void mirrorLeftRight(std::uint8_t* body, int w, int h, std::size_t stride, int x
                 std::memcpy(t, s, 8);
             }
         }
-        std::memcpy(row + std::size_t(x1 - iEnd) * P, tmp.data(), cnt * P);
+        std::memcpy(row + std::size_t(x1 - iEnd) * P, tmp, cnt * P);
     }
 }
 
@@ -474,13 +488,14 @@ void grayBody(std::uint8_t* body, int w, int h, std::size_t stride, int pixelByt
     }
 }
 
-// The colours of the current sequence as a palette of P-byte pixels.
+// The colours of the current sequence as a palette of P-byte pixels (in the reused palette
+// buffer).
 template <int P>
-std::vector<std::uint8_t> sequencePalette(std::span<const ColorSeqEntry> seq)
+const std::uint8_t* sequencePalette(std::span<const ColorSeqEntry> seq)
 {
-    std::vector<std::uint8_t> pal(seq.size() * P);
+    std::uint8_t* pal = scratch(PaletteScratch, seq.size() * P);
     for (std::size_t i = 0; i < seq.size(); ++i) {
-        std::uint8_t* d = pal.data() + i * P;
+        std::uint8_t* d = pal + i * P;
         const ColorSeqEntry& e = seq[i];
         if constexpr (P == 3) {
             d[0] = e.B();
@@ -582,7 +597,17 @@ void CFrameData::AllocateBody()
     std::memset(m_body.get(), 0, BodyBytes());
 }
 
-void CFrameData::ReleaseBody() { m_body.reset(); }
+void CFrameData::ReleaseBody()
+{
+    m_body.reset();
+    m_revision = NextRevision();
+}
+
+std::uint64_t CFrameData::NextRevision()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void CFrameData::FillRectWithSequence(int x0, int y0, int x1, int y1, const std::uint8_t* key, int start, int direction)
 {
@@ -591,9 +616,9 @@ void CFrameData::FillRectWithSequence(int x0, int y0, int x1, int y1, const std:
     const std::span<const ColorSeqEntry> seq = CurrentColorSequence();
     if (seq.empty())
         return;
-    const std::vector<std::uint8_t> pal = sequencePalette<kPixelBytes>(seq);
+    const std::uint8_t* pal = sequencePalette<kPixelBytes>(seq);
     fillWithSequence<kPixelBytes>(m_body.get(), m_width, m_height, m_stride, x0, y0, x1, y1, key, start, direction,
-                                  pal.data(), static_cast<int>(seq.size()));
+                                  pal, static_cast<int>(seq.size()));
 }
 
 void CFrameData::OverlayNonBlack(const CFrameData& source, int x0, int y0, int x1, int y1)
@@ -671,9 +696,9 @@ void CFrameDataWY::FillRectWithSequenceWY(int x0, int y0, int x1, int y1, const 
     const std::span<const ColorSeqEntry> seq = CurrentColorSequence();
     if (seq.empty())
         return;
-    const std::vector<std::uint8_t> pal = sequencePalette<kPixelBytes>(seq);
+    const std::uint8_t* pal = sequencePalette<kPixelBytes>(seq);
     fillWithSequence<kPixelBytes>(m_body.get(), m_width, m_height, m_stride, x0, y0, x1, y1, key, start, direction,
-                                  pal.data(), static_cast<int>(seq.size()));
+                                  pal, static_cast<int>(seq.size()));
 }
 
 void CFrameDataWY::OverlayNonBlack(const CFrameDataWY& source, int x0, int y0, int x1, int y1)

@@ -68,7 +68,17 @@ public:
     // The lamp buffer: 3 bytes (B, G, R) per wired lamp in stored-body order; empty when the
     // frame has none. Its length is what it holds, whatever the wiring is now.
     const std::vector<std::uint8_t>& Lamps() const { return m_lamps; }
-    std::vector<std::uint8_t>& Lamps() { return m_lamps; }
+    std::vector<std::uint8_t>& Lamps()
+    {
+        m_revision = NextRevision();
+        return m_lamps;
+    }
+
+    // A number that changes whenever what the frame shows without its body may change (its
+    // lamp buffer is handed out for writing, its body is released); no two frames ever share
+    // one. A picture made from a compacted frame stands while its revision (and the lamp mask,
+    // LampMaskGeneration()) stays the same.
+    std::uint64_t Revision() const { return m_revision; }
 
     // Paints the rectangle from the colour sequence (CurrentColorSequence()). key: 3 bytes,
     // pixels equal to it keep their value (null: no pixel is kept). start: a sequence
@@ -87,12 +97,14 @@ public:
 private:
     struct ForRead {};
     CFrameData(int width, int height, ForRead);
+    static std::uint64_t NextRevision();
 
     int m_width = 0;
     int m_height = 0;
     std::size_t m_stride = 0;
     std::unique_ptr<std::uint8_t[]> m_body;
     std::vector<std::uint8_t> m_lamps;
+    std::uint64_t m_revision = NextRevision();
 };
 
 class CFrameDataWY {

@@ -17,7 +17,9 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -31,59 +33,169 @@ class ByteWriter;
 
 // An ordered list of frames that owns them. Element access outside the list is an error:
 // operator[] and at() throw std::out_of_range, get() gives null.
+//
+// Every edit is one splice: the frames of a range are replaced by others in one pass, so that
+// an edit costs what it moves in and out plus the distance from the previous edit, never a
+// move of the whole list per frame. The list is kept in two parts split at the place of the
+// last edit: frames 0 .. h - 1 in order, then the rest in reverse order (the frame at h last),
+// so that edits one after the other at the same place (a generator's frames, one after the
+// other) cost a pointer each. Edits allocate only room for pointers, and only beyond what
+// reserve() made: an edit that cannot get it throws std::bad_alloc and has changed nothing.
 template <class F>
 class TFrameList {
 public:
     using Ptr = std::unique_ptr<F>;
-    using const_iterator = typename std::vector<Ptr>::const_iterator;
 
-    int size() const { return static_cast<int>(m_items.size()); }
-    bool empty() const { return m_items.empty(); }
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Ptr;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Ptr*;
+        using reference = const Ptr&;
+        const_iterator() = default;
+        const_iterator(const TFrameList* list, std::size_t i) : m_list(list), m_i(i) {}
+        reference operator*() const { return m_list->slot(m_i); }
+        pointer operator->() const { return &m_list->slot(m_i); }
+        const_iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++m_i;
+            return old;
+        }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i && m_list == o.m_list; }
+
+    private:
+        const TFrameList* m_list = nullptr;
+        std::size_t m_i = 0;
+    };
+
+    int size() const { return static_cast<int>(count()); }
+    bool empty() const { return count() == 0; }
     F* get(long long index) const noexcept
     {
-        return index >= 0 && index < static_cast<long long>(m_items.size()) ? m_items[std::size_t(index)].get()
-                                                                             : nullptr;
+        return index >= 0 && index < static_cast<long long>(count()) ? slot(std::size_t(index)).get() : nullptr;
     }
     F* at(long long index) const
     {
-        if (index < 0 || index >= static_cast<long long>(m_items.size()))
+        if (index < 0 || index >= static_cast<long long>(count()))
             throw std::out_of_range("frame index outside the frame list");
-        return m_items[std::size_t(index)].get();
+        return slot(std::size_t(index)).get();
     }
     F* operator[](long long index) const { return at(index); }
-    F* back() const { return m_items.empty() ? nullptr : m_items.back().get(); }
+    F* back() const { return empty() ? nullptr : slot(count() - 1).get(); }
 
-    void push_back(Ptr frame) { m_items.push_back(std::move(frame)); }
+    void push_back(Ptr frame) { insert(size(), std::move(frame)); }
     // Inserts before index (0 .. size()); the frames from index on move up by one.
     void insert(long long index, Ptr frame)
     {
-        if (index < 0 || index > static_cast<long long>(m_items.size()))
+        if (index < 0 || index > static_cast<long long>(count()))
             throw std::out_of_range("insert position outside the frame list");
-        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), std::move(frame));
+        room(count() + 1);
+        split(std::size_t(index));
+        m_head.push_back(std::move(frame));
     }
     Ptr take(long long index)
     {
         at(index);
-        Ptr p = std::move(m_items[std::size_t(index)]);
-        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
+        room(count());
+        split(std::size_t(index));
+        Ptr p = std::move(m_tail.back());
+        m_tail.pop_back();
         return p;
+    }
+    // Replaces the frame at index and gives back the frame that was there.
+    Ptr replace(long long index, Ptr frame)
+    {
+        at(index);
+        Ptr old = std::move(slot(std::size_t(index)));
+        slot(std::size_t(index)) = std::move(frame);
+        return old;
     }
     // Deletes count frames from first on (the part inside the list).
     void erase(long long first, long long count = 1)
     {
-        const long long n = static_cast<long long>(m_items.size());
-        const long long a = std::max<long long>(first, 0);
-        const long long b = std::min<long long>(first + std::max<long long>(count, 0), n);
-        if (a < b)
-            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(a), m_items.begin() + static_cast<std::ptrdiff_t>(b));
+        const long long n = static_cast<long long>(this->count());
+        const long long a = std::clamp<long long>(first, 0, n);
+        const long long b = std::clamp<long long>(first + std::max<long long>(count, 0), a, n);
+        std::vector<Ptr> none;
+        splice(a, b - a, none);
     }
-    void clear() { m_items.clear(); }
-    void reserve(std::size_t n) { m_items.reserve(n); }
-    const_iterator begin() const { return m_items.begin(); }
-    const_iterator end() const { return m_items.end(); }
+    // The one edit: the `count` frames from `first` (first 0 .. size(); the count is held to the
+    // frames there) are replaced by the frames of `in`, in their order. The frames taken out go
+    // to the end of *out, in list order (deleted without out); `in` is left empty. Nothing
+    // allocates when reserve() made room for the frames the list holds before and after, and
+    // out has room for the frames taken out.
+    void splice(long long first, long long count, std::vector<Ptr>& in, std::vector<Ptr>* out = nullptr)
+    {
+        const std::size_t n = this->count();
+        if (first < 0 || first > static_cast<long long>(n))
+            throw std::out_of_range("splice position outside the frame list");
+        const std::size_t at = std::size_t(first);
+        const std::size_t take = std::size_t(std::clamp<long long>(count, 0, static_cast<long long>(n - at)));
+        if (out)
+            out->reserve(out->size() + take);
+        room(std::max(n, n - take + in.size()));
+        // Nothing below allocates.
+        split(at);
+        for (std::size_t k = 0; k < take; ++k) {
+            if (out)
+                out->push_back(std::move(m_tail.back()));
+            m_tail.pop_back();
+        }
+        for (Ptr& p : in)
+            m_head.push_back(std::move(p));
+        in.clear();
+    }
+    void clear()
+    {
+        m_head.clear();
+        m_tail.clear();
+    }
+    // Room for n frames: edits that leave at most n frames (from at most n) allocate nothing.
+    void reserve(std::size_t n) { room(std::max(n, count())); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, count()); }
 
 private:
-    std::vector<Ptr> m_items;
+    std::size_t count() const { return m_head.size() + m_tail.size(); }
+    const Ptr& slot(std::size_t i) const
+    {
+        return i < m_head.size() ? m_head[i] : m_tail[m_tail.size() - 1 - (i - m_head.size())];
+    }
+    Ptr& slot(std::size_t i) { return i < m_head.size() ? m_head[i] : m_tail[m_tail.size() - 1 - (i - m_head.size())]; }
+    // Both parts can hold n frames, so that moving the split and editing at it never allocate.
+    void room(std::size_t n)
+    {
+        grow(m_head, n);
+        grow(m_tail, n);
+    }
+    static void grow(std::vector<Ptr>& v, std::size_t n)
+    {
+        if (v.capacity() < n)
+            v.reserve(std::max(n, 2 * v.capacity()));
+    }
+    // Moves the split to index at (within room made before: moves pointers only).
+    void split(std::size_t at) noexcept
+    {
+        while (m_head.size() > at) {
+            m_tail.push_back(std::move(m_head.back()));
+            m_head.pop_back();
+        }
+        while (m_head.size() < at) {
+            m_head.push_back(std::move(m_tail.back()));
+            m_tail.pop_back();
+        }
+    }
+
+    // Frames 0 .. h - 1, and the frames from h on in reverse order.
+    std::vector<Ptr> m_head;
+    std::vector<Ptr> m_tail;
 };
 
 using CFrameList = TFrameList<CFrameData>;

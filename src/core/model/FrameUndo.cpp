@@ -39,39 +39,37 @@ std::vector<int> thinPositions(int n, int m)
     return pos;
 }
 
-// An edit of a list from index `from` to its end: the tail is moved out, rebuilt into
-// `result` and moved back. Every allocation happens in the constructor (which may throw and
-// then has changed nothing); detach() and attach() only move pointers.
+// An edit of a range of a list, made by two splices of the list: the frames of the range are
+// taken out, rebuilt into `result` and spliced back in their place. Every allocation happens
+// in the constructor (which may throw and then has changed nothing); detach() and attach()
+// only move pointers.
 template <class F>
-class TailEdit {
+class RangeEdit {
 public:
-    TailEdit(TFrameList<F>& list, int from, std::size_t resultSize) : m_list(list), m_from(from)
+    // The `count` frames from `first` (held to the list) are rebuilt into resultSize frames.
+    RangeEdit(TFrameList<F>& list, long long first, long long count, std::size_t resultSize)
+        : m_list(list), m_first(std::clamp<long long>(first, 0, list.size()))
     {
-        m_tail.reserve(std::size_t(std::max(list.size() - from, 0)));
+        m_count = std::clamp<long long>(count, 0, list.size() - m_first);
+        m_taken.reserve(std::size_t(m_count));
         m_result.reserve(resultSize);
-        list.reserve(std::size_t(from) + resultSize);
+        list.reserve(std::size_t(list.size() - m_count) + resultSize);
     }
     std::vector<std::unique_ptr<F>>& detach() noexcept
     {
-        for (int i = m_list.size() - 1; i >= m_from; --i)
-            m_tail.push_back(m_list.take(i));
-        std::reverse(m_tail.begin(), m_tail.end());
-        return m_tail;
+        std::vector<std::unique_ptr<F>> none;
+        m_list.splice(m_first, m_count, none, &m_taken);
+        return m_taken;
     }
-    std::vector<std::unique_ptr<F>>& tail() { return m_tail; }
-    // Appends to the rebuilt tail (within the room reserved).
+    // Appends to the rebuilt range (within the room reserved).
     void add(std::unique_ptr<F> f) noexcept { m_result.push_back(std::move(f)); }
-    void attach() noexcept
-    {
-        for (std::unique_ptr<F>& p : m_result)
-            m_list.push_back(std::move(p));
-        m_result.clear();
-    }
+    void attach() noexcept { m_list.splice(m_first, 0, m_result); }
 
 private:
     TFrameList<F>& m_list;
-    int m_from;
-    std::vector<std::unique_ptr<F>> m_tail;
+    long long m_first;
+    long long m_count = 0;
+    std::vector<std::unique_ptr<F>> m_taken;
     std::vector<std::unique_ptr<F>> m_result;
 };
 
@@ -79,10 +77,13 @@ private:
 // so that both stay index for index.
 void alignWY(const FrameTarget& t)
 {
-    if (!t.frames || !t.framesWY)
+    if (!t.frames || !t.framesWY || t.framesWY->size() >= t.frames->size())
         return;
+    std::vector<FrameWY> twins;
+    twins.reserve(std::size_t(t.frames->size() - t.framesWY->size()));
     for (int i = t.framesWY->size(); i < t.frames->size(); ++i)
-        t.framesWY->push_back(makeTwin(*t.frames->at(i)));
+        twins.push_back(makeTwin(*t.frames->at(i)));
+    t.framesWY->splice(t.framesWY->size(), 0, twins);
 }
 
 } // namespace
@@ -330,7 +331,7 @@ FrameWY takeTwin(FrameUndoStep& s, std::vector<FrameWY>& made, std::size_t i) no
 }
 
 // Kinds 0, 1, 2: `pending` frames at start are taken out, the held frames go in their place,
-// the frames taken out become the held frames.
+// the frames taken out become the held frames. One splice of each list.
 bool playReplace(FrameUndoStep& s, bool backwards, const FrameTarget& t)
 {
     CFrameList& list = *t.frames;
@@ -351,37 +352,27 @@ bool playReplace(FrameUndoStep& s, bool backwards, const FrameTarget& t)
     std::vector<FrameWY> outWY;
     out.reserve(std::size_t(take));
     outWY.reserve(std::size_t(take));
-    std::vector<FrameWY> twins;
-    if (wy)
-        twins = twinsToPutBack(s);
-    TailEdit<CFrameData> e(list, int(start), put + std::size_t(size - start - take));
-    std::optional<TailEdit<CFrameDataWY>> ew;
+    list.reserve(std::size_t(size - take) + put);
+    // The 5-channel list is edited where it reaches the start.
+    const bool editWY = wy && start <= wy->size();
     long long wtake = 0;
-    if (wy) {
+    std::vector<FrameWY> twins;
+    std::vector<FrameWY> putWY;
+    if (editWY) {
         const long long wsize = wy->size();
         wtake = std::clamp<long long>(wsize - start, 0, take);
-        if (start <= wsize)
-            ew.emplace(*wy, int(start), put + std::size_t(wsize - start - wtake));
+        twins = twinsToPutBack(s);
+        putWY.reserve(put);
+        wy->reserve(std::size_t(wsize - wtake) + put);
     }
 
-    std::vector<Frame24>& tail = e.detach();
-    for (long long i = 0; i < take; ++i)
-        out.push_back(std::move(tail[std::size_t(i)]));
-    for (Frame24& f : s.frames)
-        e.add(std::move(f));
-    for (std::size_t i = std::size_t(take); i < tail.size(); ++i)
-        e.add(std::move(tail[i]));
-    e.attach();
-    if (ew) {
-        std::vector<FrameWY>& wtail = ew->detach();
-        for (long long i = 0; i < take; ++i)
-            outWY.push_back(i < wtake ? std::move(wtail[std::size_t(i)]) : nullptr);
+    // Nothing below allocates.
+    if (editWY)
         for (std::size_t i = 0; i < put; ++i)
-            ew->add(takeTwin(s, twins, i));
-        for (std::size_t i = std::size_t(wtake); i < wtail.size(); ++i)
-            ew->add(std::move(wtail[i]));
-        ew->attach();
-    }
+            putWY.push_back(takeTwin(s, twins, i));
+    list.splice(start, take, s.frames, &out);
+    if (editWY)
+        wy->splice(start, wtake, putWY, &outWY);
     outWY.resize(out.size());
     s.frames = std::move(out);
     s.framesWY = std::move(outWY);
@@ -400,18 +391,18 @@ bool playRepeat(FrameUndoStep& s, bool backwards, const FrameTarget& t)
     if (start < 0 || n < 0 || m < 1)
         return false;
     if (backwards) {
+        // The range of n x (m + 1) frames keeps every (m + 1)-th.
         const long long span = n * (m + 1);
         if (start + span > size || (wy && start + span > wsize))
             return false;
-        TailEdit<CFrameData> e(list, int(start), std::size_t(size - start - n * m));
-        std::optional<TailEdit<CFrameDataWY>> ew;
+        RangeEdit<CFrameData> e(list, start, span, std::size_t(n));
+        std::optional<RangeEdit<CFrameDataWY>> ew;
         if (wy)
-            ew.emplace(*wy, int(start), std::size_t(wsize - start - n * m));
+            ew.emplace(*wy, start, span, std::size_t(n));
         auto dropCopies = [&](auto& edit) {
-            auto& tail = edit.detach();
-            for (std::size_t i = 0; i < tail.size(); ++i)
-                if (i >= std::size_t(span) || i % std::size_t(m + 1) == 0)
-                    edit.add(std::move(tail[i]));
+            auto& range = edit.detach();
+            for (std::size_t i = 0; i < range.size(); i += std::size_t(m + 1))
+                edit.add(std::move(range[i]));
             edit.attach();
         };
         dropCopies(e);
@@ -433,18 +424,17 @@ bool playRepeat(FrameUndoStep& s, bool backwards, const FrameTarget& t)
             for (long long r = 0; r < m; ++r)
                 copiesWY.push_back(copyOf(*wy->at(start + j)));
     }
-    TailEdit<CFrameData> e(list, int(start), std::size_t(size - start + n * m));
-    std::optional<TailEdit<CFrameDataWY>> ew;
+    RangeEdit<CFrameData> e(list, start, n, std::size_t(n * (m + 1)));
+    std::optional<RangeEdit<CFrameDataWY>> ew;
     if (wy)
-        ew.emplace(*wy, int(start), std::size_t(wsize - start + n * m));
+        ew.emplace(*wy, start, n, std::size_t(n * (m + 1)));
     auto addCopies = [&](auto& edit, auto& made) {
-        auto& tail = edit.detach();
+        auto& range = edit.detach();
         std::size_t c = 0;
-        for (std::size_t i = 0; i < tail.size(); ++i) {
-            edit.add(std::move(tail[i]));
-            if (i < std::size_t(n))
-                for (long long r = 0; r < m; ++r)
-                    edit.add(std::move(made[c++]));
+        for (std::size_t i = 0; i < range.size(); ++i) {
+            edit.add(std::move(range[i]));
+            for (long long r = 0; r < m; ++r)
+                edit.add(std::move(made[c++]));
         }
         edit.attach();
     };
@@ -467,26 +457,25 @@ bool playThin(FrameUndoStep& s, bool backwards, const FrameTarget& t)
     const std::vector<int> pos = thinPositions(int(n), int(m));
     const long long removed = static_cast<long long>(pos.size());
     if (backwards) {
+        // The n - removed frames left get the held frames back between them.
         if (s.frames.size() != pos.size() || start + n - removed > size || (wy && start + n - removed > wsize))
             return false;
         std::vector<FrameWY> twins;
         if (wy)
             twins = twinsToPutBack(s);
-        TailEdit<CFrameData> e(list, int(start), std::size_t(size - start + removed));
-        std::optional<TailEdit<CFrameDataWY>> ew;
+        RangeEdit<CFrameData> e(list, start, n - removed, std::size_t(n));
+        std::optional<RangeEdit<CFrameDataWY>> ew;
         if (wy)
-            ew.emplace(*wy, int(start), std::size_t(wsize - start + removed));
+            ew.emplace(*wy, start, n - removed, std::size_t(n));
         auto putBack = [&](auto& edit, auto&& held) {
-            auto& tail = edit.detach();
+            auto& range = edit.detach();
             std::size_t k = 0, j = 0;
             for (long long i = 0; i < n; ++i) {
                 if (k < pos.size() && pos[k] == i)
                     edit.add(held(k++));
                 else
-                    edit.add(std::move(tail[j++]));
+                    edit.add(std::move(range[j++]));
             }
-            for (; j < tail.size(); ++j)
-                edit.add(std::move(tail[j]));
             edit.attach();
         };
         putBack(e, [&](std::size_t k) { return std::move(s.frames[k]); });
@@ -502,19 +491,19 @@ bool playThin(FrameUndoStep& s, bool backwards, const FrameTarget& t)
     std::vector<FrameWY> outWY;
     out.reserve(pos.size());
     outWY.reserve(pos.size());
-    TailEdit<CFrameData> e(list, int(start), std::size_t(size - start - removed));
-    std::optional<TailEdit<CFrameDataWY>> ew;
+    RangeEdit<CFrameData> e(list, start, n, std::size_t(n - removed));
+    std::optional<RangeEdit<CFrameDataWY>> ew;
     if (wy)
-        ew.emplace(*wy, int(start), std::size_t(wsize - start - removed));
+        ew.emplace(*wy, start, n, std::size_t(n - removed));
     auto takeOut = [&](auto& edit, auto& taken) {
-        auto& tail = edit.detach();
+        auto& range = edit.detach();
         std::size_t k = 0;
-        for (std::size_t i = 0; i < tail.size(); ++i) {
+        for (std::size_t i = 0; i < range.size(); ++i) {
             if (k < pos.size() && std::size_t(pos[k]) == i) {
-                taken.push_back(std::move(tail[i]));
+                taken.push_back(std::move(range[i]));
                 ++k;
             } else {
-                edit.add(std::move(tail[i]));
+                edit.add(std::move(range[i]));
             }
         }
         edit.attach();

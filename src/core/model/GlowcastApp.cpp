@@ -35,6 +35,10 @@ void CGlowcastApp::FreeLampMask()
 {
     m_lampMask.clear();
     m_lampMask.shrink_to_fit();
+    m_otherLampMask.clear();
+    m_otherLampMask.shrink_to_fit();
+    m_otherMaskRows = m_otherMaskCols = 0;
+    ++m_lampMaskGeneration;
 }
 
 void CGlowcastApp::ResetState()

@@ -44,7 +44,7 @@ public:
     QString SettingsPath() const;
     // Deletes the per-run temp folder with its content (also done by the destructor).
     void ReleaseTempDir();
-    // Frees the lamp mask (it is rebuilt when next needed).
+    // Frees the lamp masks (they are rebuilt when next needed).
     void FreeLampMask();
     // Start values of every member, for tests; makes no new temp folder.
     void ResetState();
@@ -75,6 +75,12 @@ public:
     std::uint8_t m_firstInstance = 1;
     bool m_mini = false;
     std::vector<std::uint8_t> m_lampMask; // m_rows x m_cols bytes when built, empty otherwise
+    // The mask of the last other size asked for (frames not of the matrix size), with its
+    // size; and the count of FreeLampMask calls (LampMask.h).
+    std::vector<std::uint8_t> m_otherLampMask;
+    std::int32_t m_otherMaskRows = 0;
+    std::int32_t m_otherMaskCols = 0;
+    std::uint64_t m_lampMaskGeneration = 0;
     std::int32_t m_skin = 0;
 };
 

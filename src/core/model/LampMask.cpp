@@ -20,15 +20,8 @@ std::size_t maskBytes(int rows, int cols)
     return std::size_t(rows) * std::size_t(cols);
 }
 
-// The mask of a frame's size: the application's for the current matrix, else one built into
-// scratch.
-std::span<const std::uint8_t> maskForSize(int rows, int cols, std::vector<std::uint8_t>& scratch)
-{
-    if (rows == theApp.m_rows && cols == theApp.m_cols)
-        return GetLampMask();
-    scratch = BuildLampMask(rows, cols);
-    return scratch;
-}
+// The mask of a frame's size (kept by the application, see LampMaskOfSize).
+std::span<const std::uint8_t> maskForSize(int rows, int cols) { return LampMaskOfSize(rows, cols); }
 
 // Calls f(x) for every marked column of one mask row, left to right, skipping runs of
 // unmarked cells eight at a time.
@@ -93,8 +86,7 @@ void compactInto(CFrameData& frame)
     if (!frame.HasBody())
         return;
     const int rows = frame.Height(), cols = frame.Width();
-    std::vector<std::uint8_t> scratch;
-    const std::span<const std::uint8_t> mask = maskForSize(rows, cols, scratch);
+    const std::span<const std::uint8_t> mask = maskForSize(rows, cols);
     std::vector<std::uint8_t>& lamps = frame.Lamps();
     if (mask.size() != maskBytes(rows, cols)) {
         lamps.clear();
@@ -159,7 +151,22 @@ const std::vector<std::uint8_t>& GetLampMask()
     return theApp.m_lampMask;
 }
 
+const std::vector<std::uint8_t>& LampMaskOfSize(int rows, int cols)
+{
+    if (rows == theApp.m_rows && cols == theApp.m_cols)
+        return GetLampMask();
+    if (theApp.m_otherMaskRows != rows || theApp.m_otherMaskCols != cols
+        || theApp.m_otherLampMask.size() != maskBytes(rows, cols) || theApp.m_otherLampMask.empty()) {
+        theApp.m_otherLampMask = BuildLampMask(rows, cols);
+        theApp.m_otherMaskRows = rows;
+        theApp.m_otherMaskCols = cols;
+    }
+    return theApp.m_otherLampMask;
+}
+
 void DiscardLampMask() { theApp.FreeLampMask(); }
+
+std::uint64_t LampMaskGeneration() { return theApp.m_lampMaskGeneration; }
 
 std::size_t CountLamps(std::span<const std::uint8_t> mask)
 {
@@ -182,8 +189,7 @@ void ExpandFrame(CFrameData& frame)
     if (frame.HasBody())
         return;
     frame.AllocateBody();
-    std::vector<std::uint8_t> scratch;
-    const std::span<const std::uint8_t> mask = maskForSize(frame.Height(), frame.Width(), scratch);
+    const std::span<const std::uint8_t> mask = maskForSize(frame.Height(), frame.Width());
     expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), mask, frame.Body());
 }
 
@@ -207,9 +213,8 @@ bool ExpandFrameInto(const CFrameData& frame, std::span<std::uint8_t> body, std:
         std::memcpy(body.data(), frame.Body(), frame.BodyBytes());
         return true;
     }
-    std::vector<std::uint8_t> scratch;
     if (mask.empty())
-        mask = maskForSize(frame.Height(), frame.Width(), scratch);
+        mask = maskForSize(frame.Height(), frame.Width());
     expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), mask, body.data());
     return true;
 }

@@ -5,8 +5,9 @@
 // The mask has rows x cols bytes in top-down order (index = row x cols + column, row 0 = the
 // top row of the picture): 1 where some port of some controller of g_ctrlData (ports 0 ..
 // port count - 1) lists the cell, 0 elsewhere; cell codes outside the grid are skipped.
-// CGlowcastApp::m_lampMask holds the mask of the current matrix; it is built when first
-// needed and discarded when the wiring or the matrix changes.
+// CGlowcastApp::m_lampMask holds the mask of the current matrix, m_otherLampMask that of one
+// other size; they are built when first needed and discarded when the wiring or the matrix
+// changes.
 //
 // The lamp buffer of a frame holds 3 bytes (B, G, R) per marked cell, in stored-body order:
 // stored row 0 (the bottom row, mask row rows - 1) first, each row from left to right.
@@ -27,8 +28,15 @@ std::vector<std::uint8_t> BuildLampMask(int rows, int cols);
 // The mask of the current matrix (CGlowcastApp::m_rows x m_cols) in CGlowcastApp::m_lampMask,
 // built when missing or made for another size.
 const std::vector<std::uint8_t>& GetLampMask();
-// Frees CGlowcastApp::m_lampMask; the next use builds it anew.
+// The mask of rows x cols for the current wiring: the matrix's (GetLampMask) for the matrix
+// size, else the one kept for the last other size asked for (CGlowcastApp::m_otherLampMask,
+// built when another size is asked for). Valid until the next call or DiscardLampMask.
+const std::vector<std::uint8_t>& LampMaskOfSize(int rows, int cols);
+// Frees CGlowcastApp::m_lampMask and the mask of another size; the next use builds them anew.
 void DiscardLampMask();
+// Changes with every discard of the masks (the wiring or the matrix changed): a picture made
+// through a mask stands while it stays the same.
+std::uint64_t LampMaskGeneration();
 // The number of marked cells of a mask.
 std::size_t CountLamps(std::span<const std::uint8_t> mask);
 

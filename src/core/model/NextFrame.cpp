@@ -16,12 +16,13 @@ namespace {
 void refuseForMemory() { FrameModelUi().ShowMemoryShortMessage(); }
 
 // Whether a frame may be handed out on the list: never without one, and not (with the memory
-// message) while the memory load is 99 percent or more.
+// message) while the memory load is 99 percent or more. The load is asked once per frame, of
+// the probe's recent reading (so /proc/meminfo is not read for every frame of a run).
 bool mayHandOut(const void* list)
 {
     if (!list)
         return false;
-    if (gc::MemoryProbe::memoryLoad() >= 99) {
+    if (gc::MemoryProbe::recentMemoryLoad() >= gc::MemoryProbe::kRefusalLoad) {
         refuseForMemory();
         return false;
     }

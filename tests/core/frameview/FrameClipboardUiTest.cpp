@@ -351,6 +351,33 @@ TEST_F(FrameClipboardUi, TooManyFramesForTheClipboard)
     EXPECT_TRUE(clipboardBlock().isEmpty());
 }
 
+TEST_F(FrameClipboardUi, APasteThatMemoryCannotHoldIsRefusedBeforeAnyQuestion)
+{
+    // 100 frames of 1 x 1 for a set of 256 x 256 (about 19 MiB of new frames) with 1 MiB
+    // available: the memory message alone (not the question about the other size), nothing
+    // pasted.
+    makeSet(1, 1, 100);
+    QByteArray bytes;
+    ASSERT_TRUE(FrameClipboardBlock::Encode(*g_pFrames, 0, 100, bytes));
+    ResetSharedState();
+    makeSet(256, 256, 2);
+    putOnClipboard(bytes);
+    gc::MemoryProbe::setAvailableOverride(1u << 20);
+    gc::ScopedMessageResponder answers;
+    answers.setDefaultAnswer(gc::IDYES);
+    view->OnEditPaste();
+    EXPECT_EQ(answers.texts(), QStringList{g_langTexts.m_msgMemoryFull});
+    EXPECT_EQ(g_pFrames->size(), 2);
+    EXPECT_EQ(view->History().UndoCount(), 0);
+    // With room enough, the question and then the paste.
+    gc::MemoryProbe::clearOverride();
+    answers.clear();
+    view->OnEditPaste();
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].startsWith(QStringLiteral("The rows or cols is dissimilar.")));
+    EXPECT_EQ(g_pFrames->size(), 102);
+}
+
 TEST_F(FrameClipboardUi, InsertFrameCommand)
 {
     makeSet(4, 3, 5);

@@ -515,6 +515,101 @@ TEST_F(FrameCommands, PasteInWYModeUsesTheCompanionOnlyWhenItFits)
     EXPECT_EQ(g_pFrames->size(), 5);
 }
 
+TEST_F(FrameCommands, CutAndPasteBackKeepTheFiveChannelListAligned)
+{
+    // W/Y mode: frames 3 to 6 of 8 cut and pasted back at the same place with their
+    // companion; every index holds the same picture in both lists (the W mark 100 + i names
+    // the twin), through the edits and their undos; a cut of every frame leaves one black
+    // frame in each list.
+    theApp.m_useWY = 1;
+    makeSet(5, 3, 8);
+    const std::vector<int> all{10, 20, 30, 40, 50, 60, 70, 80};
+    auto marks = [] {
+        std::vector<int> m;
+        for (const auto& f : *g_pFramesWY)
+            m.push_back(f->Row(0)[3]);
+        return m;
+    };
+    const std::vector<int> allMarks{100, 101, 102, 103, 104, 105, 106, 107};
+    QByteArray bytes;
+    std::vector<std::uint8_t> companion;
+    std::int32_t cur = 7;
+    ASSERT_EQ(fops::CutFrames(CurrentFrameTarget(), 2, 4, nullptr, history, cur, bytes, &companion), EditResult::Done);
+    EXPECT_EQ(tags(), (std::vector<int>{10, 20, 70, 80}));
+    EXPECT_EQ(tagsWY(), tags());
+    EXPECT_EQ(marks(), (std::vector<int>{100, 101, 106, 107}));
+    FrameClipboardBlock b;
+    ASSERT_TRUE(FrameClipboardBlock::Decode(bytes, b));
+    const CellRect whole = fops::WholeArea(CurrentFrameTarget());
+    ASSERT_EQ(fops::PasteInsert(b, whole, 2, CurrentFrameTarget(), companion, &history), EditResult::Done);
+    EXPECT_EQ(tags(), all);
+    EXPECT_EQ(tagsWY(), all);
+    EXPECT_EQ(marks(), allMarks);
+    ASSERT_TRUE(history.Undo(CurrentFrameTarget())); // the paste
+    EXPECT_EQ(tagsWY(), tags());
+    EXPECT_EQ(marks(), (std::vector<int>{100, 101, 106, 107}));
+    ASSERT_TRUE(history.Undo(CurrentFrameTarget())); // the cut
+    EXPECT_EQ(tags(), all);
+    EXPECT_EQ(tagsWY(), all);
+    EXPECT_EQ(marks(), allMarks);
+
+    ASSERT_EQ(fops::CutFrames(CurrentFrameTarget(), 0, 8, nullptr, history, cur, bytes, &companion), EditResult::Done);
+    ASSERT_EQ(g_pFrames->size(), 1);
+    ASSERT_EQ(g_pFramesWY->size(), 1);
+    EXPECT_EQ(tagsWY(), (std::vector<int>{0}));
+    EXPECT_EQ(marks(), (std::vector<int>{0}));
+    ASSERT_TRUE(history.Undo(CurrentFrameTarget()));
+    EXPECT_EQ(tagsWY(), all);
+    EXPECT_EQ(marks(), allMarks);
+}
+
+TEST_F(FrameCommands, PasteRefusesBeforeMakingFramesThatMemoryCannotHold)
+{
+    // 100 frames of 1 x 1 pasted into a set of 256 x 256: each becomes a frame of 192 KiB
+    // (in W/Y mode with a twin of 320 KiB), about 19 MiB (51 MiB) in all. With 30 MiB
+    // available the 24-bit paste goes ahead and the W/Y paste is refused; with 1 MiB both
+    // are, before any frame is made.
+    makeSet(1, 1, 100);
+    const FrameClipboardBlock b = blockOf(*g_pFrames, 0, 100, CellRect{0, 0, 1, 1});
+    const struct {
+        bool wy;
+        std::uint64_t available;
+        EditResult want;
+    } cases[] = {
+        {false, 30u << 20, EditResult::Done},
+        {true, 30u << 20, EditResult::MemoryShort},
+        {false, 1u << 20, EditResult::MemoryShort},
+        {true, 1u << 20, EditResult::MemoryShort},
+        {true, 60u << 20, EditResult::Done},
+    };
+    for (const auto& c : cases) {
+        ResetSharedState();
+        history.Clear();
+        theApp.m_useWY = c.wy ? 1 : 0;
+        makeSet(256, 256, 2);
+        gc::MemoryProbe::setAvailableOverride(c.available);
+        const FrameTarget t = CurrentFrameTarget();
+        int inserted = -1;
+        EXPECT_EQ(fops::PasteInsert(b, fops::WholeArea(t), 1, t, {}, &history, &inserted), c.want)
+            << c.wy << " " << c.available;
+        const bool done = c.want == EditResult::Done;
+        EXPECT_EQ(inserted, done ? 100 : 0);
+        EXPECT_EQ(g_pFrames->size(), done ? 102 : 2);
+        if (c.wy)
+            EXPECT_EQ(g_pFramesWY->size(), g_pFrames->size());
+        EXPECT_EQ(history.UndoCount(), done ? 1 : 0);
+        gc::MemoryProbe::clearOverride();
+    }
+    // The clipboard's largest block of 1 x 1 frames (65535 of them, 262 KB) for a set of
+    // 1024 x 1024 asks for about 206 GB: refused on a machine with 8 GiB available.
+    ResetSharedState();
+    ASSERT_TRUE(g_frameManager.Add(1024, 1024));
+    gc::MemoryProbe::setAvailableOverride(std::uint64_t(8) << 30);
+    EXPECT_GT(fops::PasteBytes(65535, CurrentFrameTarget()), std::uint64_t(200) * 1000 * 1000 * 1000);
+    EXPECT_FALSE(fops::PasteFits(65535, CurrentFrameTarget()));
+    EXPECT_TRUE(fops::PasteFits(1000, CurrentFrameTarget()));
+}
+
 TEST_F(FrameCommands, OnlyBlocksOfTheirExactLength)
 {
     makeSet(5, 2, 2);

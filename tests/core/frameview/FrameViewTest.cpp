@@ -265,6 +265,70 @@ TEST_F(FrameView, MiniModeDrawsTheLampBufferAndKeepsTheFrameCompact)
     EXPECT_FALSE(f.HasBody());
 }
 
+TEST_F(FrameView, MiniModeRedrawsACompactedFrameWhenWhatItIsMadeOfChanges)
+{
+    // The picture of a compacted frame is kept between paints: each thing it is made of (the
+    // lamp buffer, the wiring, the background colour, the frame shown, a frame of another
+    // size with its own mask) changed shows at the next paint.
+    theApp.m_mini = true;
+    theApp.m_bgColor = {0x11, 0x22, 0x33};
+    auto wire = [](std::vector<std::uint32_t> cells) {
+        g_ctrlData.clear();
+        auto c = std::make_unique<CCtrlData>(std::uint8_t(0));
+        c->m_ports[0] = std::move(cells);
+        c->m_portCount = 1;
+        g_ctrlData.push_back(std::move(c));
+        DiscardLampMask();
+    };
+    wire({(0u << 16) | 1u, (2u << 16) | 3u});
+    CFrameData& f = *g_pFrames->at(0);
+    CompactFrame(&f, &f);
+    view->m_showGrid = 0;
+    view->m_centerX = 200;
+    view->m_centerY = 150;
+    QImage img = grab();
+    EXPECT_EQ(cellPixel(img, 1, 0), cellColour(1, 0) & 0xFFFFFF);
+
+    // The lamp buffer, in stored order: (row 2, col 3) first, then (row 0, col 1).
+    f.Lamps() = {1, 2, 3, 4, 5, 6};
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 3, 2), 0x030201u);
+    EXPECT_EQ(cellPixel(img, 1, 0), 0x060504u);
+    // The wiring: only (row 1, col 0), which takes the buffer's first lamp.
+    wire({(1u << 16) | 0u});
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 0, 1), 0x030201u);
+    EXPECT_EQ(cellPixel(img, 1, 0), 0x332211u);
+    EXPECT_EQ(cellPixel(img, 3, 2), 0x332211u);
+    // The background colour.
+    theApp.m_bgColor = {0x44, 0x55, 0x66};
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 1, 0), 0x665544u);
+    EXPECT_EQ(cellPixel(img, 0, 1), 0x030201u);
+
+    // A compacted frame of 2 x 2 (stored row y shows in matrix row 2 - y): its own mask, where
+    // (row 1, col 0) is its stored row 0, column 0.
+    auto small = std::make_unique<CFrameData>(2, 2, std::uint8_t(0x70), std::uint8_t(0x80), std::uint8_t(0x90));
+    CompactFrame(small.get(), small.get());
+    ASSERT_EQ(small->Lamps().size(), 3u);
+    g_pFrames->push_back(std::move(small));
+    g_curFrame = 1;
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 0, 2), 0x708090u);
+    EXPECT_EQ(cellPixel(img, 1, 2), 0x665544u);
+    EXPECT_EQ(cellPixel(img, 1, 1), 0x665544u);
+    wire({(0u << 16) | 1u}); // its stored row 1, column 1
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 1, 1), 0x708090u);
+    EXPECT_EQ(cellPixel(img, 0, 2), 0x665544u);
+    // Back to the first frame: its own picture, through the wiring of now.
+    g_curFrame = 0;
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 1, 0), 0x030201u);
+    EXPECT_EQ(cellPixel(img, 0, 1), 0x665544u);
+    EXPECT_FALSE(f.HasBody());
+}
+
 TEST_F(FrameView, SelectionTrackerInBlockMode)
 {
     for (int y = 0; y < 3; ++y)

@@ -874,6 +874,37 @@ TEST_F(NextFrameTest, ShortMemoryRefusesWithTheMessage)
     EXPECT_NE(NextFrame(0, 0, 6, 4, 0), nullptr);
 }
 
+namespace {
+int g_memInfoReads = 0;
+QByteArray countedMemInfo()
+{
+    ++g_memInfoReads;
+    return "MemTotal: 1000 kB\nMemAvailable: 500 kB\n";
+}
+} // namespace
+
+TEST_F(NextFrameTest, AGeneratorsFramesReadTheMemoryStatusNowAndThen)
+{
+    // 640 frames handed out in a row, from the machine's numbers (no override): the memory
+    // status is read about once per 64 frames (or per few milliseconds), not per frame; and a
+    // full memory set meanwhile is refused at the next frame.
+    gc::MemoryProbe::clearOverride();
+    gc::MemoryProbe::setReader(&countedMemInfo);
+    const std::unique_ptr<void, void (*)(void*)> restore(&g_memInfoReads,
+                                                          [](void*) { gc::MemoryProbe::setReader(nullptr); });
+    g_memInfoReads = 0;
+    for (int i = 0; i < 640; ++i)
+        ASSERT_NE(NextFrame(0, 0, 6, 4, 0), nullptr) << i;
+    EXPECT_GE(g_memInfoReads, 1);
+    EXPECT_LT(g_memInfoReads, 640 / 4);
+    EXPECT_EQ(g_pFrames->size(), 641);
+    EXPECT_EQ(g_curFrame, 640);
+    gc::MemoryProbe::setOverride(99);
+    ui.events.clear();
+    EXPECT_EQ(NextFrame(0, 0, 6, 4, 0), nullptr);
+    EXPECT_EQ(ui.events, QStringList{"memory"});
+}
+
 TEST_F(NextFrameTest, NoCurrentFrameGivesNullWithoutAMessage)
 {
     frames(2);

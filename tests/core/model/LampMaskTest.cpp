@@ -257,3 +257,33 @@ TEST_F(LampMask, SelectingASetOfAnotherSizeRebuildsTheMask)
     g_frameManager.Delete(1);
     EXPECT_TRUE(theApp.m_lampMask.empty()) << "deleting a set in mini mode discards the mask";
 }
+
+TEST_F(LampMask, TheMaskOfAnotherSizeIsKeptUntilTheMasksAreDiscarded)
+{
+    matrix(4, 3);
+    wireCells({{0, 1}, {1, 0}});
+    // The matrix size: the matrix's own mask.
+    EXPECT_EQ(&LampMaskOfSize(3, 4), &GetLampMask());
+    // Another size: built once, the same bytes at the next call.
+    const std::vector<std::uint8_t> want = BuildLampMask(2, 2);
+    const std::uint8_t* kept = LampMaskOfSize(2, 2).data();
+    EXPECT_EQ(LampMaskOfSize(2, 2), want);
+    EXPECT_EQ(LampMaskOfSize(2, 2).data(), kept);
+    EXPECT_EQ(LampMaskOfSize(2, 2), (std::vector<std::uint8_t>{0, 1, 1, 0}));
+    // A third size replaces it.
+    EXPECT_EQ(LampMaskOfSize(1, 3), (std::vector<std::uint8_t>{0, 1, 0}));
+    // New wiring, discarded masks: a new generation and masks of the new wiring.
+    const std::uint64_t generation = LampMaskGeneration();
+    wireCells({{1, 1}});
+    EXPECT_NE(LampMaskGeneration(), generation);
+    EXPECT_EQ(LampMaskOfSize(2, 2), (std::vector<std::uint8_t>{0, 0, 0, 1}));
+    EXPECT_EQ(LampMaskOfSize(3, 4), BuildLampMask(3, 4));
+    // A compacted frame of that size goes through it: its one wired cell is stored row 0,
+    // column 1.
+    CFrameData f(2, 2, std::uint8_t(0x30), std::uint8_t(0x20), std::uint8_t(0x10));
+    CompactFrame(&f, &f);
+    ASSERT_EQ(f.Lamps().size(), 3u);
+    ExpandFrame(f);
+    EXPECT_EQ(px(f, 1, 0), (Px3{0x10, 0x20, 0x30}));
+    EXPECT_EQ(px(f, 0, 0), kBg);
+}
