@@ -1,5 +1,6 @@
 // The editor's own texts: messages, labels, captions, format strings and name lists that the code
-// shows itself, in simplified Chinese, traditional Chinese or English. Dialog layouts, menus and
+// shows itself, in simplified Chinese, traditional Chinese or English; among them every text of
+// the side panel (Design and Color tabs) and of the frame bar. Dialog layouts, menus and
 // toolbars come from the language resources instead.
 //
 // Every entry is a named public member of CLangTexts. The one instance, g_langTexts, is filled by
