@@ -197,19 +197,20 @@ void CDlgMF::OnChangeFrameNumber()
     if (theApp.m_pMainFrame)
         theApp.m_pMainFrame->SetStatusText(4, gcFormat(g_langTexts.m_fmtFrames, count));
     const int view = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_curViewId : mainframe::kViewFrames;
-    if (n - 1 == g_curFrame) {
-        // The frame may have changed all the same (a generator, playback): its colours.
-        if (view == mainframe::kViewFrames && theApp.m_pMainView)
-            theApp.m_pMainView->RefreshStatus();
-        return;
-    }
+    const bool moved = n - 1 != g_curFrame;
     g_curFrame = n - 1;
     if (view == mainframe::kViewFrames) {
         if (theApp.m_pMainView) {
-            theApp.m_pMainView->update();
+            if (moved)
+                theApp.m_pMainView->update();
+            // Its panes follow even when the number stays (a generator, playback).
             theApp.m_pMainView->RefreshStatus();
         }
-    } else if (view == mainframe::kViewSphere) {
+        return;
+    }
+    if (!moved)
+        return;
+    if (view == mainframe::kViewSphere) {
         if (theApp.m_pSphereView)
             theApp.m_pSphereView->update();
     } else if (theApp.m_pEffectView) {
