@@ -1,6 +1,7 @@
 #include "generators/DlgColor.h"
 
 #include "core/model/GlowcastApp.h"
+#include "core/app/LangTexts.h"
 #include "core/controls/ColorPickerBtn.h"
 #include "core/controls/XPButton.h"
 #include "platform/AppPaths.h"
@@ -186,7 +187,7 @@ CDlgColor::~CDlgColor()
 void CDlgColor::buildControls()
 {
     // The strip's placeholder: shown while the sequence is empty.
-    auto* strip = new QLabel(tr("No colours"), this);
+    auto* strip = new QLabel(g_langTexts.m_lblNoColours, this);
     strip->setGeometry(kStripRect);
     strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     strip->setAlignment(Qt::AlignCenter);
@@ -194,27 +195,26 @@ void CDlgColor::buildControls()
     setItem(IDC_STRIP, strip);
 
     int y = kStripRect.bottom() + 8;
-    label(tr("Colours:"), this, QRect(6, y + 2, 52, 20));
+    label(g_langTexts.m_lblColours, this, QRect(6, y + 2, 52, 20));
     auto* count = new QLineEdit(this);
     count->setGeometry(58, y, 48, 22);
     count->setReadOnly(true);
     count->setFocusPolicy(Qt::NoFocus);
     setItem(IDC_COUNT, count);
-    auto* clear = new QPushButton(tr("Clear"), this);
+    auto* clear = new QPushButton(g_langTexts.m_lblClear, this);
     clear->setGeometry(112, y - 1, 64, 24);
-    clear->setToolTip(tr("Empty the sequence"));
+    clear->setToolTip(g_langTexts.m_tipClear);
     setItem(IDC_CLEAR, clear);
-    auto* del = new QPushButton(tr("Delete"), this);
+    auto* del = new QPushButton(g_langTexts.m_lblDelete, this);
     del->setGeometry(180, y - 1, 64, 24);
-    del->setToolTip(tr("Delete the last colour; with Shift the colour at the marker; with Ctrl every colour "
-                       "after the marker"));
+    del->setToolTip(g_langTexts.m_tipDelete);
     setItem(IDC_DELETE, del);
     connect(clear, &QPushButton::clicked, this, &CDlgColor::OnClear);
     connect(del, &QPushButton::clicked, this, [this] { OnDelete(QGuiApplication::queryKeyboardModifiers()); });
 
     // The gradient.
     y += 30;
-    auto* bySize = new QRadioButton(tr("Step size"), this);
+    auto* bySize = new QRadioButton(g_langTexts.m_lblStepSize, this);
     bySize->setGeometry(6, y, 96, 22);
     setItem(IDC_BY_STEP_SIZE, bySize);
     auto* stepSize = new QLineEdit(this);
@@ -222,7 +222,7 @@ void CDlgColor::buildControls()
     stepSize->setValidator(new QIntValidator(0, 999999, stepSize));
     setItem(IDC_STEP_SIZE, stepSize);
     y += 26;
-    auto* byCount = new QRadioButton(tr("Step count"), this);
+    auto* byCount = new QRadioButton(g_langTexts.m_lblStepCount, this);
     byCount->setGeometry(6, y, 96, 22);
     setItem(IDC_BY_STEP_COUNT, byCount);
     auto* stepCount = new QLineEdit(this);
@@ -230,13 +230,13 @@ void CDlgColor::buildControls()
     stepCount->setValidator(new QIntValidator(0, 999999, stepCount));
     setItem(IDC_STEP_COUNT, stepCount);
     // Beside the gradient: the W and Y rules.
-    auto* wRule = new QCheckBox(tr("Grey as W"), this);
+    auto* wRule = new QCheckBox(g_langTexts.m_lblGreyAsW, this);
     wRule->setGeometry(160, y - 26, 86, 22);
-    wRule->setToolTip(tr("Grey colours become W levels"));
+    wRule->setToolTip(g_langTexts.m_tipGreyAsW);
     setItem(IDC_W_RULE, wRule);
-    auto* yRule = new QCheckBox(tr("Yellow as Y"), this);
+    auto* yRule = new QCheckBox(g_langTexts.m_lblYellowAsY, this);
     yRule->setGeometry(160, y, 86, 22);
-    yRule->setToolTip(tr("Colours with R = G and B = 0 become Y levels"));
+    yRule->setToolTip(g_langTexts.m_tipYellowAsY);
     setItem(IDC_Y_RULE, yRule);
     auto* gradientGroup = new QButtonGroup(this);
     gradientGroup->addButton(bySize);
@@ -244,25 +244,25 @@ void CDlgColor::buildControls()
 
     // The pickers.
     y += 34;
-    label(tr("Colour"), this, QRect(6, y + 3, 70, 20));
+    label(g_langTexts.m_lblColour, this, QRect(6, y + 3, 70, 20));
     m_colourPicker = new CColorPickerBtn(this);
     m_colourPicker->setGeometry(80, y, 100, 26);
-    m_colourPicker->setToolTip(tr("The drawing colour; chosen with Ctrl held, it is added to the sequence"));
+    m_colourPicker->setToolTip(g_langTexts.m_tipColour);
     setItem(IDC_COLOR, m_colourPicker);
     // A picker reports a colour chosen from its palette with clicked().
     connect(m_colourPicker, &CColorPickerBtn::clicked, this,
             [this] { OnColourPicked(GetColor(), QGuiApplication::queryKeyboardModifiers()); });
     y += 30;
-    label(tr("Background"), this, QRect(6, y + 3, 70, 20));
+    label(g_langTexts.m_lblBackground, this, QRect(6, y + 3, 70, 20));
     m_bgPicker = new CColorPickerBtn(this);
     m_bgPicker->setGeometry(80, y, 100, 26);
-    m_bgPicker->setToolTip(tr("The background colour of new frames"));
+    m_bgPicker->setToolTip(g_langTexts.m_tipBackground);
     setItem(IDC_BACKGROUND, m_bgPicker);
     connect(m_bgPicker, &CColorPickerBtn::clicked, this, &CDlgColor::OnBackgroundButton);
 
     // The library.
     y += 38;
-    label(tr("Library"), this, QRect(6, y, 100, 18));
+    label(g_langTexts.m_lblLibrary, this, QRect(6, y, 100, 18));
     y += 18;
     m_libraryCombo = new QComboBox(this);
     m_libraryCombo->setGeometry(6, y, 238, 26);
@@ -271,10 +271,10 @@ void CDlgColor::buildControls()
     setItem(IDC_LIBRARY, m_libraryCombo);
     connect(m_libraryCombo, &QComboBox::activated, this, [this](int) { LoadFromLibrary(); });
     y += 30;
-    auto* save = new QPushButton(tr("Save to library"), this);
+    auto* save = new QPushButton(g_langTexts.m_lblLibrarySave, this);
     save->setGeometry(6, y, 117, 24);
     setItem(IDC_LIB_SAVE, save);
-    auto* remove = new QPushButton(tr("Delete from library"), this);
+    auto* remove = new QPushButton(g_langTexts.m_lblLibraryDelete, this);
     remove->setGeometry(127, y, 117, 24);
     setItem(IDC_LIB_DELETE, remove);
     connect(save, &QPushButton::clicked, this, &CDlgColor::SaveToLibrary);
@@ -282,28 +282,28 @@ void CDlgColor::buildControls()
 
     // The frame view's drawing tools.
     y += 40;
-    label(tr("Drawing tools"), this, QRect(6, y, 200, 18));
+    label(g_langTexts.m_lblDrawingTools, this, QRect(6, y, 200, 18));
     y += 20;
-    static const char* const toolNames[] = {
-        QT_TR_NOOP("Select"), QT_TR_NOOP("Pencil"), QT_TR_NOOP("Line"),
-        QT_TR_NOOP("Rectangle"), QT_TR_NOOP("Ellipse"), QT_TR_NOOP("Fill"),
+    const QString* const toolNames[] = {
+        &g_langTexts.m_toolSelect, &g_langTexts.m_toolPencil,  &g_langTexts.m_toolLine,
+        &g_langTexts.m_toolRectangle, &g_langTexts.m_toolEllipse, &g_langTexts.m_toolFill,
     };
     for (int i = 0; i < 6; ++i) {
         auto* b = new CXPButton(this);
         b->setGeometry(6 + i * 40, y, 36, 32);
-        b->setToolTip(tr(toolNames[i]));
+        b->setToolTip(*toolNames[i]);
         m_toolButtons[static_cast<std::size_t>(i)] = b;
         setItem(IDC_TOOL_FIRST + i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { OnToolButton(i); });
     }
     setToolPictures();
     y += 40;
-    label(tr("Pen width"), this, QRect(6, y + 2, 70, 20));
+    label(g_langTexts.m_lblPenWidth, this, QRect(6, y + 2, 70, 20));
     auto* pen = new QSpinBox(this);
     pen->setGeometry(80, y, 60, 24);
     pen->setRange(1, 99);
     setItem(IDC_PEN_WIDTH, pen);
-    auto* fill = new QCheckBox(tr("Filled"), this);
+    auto* fill = new QCheckBox(g_langTexts.m_lblFilled, this);
     fill->setGeometry(150, y, 90, 24);
     setItem(IDC_FILL, fill);
 }
@@ -466,7 +466,7 @@ void CDlgColor::listLibrary(const ColorLibrary& library)
         wheelColours.push_back(e.m_color);
     m_thumbs.push_back(Thumbnail(wheelColours));
     m_libraryCombo->addItem(QIcon(m_thumbs.back()), QString());
-    m_libraryCombo->setItemData(0, tr("The default colour wheel"), Qt::ToolTipRole);
+    m_libraryCombo->setItemData(0, g_langTexts.m_tipDefaultWheel, Qt::ToolTipRole);
 
     for (int k = 1; k <= m_library.Count(); ++k) {
         m_thumbs.push_back(Thumbnail(m_library.Colours(k)));

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -190,15 +191,15 @@ CDlgDesign::CDlgDesign(QWidget* parent) : CPanelDialog(IDD, parent)
     auto* count = new QLineEdit(this);
     setItem(IDC_COUNT, count);
     grid->addWidget(count, 0, 1);
-    auto* stepLabel = new QLabel(tr("Step:"), this);
+    auto* stepLabel = new QLabel(g_langTexts.m_lblStep, this);
     grid->addWidget(stepLabel, 1, 0);
     auto* step = new QLineEdit(this);
     setItem(IDC_STEP, step);
     grid->addWidget(step, 1, 1);
-    auto* wrap = new QCheckBox(tr("Wrap"), this);
+    auto* wrap = new QCheckBox(g_langTexts.m_lblWrap, this);
     setItem(IDC_WRAP, wrap);
     grid->addWidget(wrap, 2, 0, 1, 2);
-    auto* dirLabel = new QLabel(tr("Direction:"), this);
+    auto* dirLabel = new QLabel(g_langTexts.m_lblDirection, this);
     grid->addWidget(dirLabel, 3, 0);
     auto* direction = new QComboBox(this);
     setItem(IDC_DIRECTION, direction);
@@ -206,7 +207,15 @@ CDlgDesign::CDlgDesign(QWidget* parent) : CPanelDialog(IDD, parent)
     layout->addLayout(grid);
 
     // Initial state: categories, wrap off, N = 100, directions with "Not", category 0, step 1.
+    // A category whose generator is not part of this build cannot be chosen (it is enabled
+    // by its row of the category table, design::CategoryInfo::built).
     m_categoryCombo->addItems(g_langTexts.m_categories);
+    if (auto* model = qobject_cast<QStandardItemModel*>(m_categoryCombo->model()))
+        for (int c = 0; c < m_categoryCombo->count(); ++c)
+            if (QStandardItem* it = model->item(c); it && !design::InfoOf(c).built) {
+                it->setEnabled(false);
+                it->setToolTip(g_langTexts.m_tipNotBuilt);
+            }
     CheckDlgButton(IDC_WRAP, false);
     SetDlgItemInt(IDC_COUNT, 100);
     direction->addItems(g_langTexts.m_directions);
@@ -250,11 +259,18 @@ void CDlgDesign::OnSelChangeCategory()
         EnableDlgItem(IDC_STEP, info.step);
         CheckDlgButton(IDC_WRAP, false);
     }
-    // Always: the item list anew.
+    // Always: the item list anew; the items of a category not built are shown greyed.
     m_items->clear();
+    const bool built = design::InfoOf(c).built;
     const QStringList names = g_langTexts.styleNamesForCategory(c);
-    for (int i = 0; i < names.size(); ++i)
-        m_items->addItem(new QListWidgetItem(ItemIcon(c, i), names[i]));
+    for (int i = 0; i < names.size(); ++i) {
+        auto* it = new QListWidgetItem(ItemIcon(c, i), names[i]);
+        if (!built) {
+            it->setFlags(it->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+            it->setToolTip(g_langTexts.m_tipNotBuilt);
+        }
+        m_items->addItem(it);
+    }
     // The digit keys work at once in the frame view.
     if (theApp.m_pMainView)
         theApp.m_pMainView->setFocus();
@@ -289,9 +305,9 @@ int CDlgDesign::runItem(int category, int item)
 
 void CDlgDesign::OnClickItem(int item)
 {
-    if (item < 0)
-        return;
     const int c = m_categoryCombo->currentIndex();
+    if (item < 0 || !design::InfoOf(c).built)
+        return;
     if (c == design::Other) {
         OnOtherItem(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
         return;

@@ -4,7 +4,9 @@
 // (or a digit key of the frame view) runs the category's generator, which writes new frames
 // after the current frame of the current set, or overwrites the frames that follow it, inside
 // the frame view's selection while its block mode is on. The shared controls: count N (1048,
-// label 1069), step (1196), wrap (1195) and direction (1061), enabled per category.
+// label 1069), step (1196), wrap (1195) and direction (1061), enabled per category. A
+// category whose generator is not part of the build (design::CategoryInfo::built) cannot be
+// chosen in the combo; its items are listed greyed and do nothing.
 //
 // The generators and the dispatch live apart from the panel (Generators.h); the panel reads
 // its controls, builds the run's window side (undo, frame bar, repaint, wait cursor) and

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStandardItemModel>
 
 using namespace gentest;
 
@@ -328,4 +329,38 @@ TEST_F(DesignPanel, AnEmptySequenceMakesNothing)
     EXPECT_EQ(g_pFrames->size(), 3);
     EXPECT_FALSE(view->CanUndo());
     EXPECT_TRUE(viewHost.numbers.empty());
+}
+
+TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
+{
+    auto* category = panel->itemAs<QComboBox>(CDlgDesign::IDC_CATEGORY);
+    auto* model = qobject_cast<QStandardItemModel*>(category->model());
+    ASSERT_NE(model, nullptr);
+    panel->SetDlgItemInt(CDlgDesign::IDC_COUNT, 2);
+    int notBuilt = 0;
+    for (int c = 0; c < design::kCategoryCount; ++c) {
+        SCOPED_TRACE(c);
+        const bool built = design::InfoOf(c).built;
+        notBuilt += built ? 0 : 1;
+        // The combo offers only the categories built.
+        EXPECT_EQ(model->item(c)->isEnabled(), built);
+        // Shown all the same (as the table lists them), the items are greyed and do nothing.
+        showCategory(c);
+        ASSERT_GT(items()->count(), 0);
+        for (int i = 0; i < items()->count(); ++i)
+            EXPECT_EQ(bool(items()->item(i)->flags() & Qt::ItemIsEnabled), built) << i;
+        freshSet();
+        panel->OnClickItem(0);
+        EXPECT_EQ(g_pFrames->size(), built ? 5 : 3);
+    }
+    EXPECT_GT(notBuilt, 0);
+    // The keys of the combo step over them: from the last category built, Down stays there.
+    int lastBuilt = 0;
+    for (int c = 0; c < design::kCategoryCount; ++c)
+        if (design::InfoOf(c).built)
+            lastBuilt = c;
+    category->setCurrentIndex(lastBuilt);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(category, &down);
+    EXPECT_EQ(category->currentIndex(), lastBuilt);
 }

@@ -48,8 +48,12 @@ public:
             theApp.OnAppAbout();
             return true;
         }
-        if (id == cmd::CheckVersion)
-            return true; // the version check has nothing to ask
+        if (id == cmd::CheckVersion) {
+            // This version makes no check; the user is told so instead of nothing happening.
+            gc::messageBox(g_langTexts.m_msgNoUpdateCheck, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information,
+                           theApp.m_pMainFrame);
+            return true;
+        }
         return false;
     }
     bool OnUpdateCommand(gc::CmdUI& ui) override

@@ -1,5 +1,6 @@
 // The editor's own texts: messages, labels, captions, format strings and name lists that the code
-// shows itself, in simplified Chinese, traditional Chinese or English. Dialog layouts, menus and
+// shows itself, in simplified Chinese, traditional Chinese or English; among them every text of
+// the side panel (Design and Color tabs) and of the frame bar. Dialog layouts, menus and
 // toolbars come from the language resources instead.
 //
 // Every entry is a named public member of CLangTexts. The one instance, g_langTexts, is filled by
@@ -123,6 +124,44 @@ public:
     QString m_msgSkinRestart;
     QString m_msgNoPictureOrText;
     QString m_msgMemoryFull;
+    // The side panel, the frame bar and the Design and Color panels.
+    QString m_lblLayoutView;
+    QString m_lblFrame;
+    QString m_lblFramesPerSecond;
+    QString m_lblFrameSet;
+    QString m_fmtFrameSet;
+    QString m_lblStep;
+    QString m_lblWrap;
+    QString m_lblDirection;
+    QString m_tipNotBuilt;
+    QString m_lblNoColours;
+    QString m_lblColours;
+    QString m_lblClear;
+    QString m_tipClear;
+    QString m_lblDelete;
+    QString m_tipDelete;
+    QString m_lblStepSize;
+    QString m_lblStepCount;
+    QString m_lblGreyAsW;
+    QString m_tipGreyAsW;
+    QString m_lblYellowAsY;
+    QString m_tipYellowAsY;
+    QString m_lblColour;
+    QString m_tipColour;
+    QString m_lblBackground;
+    QString m_tipBackground;
+    QString m_lblLibrary;
+    QString m_tipDefaultWheel;
+    QString m_lblLibrarySave;
+    QString m_lblLibraryDelete;
+    QString m_lblDrawingTools;
+    QString m_toolPencil;
+    QString m_toolFill;
+    QString m_lblPenWidth;
+    QString m_lblFilled;
+    // Help and version check.
+    QString m_msgNoHelpFile;
+    QString m_msgNoUpdateCheck;
 };
 
 extern CLangTexts g_langTexts;

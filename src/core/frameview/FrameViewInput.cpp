@@ -200,6 +200,9 @@ void CGlowcastView::OnLButtonDown(int x, int y)
         m_paintTarget = nullptr;
         m_pSnapshot.reset();
         paintPress(d, cell);
+        if (fv::InMatrix(l, cell))
+            m_statusCell = cell;
+        showPointerStatus();
         updateCursor(x, y);
         return;
     }
@@ -231,10 +234,42 @@ void CGlowcastView::showCellStatus(fv::CellPos cell)
     Host().SetStatusText(1, QString::asprintf("X: %d, Y: %d", cell.c + 1, cell.r + 1));
 }
 
+void CGlowcastView::showPointerStatus()
+{
+    if (!m_statusCell)
+        return;
+    const fv::CellPos cell = *m_statusCell;
+    if (!fv::InMatrix(Layout(), cell)) {
+        // The matrix changed under it (another set, a new document).
+        m_statusCell.reset();
+        Host().SetStatusText(1, QString());
+        Host().SetStatusText(3, QString());
+        return;
+    }
+    showCellStatus(cell);
+    const CFrameData* f = g_pFrames ? g_pFrames->get(g_curFrame) : nullptr;
+    paint::Bgr c;
+    if (f && paint::CellColour(*f, cellOf(cell), c))
+        Host().SetStatusText(3, QString::asprintf("R:%3d, G:%3d, B:%3d", c.r, c.g, c.b));
+    else
+        Host().SetStatusText(3, QString());
+}
+
 void CGlowcastView::showSelectionStatus()
 {
     const CellRect s = Selection();
-    Host().SetStatusText(2, gcFormat(g_langTexts.m_fmtBlock, s.left, s.top, s.right - s.left, s.bottom - s.top));
+    if (!m_blockMode || s.IsEmpty())
+        Host().SetStatusText(2, QString());
+    else
+        Host().SetStatusText(2, gcFormat(g_langTexts.m_fmtBlock, s.left, s.top, s.right - s.left, s.bottom - s.top));
+}
+
+void CGlowcastView::RefreshStatus()
+{
+    if (!isVisible())
+        return;
+    showSelectionStatus();
+    showPointerStatus();
 }
 
 void CGlowcastView::OnMouseMove(int x, int y, bool leftHeld)
@@ -248,14 +283,10 @@ void CGlowcastView::OnMouseMove(int x, int y, bool leftHeld)
         update();
     }
     if (fv::InMatrix(l, cell)) {
-        showCellStatus(cell);
+        m_statusCell = cell;
         if (tool >= 1 && tool <= 4 && leftHeld && m_paintTool > 0)
             paintMove(d, cell);
-        if (const CFrameData* f = g_pFrames ? g_pFrames->get(g_curFrame) : nullptr) {
-            paint::Bgr c;
-            if (paint::CellColour(*f, cellOf(cell), c))
-                Host().SetStatusText(3, QString::asprintf("R:%3d, G:%3d, B:%3d", c.r, c.g, c.b));
-        }
+        showPointerStatus();
     }
     if (m_dragging) {
         m_centerX = fv::ClampToInt32(static_cast<long long>(m_centerX) + x - m_anchorX);
@@ -308,5 +339,6 @@ void CGlowcastView::OnBlockTool()
     } else if (m_pDlgBlock) {
         m_pDlgBlock->hide();
     }
+    showSelectionStatus();
     update();
 }

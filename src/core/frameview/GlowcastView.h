@@ -172,6 +172,12 @@ public:
     void OnRButtonDown(int x, int y);
     // Command 32809: block mode on (the selection emptied, the block panel shown) or off.
     void OnBlockTool();
+    // The status panes of the view brought up to date with the frame and the tool now: the
+    // selection (pane 2) while the block tool is on, otherwise nothing; the cell last pointed
+    // at and its colour in the current frame (panes 1 and 3), both cleared once that cell is
+    // no longer in the matrix. Only while the view is shown. The view calls it when its tool
+    // or its frame changes; the main window after frame edits, generators and frame changes.
+    void RefreshStatus();
     // The cursor the view shows at client point (x, y) for the tool and state now, by the id
     // of its resource: 147 flood fill, 243 pencil, 138 line, rectangle and ellipse, 150 the
     // rubber band (block mode with no selection, or dragging in block mode), 200 dragging the
@@ -251,6 +257,7 @@ private:
     CFrameData* paintableFrame();
     void recordPaintUndo();
     void showCellStatus(fv::CellPos cell);
+    void showPointerStatus();
     void showSelectionStatus();
     void updateCursor(int x, int y);
     static bool haveFrames();
@@ -292,6 +299,7 @@ private:
     int m_paintTool = -1;
     bool m_paintRecorded = false;
     const CFrameData* m_paintTarget = nullptr; // the frame the press was made on
+    std::optional<fv::CellPos> m_statusCell;   // the cell the status panes describe
     int m_cursorId = -1;
     QMenu* m_popup = nullptr; // child of the view
     QScrollBar* m_vScrollBar = nullptr; // children of the view

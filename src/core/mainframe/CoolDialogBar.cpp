@@ -1,7 +1,61 @@
 #include "core/mainframe/CoolDialogBar.h"
 
+#include <QEvent>
+#include <algorithm>
 #include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// A vertical scroll area as wide as what it holds (with room for its scroll bar) and as tall
+// as what it holds when there is room, but willing to be only a few lines tall. It follows
+// the panels it holds as they are shown, hidden or added.
+class PanelScroller final : public QScrollArea {
+public:
+    explicit PanelScroller(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    void hold(QWidget* content)
+    {
+        setWidget(content);
+        content->installEventFilter(this);
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {contentWidth(), QScrollArea::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget* w = widget();
+        const int h = w ? std::max(w->sizeHint().height(), w->minimumSizeHint().height()) : 0;
+        return {contentWidth(), h + 2 * frameWidth()};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == widget() && e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, e);
+    }
+
+private:
+    int contentWidth() const
+    {
+        const QWidget* w = widget();
+        const int content = w ? std::max(w->minimumSizeHint().width(), w->minimumWidth()) : 0;
+        return content + verticalScrollBar()->sizeHint().width() + 2 * frameWidth();
+    }
+};
+
+} // namespace
 
 CCoolDialogBar::CCoolDialogBar(QWidget* parent) : QDockWidget(parent)
 {
@@ -15,12 +69,16 @@ CCoolDialogBar::CCoolDialogBar(QWidget* parent) : QDockWidget(parent)
     grip->setCursor(Qt::SizeAllCursor);
     setTitleBarWidget(grip);
 
-    m_host = new QWidget(this);
+    auto* scroller = new PanelScroller(this);
+    scroller->setObjectName(QStringLiteral("dockScroller"));
+    m_scroller = scroller;
+    m_host = new QWidget(scroller);
     m_layout = new QVBoxLayout(m_host);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
-    setWidget(m_host);
+    scroller->hold(m_host);
+    setWidget(scroller);
 }
 
 CCoolDialogBar::~CCoolDialogBar() = default;
@@ -39,4 +97,5 @@ void CCoolDialogBar::AddPanel(QWidget* panel)
     panel->setParent(m_host);
     // Before the closing stretch, so panels sit at the top.
     m_layout->insertWidget(m_layout->count() - 1, panel);
+    m_scroller->updateGeometry();
 }

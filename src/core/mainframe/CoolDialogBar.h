@@ -3,8 +3,13 @@
 // siblings, the panels of the other views (Sphere panel, option window, Tool panel), each
 // shown while its view is. The bar has no caption of its own: a thin strip along its top
 // edge lets it be dragged to another side or floated (double click).
+//
+// The panels sit in a vertical scroll area: the bar is as wide as its widest panel, but it
+// can be shorter than the panels (down to a few lines), so that the main window fits a small
+// screen; the panels then scroll.
 #include <QDockWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 class CCoolDialogBar : public QDockWidget {
@@ -22,10 +27,13 @@ public:
 
     // The parent of every hosted panel.
     QWidget* Host() const { return m_host; }
+    // The scroll area the panels lie in.
+    QScrollArea* Scroller() const { return m_scroller; }
     // Adds a panel below the others; it shows and hides with its view.
     void AddPanel(QWidget* panel);
 
 private:
     QWidget* m_host = nullptr;
     QVBoxLayout* m_layout = nullptr;
+    QScrollArea* m_scroller = nullptr;
 };

@@ -21,11 +21,32 @@
 #include <QVBoxLayout>
 
 namespace {
-// Resource string 61692: the item of a frame set in the set combo.
+// The item of a frame set in the set combo.
 QString setItemText(int n)
 {
-    return QCoreApplication::translate("CDlgMF", "Set %1").arg(n);
+    return gcFormat(g_langTexts.m_fmtFrameSet, n);
 }
+
+// Digits of 10..80 only; an entry that ends short of that (a "5" on the way to "50") is
+// replaced by the rate in use.
+class FpsValidator final : public QIntValidator {
+public:
+    explicit FpsValidator(const CDlgMF& bar, QObject* parent)
+        : QIntValidator(mainframe::kMinFps, mainframe::kMaxFps, parent), m_bar(bar)
+    {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        for (const QChar c : input)
+            if (!c.isDigit())
+                return Invalid;
+        return QIntValidator::validate(input, pos);
+    }
+    void fixup(QString& input) const override { input = QString::number(m_bar.Fps()); }
+
+private:
+    const CDlgMF& m_bar;
+};
 } // namespace
 
 CDlgMF::CDlgMF(QWidget* parent) : CPanelDialog(IDD, parent)
@@ -34,7 +55,7 @@ CDlgMF::CDlgMF(QWidget* parent) : CPanelDialog(IDD, parent)
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(6);
 
-    row->addWidget(new QLabel(tr("Frame"), this));
+    row->addWidget(new QLabel(g_langTexts.m_lblFrame, this));
     m_slider = new QScrollBar(Qt::Horizontal, this);
     m_slider->setRange(1, 100);
     m_slider->setSingleStep(1);
@@ -68,21 +89,24 @@ CDlgMF::CDlgMF(QWidget* parent) : CPanelDialog(IDD, parent)
     row->addWidget(spin);
 
     row->addSpacing(10);
-    row->addWidget(new QLabel(tr("Frames per second"), this));
+    row->addWidget(new QLabel(g_langTexts.m_lblFramesPerSecond, this));
     m_fps = new QComboBox(this);
     m_fps->setEditable(true);
     m_fps->setInsertPolicy(QComboBox::NoInsert);
+    m_fps->setCompleter(nullptr);
     // Item k plays at 10 x (k + 1) frames per second; the list stops at the 80 fps limit.
     for (int fps = mainframe::kMinFps; fps <= mainframe::kMaxFps; fps += 10)
         m_fps->addItem(QString::number(fps));
     m_fps->setCurrentIndex(-1);
-    m_fps->setEditText(QString::number(mainframe::kDefaultFps));
+    m_rate = mainframe::kDefaultFps;
+    m_fps->setValidator(new FpsValidator(*this, m_fps));
+    ShowFps();
     m_fps->setFixedWidth(64);
     setItem(IDC_FPS, m_fps);
     row->addWidget(m_fps);
 
     row->addSpacing(10);
-    row->addWidget(new QLabel(tr("Frame set"), this));
+    row->addWidget(new QLabel(g_langTexts.m_lblFrameSet, this));
     m_sets = new QComboBox(this);
     m_sets->setMinimumWidth(100);
     setItem(IDC_SET, m_sets);
@@ -92,16 +116,28 @@ CDlgMF::CDlgMF(QWidget* parent) : CPanelDialog(IDD, parent)
     connect(m_frame, &QLineEdit::textChanged, this, &CDlgMF::OnChangeFrameNumber);
     connect(up, &QToolButton::clicked, this, [this] { OnDeltaPosSpin(-1); });
     connect(down, &QToolButton::clicked, this, [this] { OnDeltaPosSpin(1); });
+    connect(m_frame, &QLineEdit::returnPressed, this, &CDlgMF::focusShownView);
     connect(m_fps->lineEdit(), &QLineEdit::textEdited, this, &CDlgMF::OnEditChangeFps);
+    connect(m_fps->lineEdit(), &QLineEdit::editingFinished, this, &CDlgMF::ShowFps);
+    connect(m_fps->lineEdit(), &QLineEdit::returnPressed, this, &CDlgMF::focusShownView);
     connect(m_fps, &QComboBox::activated, this, &CDlgMF::OnSelChangeFps);
     connect(m_sets, &QComboBox::activated, this, &CDlgMF::OnSelChangeSet);
 }
 
 CDlgMF::~CDlgMF() = default;
 
-int CDlgMF::Fps() const
+void CDlgMF::ShowFps()
 {
-    return mainframe::HoldFps(GetDlgItemInt(IDC_FPS));
+    const QString shown = QString::number(m_rate);
+    if (m_fps->currentText() != shown)
+        m_fps->setEditText(shown);
+}
+
+void CDlgMF::focusShownView()
+{
+    if (theApp.m_pMainFrame)
+        if (QWidget* view = theApp.m_pMainFrame->ActiveView())
+            view->setFocus();
 }
 
 void CDlgMF::AddSetItem(int n)
@@ -160,14 +196,21 @@ void CDlgMF::OnChangeFrameNumber()
     SetSlider(count, n);
     if (theApp.m_pMainFrame)
         theApp.m_pMainFrame->SetStatusText(4, gcFormat(g_langTexts.m_fmtFrames, count));
-    if (n - 1 == g_curFrame)
-        return;
-    g_curFrame = n - 1;
     const int view = theApp.m_pMainFrame ? theApp.m_pMainFrame->m_curViewId : mainframe::kViewFrames;
+    const bool moved = n - 1 != g_curFrame;
+    g_curFrame = n - 1;
     if (view == mainframe::kViewFrames) {
-        if (theApp.m_pMainView)
-            theApp.m_pMainView->update();
-    } else if (view == mainframe::kViewSphere) {
+        if (theApp.m_pMainView) {
+            if (moved)
+                theApp.m_pMainView->update();
+            // Its panes follow even when the number stays (a generator, playback).
+            theApp.m_pMainView->RefreshStatus();
+        }
+        return;
+    }
+    if (!moved)
+        return;
+    if (view == mainframe::kViewSphere) {
         if (theApp.m_pSphereView)
             theApp.m_pSphereView->update();
     } else if (theApp.m_pEffectView) {
@@ -181,14 +224,18 @@ void CDlgMF::OnEditChangeFps()
     const int fps = GetDlgItemInt(IDC_FPS, &ok);
     if (!ok || !mainframe::FpsAccepted(fps))
         return;
+    m_rate = fps;
     restartPlayingTimer(mainframe::FpsIntervalMs(fps));
 }
 
 void CDlgMF::OnSelChangeFps(int item)
 {
     const int ms = mainframe::FpsListIntervalMs(item);
-    if (ms > 0)
-        restartPlayingTimer(ms);
+    if (ms <= 0)
+        return;
+    m_rate = mainframe::FpsOfListItem(item);
+    ShowFps();
+    restartPlayingTimer(ms);
 }
 
 void CDlgMF::restartPlayingTimer(int intervalMs)

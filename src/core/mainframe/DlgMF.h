@@ -29,8 +29,11 @@ public:
     // Edit 1013.
     void SetFrameNumber(int n) { SetDlgItemInt(IDC_FRAME, n); }
     int FrameNumber() const { return GetDlgItemInt(IDC_FRAME); }
-    // Combo 1049 read as a signed number and held to 10..80.
-    int Fps() const;
+    // The frames per second in use (10..80, 30 at first): the last value of 10..80 typed into
+    // combo 1049 or chosen from its list. The combo takes digits only, no number above 80 and
+    // completes nothing; when an entry ends (Enter, focus gone) with anything else, it shows
+    // this rate again.
+    int Fps() const { return m_rate; }
 
     // Combo 1236: appends the item of set n (1-based) and selects it.
     void AddSetItem(int n);
@@ -44,10 +47,13 @@ public:
     // The handlers of the controls (public, so keys and tests reach them).
     // Edit 1013 changed: the number becomes the current frame.
     void OnChangeFrameNumber();
-    // Typed fps: a value of 10..80 restarts the playing view's timer at 1000 / fps ms.
+    // Typed fps: a value of 10..80 becomes the rate and restarts the playing view's timer at
+    // 1000 / fps ms; anything else changes nothing.
     void OnEditChangeFps();
-    // List item k chosen: the playing view's timer at 100 / (k + 1) ms.
+    // List item k chosen: the rate 10 x (k + 1), the playing view's timer at 100 / (k + 1) ms.
     void OnSelChangeFps(int item);
+    // The combo shows the rate in use (an entry ended without a rate of 10..80).
+    void ShowFps();
     // Spin: the frame number minus delta when that is a frame (the up arrow gives -1).
     void OnDeltaPosSpin(int delta);
     // Set combo: selects that frame set.
@@ -56,10 +62,13 @@ public:
 private:
     void restartPlayingTimer(int intervalMs);
     void onSliderMoved(int value);
+    // Enter ended an entry of the bar: the shown view takes the keys again.
+    void focusShownView();
 
     QScrollBar* m_slider = nullptr;
     QLineEdit* m_frame = nullptr;
     QComboBox* m_fps = nullptr;
     QComboBox* m_sets = nullptr;
     bool m_restoring = false;
+    int m_rate = 30;
 };

@@ -22,7 +22,7 @@ CDlgPanel::CDlgPanel(QWidget* parent) : CPanelDialog(IDD, parent)
     m_tabBar->setExpanding(false);
     m_tabBar->setGeometry(0, 0, kPageWidth, kPageTop);
     layout->addWidget(m_tab);
-    auto* button = new QPushButton(tr("Layout view"), this);
+    auto* button = new QPushButton(g_langTexts.m_lblLayoutView, this);
     setItem(IDC_LAYOUT, button);
     layout->addWidget(button);
     layout->addStretch(1);

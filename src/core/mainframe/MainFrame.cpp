@@ -56,13 +56,18 @@ constexpr int kUpdateIntervalMs = 250;
 class CMainFrame::FrameViewHost : public IFrameViewHost {
 public:
     explicit FrameViewHost(CMainFrame& frame) : m_frame(frame) {}
-    int FrameRate() const override { return m_frame.m_wndFrameBar->GetDlgItemInt(CDlgMF::IDC_FPS); }
-    void SetFrameNumber(int oneBased) override { m_frame.m_wndFrameBar->SetFrameNumber(oneBased); }
+    int FrameRate() const override { return m_frame.m_wndFrameBar->Fps(); }
+    void SetFrameNumber(int oneBased) override
+    {
+        m_frame.m_wndFrameBar->SetFrameNumber(oneBased);
+        m_frame.m_view->RefreshStatus();
+    }
     void UpdateFrameCount() override { m_frame.UpdateFrameCount(); }
     void SetDocumentModified() override
     {
         if (CGlowcastDoc* doc = m_frame.GetActiveDocument())
             doc->SetModifiedFlag(true);
+        m_frame.RefreshTitle();
     }
 
 private:
@@ -76,19 +81,15 @@ QString CMainFrame::BaseTitle()
     return QStringLiteral("Glowcast");
 }
 
-QString CMainFrame::FramesTitle()
+void CMainFrame::RefreshTitle()
 {
-    return QStringLiteral("Glowcast");
-}
-
-QString CMainFrame::SphereTitle()
-{
-    return tr("Glowcast - Sphere View");
-}
-
-QString CMainFrame::EffectTitle()
-{
-    return tr("Glowcast - Effect Window");
+    const QString name = m_document ? m_document->GetTitle() : QString();
+    const QString title = WindowTitle(name, ViewCaption(m_curViewId, theApp.m_windowTitle));
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    const bool modified = m_document && m_document->IsModified();
+    if (isWindowModified() != modified)
+        setWindowModified(modified);
 }
 
 // ---------------------------------------------------------------- creation
@@ -98,7 +99,6 @@ CMainFrame::CMainFrame() : m_document(std::make_unique<CGlowcastDoc>())
     theApp.m_windowTitle = BaseTitle();
     setObjectName(QStringLiteral("mainFrame"));
     setAcceptDrops(true);
-    setWindowTitle(FramesTitle());
 
     CreateClient();
     theApp.m_pMainFrame = this;
@@ -107,6 +107,7 @@ CMainFrame::CMainFrame() : m_document(std::make_unique<CGlowcastDoc>())
     CreateBars();
     m_viewHost = std::make_unique<FrameViewHost>(*this);
     m_view->SetHost(m_viewHost.get());
+    CreateFrameViewShortcuts();
 
     // The Color and Design panels live on the side panel's tab control.
     g_pDlgColor = new CDlgColor(m_wndPanel->TabControl());
@@ -239,6 +240,9 @@ void CMainFrame::UpdateFrameCount()
     const int pos = FramePosition(g_curFrame, count);
     SetStatusText(4, gcFormat(g_langTexts.m_fmtFrames, count));
     m_wndFrameBar->SetSlider(count, pos);
+    // The frames changed: the frame view's panes describe them anew.
+    if (m_view)
+        m_view->RefreshStatus();
 }
 
 int CMainFrame::OnProgress(int percent)
@@ -362,6 +366,7 @@ void CMainFrame::OpenPendingDocument()
     const QString path = std::exchange(m_pendingDocument, QString());
     if (!path.isEmpty() && m_document)
         m_document->OpenDocumentFile(path);
+    RefreshTitle();
 }
 
 void CMainFrame::dropEvent(QDropEvent* e)

@@ -32,6 +32,7 @@ class CGlowcastView;
 class CLedSphereView;
 class CProgStatusBar;
 class CSculptView;
+class QAction;
 class QMenu;
 class QStackedWidget;
 class QTimer;
@@ -55,13 +56,14 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // ---- titles (resource strings) ----
+    // ---- titles ----
     // The program's title (string 61686), which the first running editor keeps.
     static QString BaseTitle();
-    // The frame view's title (the default title of the window).
-    static QString FramesTitle();
-    static QString SphereTitle();
-    static QString EffectTitle();
+    // The window title: "<document name>[*] - <editor's title><view's part>", the editor's
+    // title with its number ("Glowcast2") in every view, "[*]" the place of the modified mark
+    // (windowModified follows the document's modified flag). The main window keeps it up to
+    // date after its commands, after frame edits and on its update timer.
+    void RefreshTitle();
 
     // ---- running editors ----
     // Finds the editors already running: brings the first one forward, and takes the first
@@ -85,7 +87,8 @@ public:
     // Language commands: write "Language"; another language than the running one closes
     // the program, which starts anew at exit.
     void OnLanguage(int language);
-    // Command 32838: opens the help file of the language when it exists.
+    // Command 32838: opens the help file of the language; without one (or without a program
+    // that opens it) a message says so.
     void OnHelp();
     // The help file for the language that runs.
     QString HelpFilePath() const;
@@ -109,7 +112,8 @@ public:
     // pointer, 4 the frame count; 0 the message pane).
     void SetStatusText(int pane, const QString& text);
     // The frame count of the selected set in pane 4 and the frame slider's range and
-    // position (the current frame, or the last when the current one is outside the list).
+    // position (the current frame, or the last when the current one is outside the list);
+    // the frame view's panes follow the frames (CGlowcastView::RefreshStatus).
     void UpdateFrameCount();
     // The progress message: 0 hides the progress and shows the idle text, any other value
     // is the new position.
@@ -169,6 +173,8 @@ private:
     void OnViewEffect();
     void OnToggleDockBar();
     void PostToView(int viewId, int id);
+    void CreateFrameViewShortcuts();
+    void OnFrameViewShortcut(int id);
     void SetViewMenu(int menuId);
     void UpdateCommandUI();
     void MarkViewIds();
@@ -187,6 +193,8 @@ private:
     CLedSphereView* m_sphereView = nullptr;
     QToolBar* m_wndFrameBarHost = nullptr;
     std::map<int, QList<QMenu*>> m_menus;
+    // The frame view's keys of the whole window (enabled while the frame view is shown).
+    QList<QAction*> m_frameViewShortcuts;
     int m_curMenuId = 0;
     QTimer* m_updateTimer = nullptr;
     QString m_pendingDocument;

@@ -42,8 +42,7 @@ void CMainFrame::ActivatePreviousInstance()
         }
     }
     theApp.m_windowTitle = title;
-    if (m_curViewId == kViewLayout || m_curViewId == 0)
-        setWindowTitle(theApp.m_windowTitle);
+    RefreshTitle();
     connect(m_channel.get(), &gc::InstanceChannel::raiseRequested, this, &CMainFrame::BringToFront);
     connect(m_channel.get(), &gc::InstanceChannel::dataReceived, this,
             [this](quint32, const QByteArray& payload) { OnCopyData(payload); });

@@ -37,8 +37,10 @@ bool isPendingCommand(int id)
 
 bool CMainFrame::OnCommand(int id)
 {
-    if (m_document && m_document->OnCommand(id))
+    if (m_document && m_document->OnCommand(id)) {
+        RefreshTitle();
         return true;
+    }
     if (const int lang = languageOfCommand(id)) {
         OnLanguage(lang);
         return true;

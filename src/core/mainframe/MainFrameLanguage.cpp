@@ -2,11 +2,14 @@
 // new start) and the help file of the language that runs.
 #include "core/mainframe/MainFrame.h"
 
+#include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/LFile.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -26,7 +29,14 @@ QString CMainFrame::HelpFilePath() const
 
 void CMainFrame::OnHelp()
 {
+    // Without a help file, or when no program opens it, the user is told rather than left
+    // with nothing happening.
     const QString path = HelpFilePath();
-    if (QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QString message;
+    if (!QFileInfo::exists(path))
+        message = g_langTexts.m_msgNoHelpFile + u'\n' + QDir::toNativeSeparators(path);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        message = tr("No program could open the help file %1.").arg(QDir::toNativeSeparators(path));
+    if (!message.isEmpty())
+        gc::messageBox(message, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information, this);
 }

@@ -2,6 +2,8 @@
 
 #include "core/mainframe/CommandIds.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace mainframe {
@@ -26,6 +28,11 @@ int FpsListIntervalMs(int item)
     if (item < 0)
         return -1;
     return std::max(100 / (item + 1), 1000 / kMaxFps);
+}
+
+int FpsOfListItem(int item)
+{
+    return HoldFps(10 * (std::clamp(item, 0, kMaxFps / 10) + 1));
 }
 
 int FramePosition(int curFrame, int count)
@@ -53,6 +60,20 @@ QString PatternPeerTitle(const QString& base, const QString& ownTitle, bool firs
     if (ownTitle == InstanceTitle(base, 2))
         return base;
     return {};
+}
+
+QString ViewCaption(int viewId, const QString& instanceTitle)
+{
+    switch (viewId) {
+    case kViewSphere: return QCoreApplication::translate("CMainFrame", "%1 - Sphere View").arg(instanceTitle);
+    case kViewEffect: return QCoreApplication::translate("CMainFrame", "%1 - Effect Window").arg(instanceTitle);
+    default: return instanceTitle;
+    }
+}
+
+QString WindowTitle(const QString& documentName, const QString& viewCaption)
+{
+    return documentName + QStringLiteral("[*] - ") + viewCaption;
 }
 
 int StopCommandOnLeave(int viewId)

@@ -30,6 +30,8 @@ int FpsIntervalMs(int fps);
 // second): 100 / (k + 1) milliseconds, never shorter than the 80 fps interval. -1 for a
 // negative k (no item selected).
 int FpsListIntervalMs(int item);
+// The rate of list item k (k from 0): 10 x (k + 1), held to 10..80.
+int FpsOfListItem(int item);
 
 // The 1-based position the frame bar shows for a 0-based current frame: current + 1, or
 // the count when that lies outside 1..count.
@@ -46,6 +48,13 @@ QString InstanceTitle(const QString& base, int k);
 // The title of the editor that patterns are exchanged with: the first editor talks to the
 // second and the second to the first; any later editor has no partner (empty).
 QString PatternPeerTitle(const QString& base, const QString& ownTitle, bool firstInstance);
+
+// The caption of a view for the editor's title ("Glowcast", "Glowcast2"): the frame view and
+// the layout view show the title alone, the sphere view and the effect window add their names.
+QString ViewCaption(int viewId, const QString& instanceTitle);
+// The window title of a document shown in a view: "<name>[*] - <caption>", where "[*]" marks
+// the place of the modified mark (Qt's windowModified).
+QString WindowTitle(const QString& documentName, const QString& viewCaption);
 
 // The command a view gets when it is left while playing (0: none).
 int StopCommandOnLeave(int viewId);

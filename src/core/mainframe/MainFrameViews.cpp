@@ -20,6 +20,8 @@
 #include "layout/SculptOption.h"
 #include "layout/SculptView.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,7 +43,6 @@ void CMainFrame::OnViewLayout()
 {
     SwitchView(kViewLayout);
     PostToView(kViewLayout, cmd::LayoutCenter);
-    setWindowTitle(theApp.m_windowTitle);
 }
 
 void CMainFrame::OnViewEffect()
@@ -170,7 +171,6 @@ void CMainFrame::SwitchView(int id)
     }
 
     // Enter the view of id.
-    QString title;
     int menu = 0;
     QWidget* view = nullptr;
     gc::CommandTarget* target = nullptr;
@@ -179,7 +179,6 @@ void CMainFrame::SwitchView(int id)
         m_wndToolBarFrames->show();
         m_wndPanel->show();
         menu = mainmenus::kMenuFrames;
-        title = FramesTitle();
         view = m_view;
         target = m_view;
         PostToView(kViewFrames, CommandAfterEnter(kViewFrames));
@@ -196,7 +195,6 @@ void CMainFrame::SwitchView(int id)
         g_pDlgSpherePanel->show();
         m_wndToolBarSphere->show();
         menu = mainmenus::kMenuSphere;
-        title = SphereTitle();
         view = m_sphereView;
         target = m_sphereView;
         break;
@@ -209,7 +207,6 @@ void CMainFrame::SwitchView(int id)
         m_wndDockBar->AddPanel(sculpt->m_pOption);
         sculpt->m_pOption->show();
         menu = mainmenus::kMenuLayout;
-        title = BaseTitle();
         const int set = g_frameManager.GetSelected();
         const QString setLayout = set < g_frameManager.GetCount() ? g_frameManager.Name(set) : QString();
         if (NeedsLayoutLoad(setLayout, theApp.m_sculptFile))
@@ -242,7 +239,6 @@ void CMainFrame::SwitchView(int id)
         }
         m_effectView->m_pCurLayer = g_layerList.back().get();
         menu = mainmenus::kMenuEffect;
-        title = EffectTitle();
         view = m_effectView;
         target = m_effectView;
         PostToView(kViewEffect, CommandAfterEnter(kViewEffect));
@@ -250,15 +246,42 @@ void CMainFrame::SwitchView(int id)
     }
     }
 
-    // For every view: menu, title, the view shown and active, the side panel's tabs.
+    // For every view: menu, the view shown and active, the side panel's tabs, the title and
+    // the frame view's keys of the whole window.
     SetViewMenu(menu);
-    setWindowTitle(title);
     m_stack->setCurrentWidget(view);
     gc::CommandRouter::instance().setView(target);
     m_wndPanel->ShowPanel(id);
     m_curViewId = id;
+    for (QAction* a : m_frameViewShortcuts)
+        a->setEnabled(id == kViewFrames);
     MarkViewIds();
     UpdateCommandUI();
+}
+
+void CMainFrame::CreateFrameViewShortcuts()
+{
+    for (const mainmenus::ShortcutKey& k : mainmenus::FrameViewShortcuts()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("frameViewKey%1").arg(k.id));
+        a->setShortcut(QKeySequence(QString::fromLatin1(k.keys)));
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setEnabled(m_curViewId == kViewFrames);
+        const int id = k.id;
+        connect(a, &QAction::triggered, this, [this, id] { OnFrameViewShortcut(id); });
+        addAction(a);
+        m_frameViewShortcuts << a;
+    }
+}
+
+void CMainFrame::OnFrameViewShortcut(int id)
+{
+    // As the menu item would: only while the command is enabled. The key is taken either way,
+    // so that no list or button beside the view acts on it (Ctrl+C in the Design list copies
+    // no list text over the copied frames).
+    auto& router = gc::CommandRouter::instance();
+    if (m_curViewId == kViewFrames && router.query(id).enabled())
+        router.dispatch(id);
 }
 
 void CMainFrame::MarkViewIds()
@@ -309,4 +332,6 @@ void CMainFrame::UpdateCommandUI()
             if (QMenu* sub = a->menu())
                 pending << sub;
     }
+    // Changes of the document made outside the window's own commands.
+    RefreshTitle();
 }

@@ -281,6 +281,24 @@ QMenu* BuildFrameViewPopup(QWidget* owner)
     return buildPopup(popup, owner, nullptr, nullptr);
 }
 
+std::span<const ShortcutKey> FrameViewShortcuts()
+{
+    static constexpr ShortcutKey keys[] = {
+        {cmd::EditUndo, "Ctrl+Z"},
+        {cmd::EditRedo, "Ctrl+Y"},
+        {cmd::EditCut, "Ctrl+X"},
+        {cmd::EditCopy, "Ctrl+C"},
+        {cmd::EditPaste, "Ctrl+V"},
+        {cmd::FrameViewInsertFrame, "Ctrl+I"},
+        {cmd::FrameViewDeleteFrames, "Del"},
+        {cmd::FrameViewRowColDel, "Ctrl+Del"},
+        {cmd::FrameViewColorProcess, "Ctrl+P"},
+        {cmd::FrameViewBlockTool, "Ctrl+B"},
+        {cmd::FrameViewEditInPaint, "Ctrl+E"},
+    };
+    return keys;
+}
+
 void FillToolBar(int toolBarId, QToolBar* bar)
 {
     constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};

@@ -4,6 +4,7 @@
 // (128, 129, 176, 149). Every item carries its command id and is bound to the command
 // router, so update handlers give it its enable and check state.
 #include <QList>
+#include <span>
 
 class QMenu;
 class QToolBar;
@@ -34,5 +35,15 @@ void FillToolBar(int toolBarId, QToolBar* bar);
 // owner; its items go through the command router like the menu's.
 constexpr int kMenuFrameViewPopup = 238;
 QMenu* BuildFrameViewPopup(QWidget* owner);
+
+// The keys of the frame view's commands that work in the whole main window while the frame
+// view is shown, whichever control has the focus (a text field being edited keeps its own
+// text keys): the Ctrl keys and Del that the Edit menu names. The other keys of the view
+// (letters, digits, arrows) stay keys of the view itself.
+struct ShortcutKey {
+    int id;
+    const char* keys;
+};
+std::span<const ShortcutKey> FrameViewShortcuts();
 
 } // namespace mainmenus

@@ -63,7 +63,15 @@ const TextMember kTextMembers[] = {
     TEXT(m_fmtFrameOfTotal), TEXT(m_msgKeepCaptureSize), TEXT(m_msgOutputDone),
     TEXT(m_msgUnsupportedFile), TEXT(m_fmtFrames), TEXT(m_fmtBlock), TEXT(m_fmtSize),
     TEXT(m_fmtPortPixel), TEXT(m_fmtPinError), TEXT(m_msgSaveSuccess), TEXT(m_msgDeleteSuccess),
-    TEXT(m_msgSkinRestart), TEXT(m_msgNoPictureOrText), TEXT(m_msgMemoryFull)
+    TEXT(m_msgSkinRestart), TEXT(m_msgNoPictureOrText), TEXT(m_msgMemoryFull),
+    TEXT(m_lblLayoutView), TEXT(m_lblFrame), TEXT(m_lblFramesPerSecond), TEXT(m_lblFrameSet),
+    TEXT(m_fmtFrameSet), TEXT(m_lblStep), TEXT(m_lblWrap), TEXT(m_lblDirection), TEXT(m_tipNotBuilt),
+    TEXT(m_lblNoColours), TEXT(m_lblColours), TEXT(m_lblClear), TEXT(m_tipClear), TEXT(m_lblDelete),
+    TEXT(m_tipDelete), TEXT(m_lblStepSize), TEXT(m_lblStepCount), TEXT(m_lblGreyAsW), TEXT(m_tipGreyAsW),
+    TEXT(m_lblYellowAsY), TEXT(m_tipYellowAsY), TEXT(m_lblColour), TEXT(m_tipColour), TEXT(m_lblBackground),
+    TEXT(m_tipBackground), TEXT(m_lblLibrary), TEXT(m_tipDefaultWheel), TEXT(m_lblLibrarySave),
+    TEXT(m_lblLibraryDelete), TEXT(m_lblDrawingTools), TEXT(m_toolPencil), TEXT(m_toolFill),
+    TEXT(m_lblPenWidth), TEXT(m_lblFilled), TEXT(m_msgNoHelpFile), TEXT(m_msgNoUpdateCheck)
 };
 #undef TEXT
 
@@ -182,6 +190,7 @@ TEST(LangTexts, FormatTextsHaveTheSamePlaceholdersInEveryLanguage)
         {"m_fmtSize", "%d%d"},
         {"m_fmtPortPixel", "%d%d%d%d"},
         {"m_fmtPinError", "%d"},
+        {"m_fmtFrameSet", "%d"},
     };
     for (const Language& lang : kLanguages) {
         const CLangTexts t = loaded(lang.value);

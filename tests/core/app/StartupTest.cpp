@@ -87,7 +87,8 @@ TEST_F(Startup, FirstStartShowsTheWindowMaximisedAndExitWritesTheMatrixSize)
     ASSERT_NE(theApp.m_pMainFrame, nullptr);
     EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
     EXPECT_TRUE(theApp.m_pMainFrame->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Glowcast"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast"));
+    EXPECT_FALSE(theApp.m_pMainFrame->isWindowModified());
     EXPECT_EQ(theApp.m_firstInstance, 1);
     EXPECT_EQ(theApp.m_rows, 48);
     EXPECT_EQ(theApp.m_cols, 64);
@@ -133,7 +134,7 @@ TEST_F(Startup, ASecondEditorBringsTheFirstForwardAndTakesTitleTwo)
 
     ASSERT_TRUE(theApp.InitInstance({}));
     EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast2"));
-    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Glowcast2"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast2"));
     EXPECT_EQ(theApp.m_firstInstance, 0);
     for (int i = 0; i < 100 && raised == 0; ++i)
         pumpEvents(20);
@@ -341,4 +342,21 @@ TEST_F(Startup, ADocumentOnTheCommandLineIsKept)
 {
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), QStringLiteral("/tmp/show.vid")}));
     EXPECT_EQ(theApp.m_pMainFrame->PendingDocument(), QStringLiteral("/tmp/show.vid"));
+}
+
+TEST_F(Startup, CheckForUpdatesSaysThatThisVersionMakesNoCheck)
+{
+    for (std::uint8_t language : {3, 1, 2}) {
+        m_folders.program().write(QStringLiteral("Glowcast.ini"),
+                                  QByteArray("[Main]\nLanguage=") + QByteArray::number(language) + "\n");
+        ASSERT_TRUE(theApp.InitInstance({}));
+        m_messages.clear();
+        auto& router = gc::CommandRouter::instance();
+        EXPECT_TRUE(router.query(cmd::CheckVersion).enabled());
+        EXPECT_TRUE(router.dispatch(cmd::CheckVersion));
+        ASSERT_EQ(m_messages.requests().size(), 1u) << int(language);
+        EXPECT_EQ(m_messages.requests()[0].text, g_langTexts.m_msgNoUpdateCheck);
+        EXPECT_FALSE(m_messages.requests()[0].text.isEmpty());
+        exitRun();
+    }
 }

@@ -17,6 +17,11 @@
 #include "core/mainframe/ProgStatusBar.h"
 #include "core/app/SharedState.h"
 #include "core/controls/ColorPickerBtn.h"
+#include "core/controls/DocFileDialog.h"
+#include "core/document/GlowcastDoc.h"
+#include "core/controls/SetSize.h"
+#include "core/frameview/FramePaint.h"
+#include "frametools/DlgSelectFrame.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
 #include "layout/DlgSpherePanel.h"
@@ -30,8 +35,13 @@
 #include "platform/Restart.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
+#include "support/WidgetTexts.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +49,14 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTest>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -136,6 +149,15 @@ protected:
         }
         return shown;
     }
+    // Makes the main window the active window, as a user's click does, so that its keys and
+    // its focus work.
+    void activate()
+    {
+        m_frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_frame.get(), 2000))
+            QApplication::setActiveWindow(m_frame.get());
+        ASSERT_EQ(QApplication::activeWindow(), m_frame.get());
+    }
     CDlgMF& bar() const { return *m_frame->m_wndFrameBar; }
     QLineEdit* frameEdit() const { return bar().itemAs<QLineEdit>(CDlgMF::IDC_FRAME); }
     QScrollBar* slider() const { return bar().itemAs<QScrollBar>(CDlgMF::IDC_SLIDER); }
@@ -162,8 +184,8 @@ TEST_F(MainFrameTest, TheEditorOpensInTheLayoutView)
     EXPECT_EQ(m_frame->CurrentMenuId(), mainmenus::kMenuLayout);
     EXPECT_EQ(visibleViewToolBar(), m_frame->m_wndToolBarLayout);
     EXPECT_FALSE(m_frame->FrameBarHost()->isVisible());
-    EXPECT_EQ(m_frame->windowTitle(), theApp.m_windowTitle);
-    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Glowcast"));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast"));
+    EXPECT_FALSE(m_frame->isWindowModified());
     ASSERT_NE(theApp.m_pSculptView->m_pOption, nullptr);
     EXPECT_TRUE(theApp.m_pSculptView->m_pOption->isVisible());
     EXPECT_FALSE(m_frame->m_wndPanel->isVisible());
@@ -189,6 +211,9 @@ TEST_F(MainFrameTest, EachViewBringsItsMenuToolbarTitleAndPanel)
 {
     makeFrame();
     theApp.m_sphere = 1;
+    const QString kFramesTitle = QStringLiteral("Untitled[*] - Glowcast");
+    const QString kSphereTitle = QStringLiteral("Untitled[*] - Glowcast - Sphere View");
+    const QString kEffectTitle = QStringLiteral("Untitled[*] - Glowcast - Effect Window");
     struct Case {
         int command;
         int view;
@@ -197,14 +222,14 @@ TEST_F(MainFrameTest, EachViewBringsItsMenuToolbarTitleAndPanel)
         QString title;
     };
     const Case cases[] = {
-        {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, QStringLiteral("Glowcast")},
-        {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, CMainFrame::EffectTitle()},
-        {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, CMainFrame::SphereTitle()},
-        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, QStringLiteral("Glowcast")},
-        {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, CMainFrame::SphereTitle()},
-        {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, QStringLiteral("Glowcast")},
-        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, QStringLiteral("Glowcast")},
-        {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, CMainFrame::EffectTitle()},
+        {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, kFramesTitle},
+        {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, kEffectTitle},
+        {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, kSphereTitle},
+        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, kFramesTitle},
+        {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, kSphereTitle},
+        {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, kFramesTitle},
+        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, kFramesTitle},
+        {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, kEffectTitle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -487,18 +512,64 @@ TEST_F(MainFrameTest, FrameBarStartValues)
     EXPECT_EQ(fps->itemText(7), QStringLiteral("80"));
 }
 
-TEST_F(MainFrameTest, FramesPerSecondAreReadHeldToTenToEighty)
+TEST_F(MainFrameTest, TheFramesPerSecondBoxShowsTheRateInUse)
 {
     makeFrame();
+    makeSet(3);
+    dispatch(cmd::ViewFrames);
+    activate();
+    auto* fps = bar().itemAs<QComboBox>(CDlgMF::IDC_FPS);
+    QLineEdit* edit = fps->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    CGlowcastView* view = theApp.m_pMainView;
+    view->OnPlay();
+    ASSERT_TRUE(view->PlayTimerActive());
+    ASSERT_EQ(view->PlayInterval(), 33);
+
+    // What the user types, what the box then shows, and the rate played: nothing but digits
+    // of 10..80 is taken, nothing is completed, and an entry that ends on something else
+    // shows the rate in use again.
     struct Case {
-        const char* text;
+        const char* typed;
+        const char* whileTyping;
+        const char* afterEnter;
         int fps;
     };
-    for (const Case c : {Case{"5", 10}, Case{"200", 80}, Case{"40", 40}, Case{"abc", 10}, Case{"-3", 10},
-                         Case{" 25 ", 25}, Case{"80", 80}, Case{"10", 10}}) {
-        bar().SetDlgItemText(CDlgMF::IDC_FPS, QString::fromLatin1(c.text));
-        EXPECT_EQ(bar().Fps(), c.fps) << c.text;
+    const Case cases[] = {
+        {"abc", "", "30", 30}, // letters are refused
+        {"40", "40", "40", 40},
+        {"200", "20", "20", 20}, // the third digit would pass 80
+        {"5", "5", "20", 20},    // no "50" completed; an entry short of 10 keeps the rate
+        {"-3", "3", "20", 20},
+        {"90", "90", "20", 20},
+        {"80", "80", "80", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.whileTyping));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.afterEnter));
+        EXPECT_EQ(bar().Fps(), c.fps);
+        EXPECT_EQ(view->PlayInterval(), 1000 / c.fps);
+        // Enter gives the keys back to the frame view.
+        EXPECT_TRUE(view->hasFocus());
     }
+    // An entry left by the focus ends the same way.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    view->setFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("80"));
+    // A list item is a rate like a typed one.
+    bar().OnSelChangeFps(1);
+    EXPECT_EQ(bar().Fps(), 20);
+    EXPECT_EQ(edit->text(), QStringLiteral("20"));
+    EXPECT_EQ(view->PlayInterval(), 50);
+    view->OnStop();
 }
 
 TEST_F(MainFrameTest, TheFrameRateRestartsThePlayingViewsTimer)
@@ -749,7 +820,7 @@ TEST_F(MainFrameTest, AThirdEditorTakesTheFirstFreeTitle)
     makeFrame();
     m_frame->ActivatePreviousInstance();
     EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast3"));
-    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Glowcast3"));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast3"));
     EXPECT_EQ(theApp.m_firstInstance, 0);
     EXPECT_TRUE(gc::InstanceChannel::peerExists(QStringLiteral("Glowcast3")));
     // Patterns go between the first two editors only.
@@ -846,8 +917,6 @@ TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
         EXPECT_TRUE(m_frame->HelpFilePath().startsWith(theApp.GetAppDir()));
     }
     EXPECT_TRUE(router.query(cmd::Help).enabled());
-    router.dispatch(cmd::Help); // no file: nothing, no message
-    EXPECT_TRUE(m_messages.requests().empty());
 
     // The toolbar buttons follow the update handlers.
     dispatch(cmd::ViewFrames);
@@ -930,4 +999,277 @@ TEST_F(MainFrameTest, TheColorPanelHoldsTheDrawingStateAndTheBackground)
     EXPECT_EQ(GetColorSequenceSource(), nullptr);
     EXPECT_EQ(g_pDlgColor, nullptr);
     EXPECT_EQ(g_pDlgDesign, nullptr);
+}
+
+TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
+{
+    makeFrame();
+    makeSet(3, 16, 8);
+    dispatch(cmd::ViewFrames);
+    activate();
+    auto* list = g_pDlgDesign->itemAs<QListWidget>(CDlgDesign::IDC_ITEMS);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0);
+    g_pDlgDesign->SetDlgItemInt(CDlgDesign::IDC_COUNT, 5);
+
+    // A click on a Design item makes frames; the focus stays in the list.
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(g_pFrames->size(), 8);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+
+    // Undo and redo from there.
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 3);
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 8);
+    QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 9);
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 8);
+
+    // Ctrl+C in the list copies frames (the range dialog asks which), not the list's text.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    int rangeDialogs = 0;
+    {
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            ASSERT_EQ(d.templateId(), CDlgSelectFrame::IDD);
+            ++rangeDialogs;
+            d.SetDlgItemInt(CDlgSelectFrame::IDC_FROM, 2);
+            d.SetDlgItemInt(CDlgSelectFrame::IDC_TO, 4);
+            d.pressOk();
+        });
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    }
+    EXPECT_EQ(rangeDialogs, 1);
+    EXPECT_TRUE(CGlowcastView::ClipboardHasFrames());
+    EXPECT_NE(QApplication::clipboard()->text(), list->item(0)->text());
+    // Ctrl+V from the list pastes them after the current frame.
+    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 11);
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 8);
+
+    // A text field being edited keeps its own keys: Ctrl+Z in the frame number undoes the
+    // typing, not the frames. Enter ends the entry and hands the keys back to the view.
+    QLineEdit* number = frameEdit();
+    number->setFocus();
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("2"));
+    ASSERT_EQ(g_curFrame, 1);
+    QTest::keyClick(number, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 8);
+    QTest::keyClicks(number, QStringLiteral("2"));
+    QTest::keyClick(number, Qt::Key_Return);
+    EXPECT_TRUE(theApp.m_pMainView->hasFocus());
+    QTest::keyClick(theApp.m_pMainView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 3);
+
+    // The keys belong to the frame view: in another view they do nothing to the frames.
+    dispatch(cmd::ViewEffect);
+    QTest::keyClick(m_frame.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 3);
+    dispatch(cmd::ViewFrames);
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(g_pFrames->size(), 8);
+}
+
+TEST_F(MainFrameTest, EveryViewsTitleNamesTheDocumentWithItsModifiedMarkAndTheEditorsNumber)
+{
+    gc::InstanceChannel first;
+    ASSERT_TRUE(first.listen(QStringLiteral("Glowcast")));
+    makeFrame();
+    m_frame->ActivatePreviousInstance();
+    ASSERT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast2"));
+    makeSet(3);
+    theApp.m_sphere = 1;
+    struct Case {
+        int command;
+        const char* title;
+    };
+    const Case cases[] = {
+        {cmd::ViewFrames, "Untitled[*] - Glowcast2"},
+        {cmd::ViewEffect, "Untitled[*] - Glowcast2 - Effect Window"},
+        {cmd::ViewSphere, "Untitled[*] - Glowcast2 - Sphere View"},
+        {cmd::ViewLayout, "Untitled[*] - Glowcast2"},
+        {cmd::ViewFrames, "Untitled[*] - Glowcast2"},
+    };
+    for (const Case& c : cases) {
+        dispatch(c.command);
+        EXPECT_EQ(m_frame->windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_FALSE(m_frame->isWindowModified());
+    }
+
+    // A frame edit marks the document as modified at once.
+    dispatch(cmd::FrameViewInsertFrame);
+    EXPECT_TRUE(m_frame->isWindowModified());
+
+    // Saved under a name: the name, no mark.
+    gctest::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("show.vid"));
+    {
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            ASSERT_EQ(d.templateId(), CDocFileDialog::IDD);
+            d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, path);
+            d.pressOk();
+        });
+        dispatch(cmd::FileSave);
+    }
+    ASSERT_EQ(m_frame->GetActiveDocument()->GetPathName(), path);
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("show.vid[*] - Glowcast2"));
+    EXPECT_FALSE(m_frame->isWindowModified());
+    dispatch(cmd::ViewEffect);
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("show.vid[*] - Glowcast2 - Effect Window"));
+    // A change made past the window's commands shows with the next update of the bars.
+    m_frame->GetActiveDocument()->SetModifiedFlag(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->isWindowModified(); }, 2000));
+}
+
+TEST_F(MainFrameTest, TheStatusPanesFollowTheFrameAndTheTool)
+{
+    makeFrame();
+    makeSet(3, 16, 8);
+    dispatch(cmd::ViewFrames);
+    CGlowcastView* view = theApp.m_pMainView;
+    CProgStatusBar& status = *m_frame->m_wndStatusBar;
+    const fv::CellLayout l = view->Layout();
+    auto pointAt = [&](int c, int r) {
+        return QPoint(int(l.left + c * l.cellW + l.cellW / 2), int(l.top + r * l.cellH + l.cellH / 2));
+    };
+    auto colourText = [](const CFrameData& f, int c, int r) {
+        paint::Bgr v;
+        EXPECT_TRUE(paint::CellColour(f, {c, r}, v));
+        return QString::asprintf("R:%3d, G:%3d, B:%3d", v.r, v.g, v.b);
+    };
+    const QString black = QStringLiteral("R:  0, G:  0, B:  0");
+    QTest::mouseMove(view, pointAt(15, 4));
+    ASSERT_EQ(status.PaneText(1), QStringLiteral("X: 16, Y: 5"));
+    ASSERT_EQ(status.PaneText(3), black);
+
+    // A generated frame under the pointer: its colour.
+    g_pDlgDesign->SetDlgItemInt(CDlgDesign::IDC_COUNT, 2);
+    g_pDlgDesign->OnClickItem(0);
+    ASSERT_EQ(g_pFrames->size(), 5);
+    const QString generated = colourText(*g_pFrames->at(g_curFrame), 15, 4);
+    ASSERT_NE(generated, black);
+    EXPECT_EQ(status.PaneText(3), generated);
+    // Undone: the frame shown is the old one again.
+    dispatch(cmd::EditUndo);
+    EXPECT_EQ(status.PaneText(3), colourText(*g_pFrames->at(g_curFrame), 15, 4));
+
+    // Painted with the pencil where the pointer is: the new colour.
+    g_pDlgColor->OnToolButton(1);
+    g_pDlgColor->SetColor(0x00336699);
+    QTest::mouseClick(view, Qt::LeftButton, {}, pointAt(15, 4));
+    EXPECT_EQ(status.PaneText(3), QStringLiteral("R:153, G:102, B: 51"));
+    g_pDlgColor->OnToolButton(0);
+
+    // The block tool: its selection while it is on, nothing once it is off.
+    dispatch(cmd::FrameViewBlockTool);
+    ASSERT_EQ(view->m_blockMode, 1);
+    EXPECT_TRUE(status.PaneText(2).isEmpty());
+    QTest::mousePress(view, Qt::LeftButton, {}, pointAt(1, 1));
+    QTest::mouseMove(view, pointAt(4, 3));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(4, 3));
+    ASSERT_FALSE(view->m_selection.IsEmpty());
+    EXPECT_TRUE(status.PaneText(2).startsWith(QStringLiteral("Block(")));
+    dispatch(cmd::FrameViewBlockTool);
+    EXPECT_TRUE(status.PaneText(2).isEmpty());
+
+    // File > New of a smaller matrix: no selection left, and the pointed cell is gone.
+    dispatch(cmd::FrameViewBlockTool);
+    QTest::mousePress(view, Qt::LeftButton, {}, pointAt(10, 5));
+    QTest::mouseMove(view, pointAt(14, 7));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, pointAt(14, 7));
+    QTest::mouseMove(view, pointAt(15, 4));
+    ASSERT_FALSE(view->m_selection.IsEmpty());
+    ASSERT_GE(view->m_selection.left, 6); // beyond the new matrix
+    ASSERT_FALSE(status.PaneText(2).isEmpty());
+    ASSERT_FALSE(status.PaneText(3).isEmpty());
+    m_messages.queueAnswer(gc::IDNO); // the changes are not saved
+    {
+        gc::ScopedModalHook hook([](gc::Dialog& d) {
+            ASSERT_EQ(d.templateId(), CSetSize::IDD);
+            d.SetDlgItemInt(CSetSize::IDC_WIDTH, 6);
+            d.SetDlgItemInt(CSetSize::IDC_HEIGHT, 4);
+            d.pressOk();
+        });
+        dispatch(cmd::FileNew);
+    }
+    ASSERT_EQ(theApp.m_cols, 6);
+    pump();
+    EXPECT_TRUE(status.PaneText(2).isEmpty());
+    // Panes 1 and 3 name a cell of the new matrix (the pointer may be over one now) and its
+    // colour, or nothing.
+    int c = 0, r = 0;
+    if (std::sscanf(status.PaneText(1).toLatin1().constData(), "X: %d, Y: %d", &c, &r) == 2) {
+        EXPECT_TRUE(c >= 1 && c <= 6 && r >= 1 && r <= 4) << c << " " << r;
+        EXPECT_EQ(status.PaneText(3), colourText(*g_pFrames->at(g_curFrame), c - 1, r - 1));
+    } else {
+        EXPECT_TRUE(status.PaneText(1).isEmpty()) << status.PaneText(1).toStdString();
+        EXPECT_TRUE(status.PaneText(3).isEmpty()) << status.PaneText(3).toStdString();
+    }
+}
+
+TEST_F(MainFrameTest, TheWindowFitsA1024By768Screen)
+{
+    makeFrame();
+    theApp.m_sphere = 1;
+    // Every view once, so that every panel of the docking bar exists.
+    for (int command : {cmd::ViewSphere, cmd::ViewEffect, cmd::ViewLayout, cmd::ViewFrames}) {
+        dispatch(command);
+        SCOPED_TRACE(m_frame->m_curViewId);
+        const QSize least = m_frame->minimumSizeHint().expandedTo(m_frame->minimumSize());
+        EXPECT_LE(least.width(), 1024);
+        // Room for a title bar and a panel of the desktop.
+        EXPECT_LE(least.height(), 700);
+    }
+    m_frame->resize(1024, 700);
+    pump();
+    EXPECT_EQ(m_frame->size(), QSize(1024, 700));
+    // The side panel scrolls instead.
+    auto* scroller = m_frame->m_wndDockBar->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_LT(scroller->viewport()->height(), m_frame->m_wndPanel->height());
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(scroller->viewport()->width(), m_frame->m_wndPanel->minimumSizeHint().width());
+}
+
+TEST_F(MainFrameTest, HelpWithoutAHelpFileSaysSo)
+{
+    makeFrame();
+    m_messages.clear();
+    ASSERT_FALSE(QFileInfo::exists(m_frame->HelpFilePath()));
+    gc::CommandRouter::instance().dispatch(cmd::Help);
+    ASSERT_EQ(m_messages.requests().size(), 1u);
+    EXPECT_TRUE(m_messages.requests()[0].text.startsWith(g_langTexts.m_msgNoHelpFile));
+    EXPECT_TRUE(m_messages.requests()[0].text.contains(m_frame->HelpFilePath()));
+}
+
+TEST_F(MainFrameTest, TheSidePanelAndTheFrameBarSpeakTheLanguageOfTheTextTable)
+{
+    // What the panels show in English and in traditional Chinese, control by control: every
+    // English text with letters in it has its translation (none is left in English).
+    auto texts = [this](std::uint8_t language) {
+        g_langTexts.Load(language);
+        makeFrame();
+        makeSet(1);
+        dispatch(cmd::ViewFrames);
+        QStringList all = gctest::shownTexts(*m_frame->m_wndPanel) + gctest::shownTexts(bar());
+        m_frame.reset();
+        ResetSharedState();
+        return all;
+    };
+    const QStringList english = texts(3);
+    const QStringList chinese = texts(2);
+    ASSERT_EQ(english.size(), chinese.size()) << english.join(u'\n').toStdString() << "\n--\n"
+                                              << chinese.join(u'\n').toStdString();
+    static const QRegularExpression letters(QStringLiteral("[A-Za-z]"));
+    for (qsizetype i = 0; i < english.size(); ++i) {
+        const QString text = english[i].section(QStringLiteral(": "), 1);
+        if (text.contains(letters)) {
+            EXPECT_NE(chinese[i], english[i]) << english[i].toStdString();
+        }
+    }
+    EXPECT_GT(english.size(), 40);
 }
