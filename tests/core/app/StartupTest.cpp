@@ -153,7 +153,7 @@ TEST_F(Startup, AnEditorThatCannotListenRunsAsTheFirstAndSaysThePatternExchangeI
 
     ASSERT_TRUE(theApp.InitInstance({}));
     EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast"));
-    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Glowcast"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast"));
     EXPECT_EQ(theApp.m_firstInstance, 1);
     EXPECT_FALSE(theApp.m_pMainFrame->Channel()->isListening());
     EXPECT_TRUE(theApp.m_pMainFrame->PatternPeerTitle().isEmpty());
