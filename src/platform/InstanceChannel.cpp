@@ -198,20 +198,17 @@ void InstanceChannel::pump(const std::shared_ptr<Peer>& p)
     p->busy = true;
     if (p->timer)
         p->timer->stop();
-    while (p->buffer.size() >= kHeaderSize) {
-        ByteReader head(p->buffer);
-        const quint32 magic = head.u32();
-        const quint32 kind = head.u32();
-        const quint32 tag = head.u32();
-        const qint64 length = head.u32();
-        if (magic != kMagic || (kind != Raise && kind != CopyData) || length > kMaxPayload) {
+    for (;;) {
+        const Frame f = parseFrame(p->buffer);
+        if (f.status == Frame::Bad) {
             drop(p);
             return;
         }
-        if (p->buffer.size() < kHeaderSize + length)
+        if (f.status == Frame::Incomplete)
             break;
-        const QByteArray payload = p->buffer.mid(kHeaderSize, length);
-        p->buffer.remove(0, kHeaderSize + length);
+        const quint32 kind = f.kind, tag = f.tag;
+        const QByteArray payload = p->buffer.mid(kHeaderSize, f.length);
+        p->buffer.remove(0, kHeaderSize + f.length);
         // A handler may open a nested event loop, close the channel or delete it: after the
         // signal only p, kept alive by the caller, is looked at until it proves still open.
         if (kind == Raise)
@@ -258,6 +255,23 @@ bool InstanceChannel::peerExists(const QString& windowTitle, int timeoutMs)
         return false;
     s.disconnectFromServer();
     return true;
+}
+
+InstanceChannel::Frame InstanceChannel::parseFrame(const QByteArray& received)
+{
+    Frame f;
+    if (received.size() < kHeaderSize)
+        return f;
+    ByteReader head(received);
+    const quint32 magic = head.u32();
+    f.kind = head.u32();
+    f.tag = head.u32();
+    f.length = head.u32();
+    if (magic != kMagic || (f.kind != Raise && f.kind != CopyData) || f.length > kMaxPayload)
+        f.status = Frame::Bad;
+    else if (received.size() >= kHeaderSize + f.length)
+        f.status = Frame::Complete;
+    return f;
 }
 
 QByteArray InstanceChannel::encode(quint32 kind, quint32 tag, const QByteArray& payload)
