@@ -37,11 +37,19 @@ bench: release
 build/fuzz/build.ninja:
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_FUZZ=ON -DGC_TESTS=OFF
 
+# Each target runs on its seed corpus (build/fuzz/fuzz-seeds/<target>, written by the build)
+# and its own corpus folder build/fuzz/fuzz-corpus/<target>, the one a run adds its finds to;
+# crash inputs go to build/fuzz/fuzz-artifacts. Every target runs; the targets that failed are
+# named at the end.
 FUZZ_SECONDS ?= 30
 fuzz: deps build/fuzz/build.ninja
 	$(CMAKE) --build build/fuzz -j $(JOBS)
-	@set -e; for f in build/fuzz/fuzz/*; do \
-		[ -f "$$f" ] && [ -x "$$f" ] || continue; echo "== $$f"; "$$f" -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096; done
+	@failed=; mkdir -p build/fuzz/fuzz-artifacts; for f in build/fuzz/fuzz/*; do \
+		[ -f "$$f" ] && [ -x "$$f" ] || continue; n=$${f##*/fuzz_}; \
+		mkdir -p build/fuzz/fuzz-corpus/$$n; echo "== $$f"; \
+		"$$f" build/fuzz/fuzz-corpus/$$n build/fuzz/fuzz-seeds/$$n -max_total_time=$(FUZZ_SECONDS) \
+			-rss_limit_mb=4096 -artifact_prefix=build/fuzz/fuzz-artifacts/$$n- || failed="$$failed $$n"; \
+	done; if [ -n "$$failed" ]; then echo "fuzz targets that failed:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build

@@ -217,13 +217,12 @@ InstanceChannel::Step InstanceChannel::readMessage(Peer& p)
         p.head += s.read(kHeaderSize - p.head.size());
         if (p.head.size() < kHeaderSize)
             return Step::Incomplete;
-        ByteReader head(p.head);
-        const quint32 magic = head.u32();
-        p.kind = head.u32();
-        p.tag = head.u32();
-        p.length = head.u32();
-        if (magic != kMagic || (p.kind != Raise && p.kind != CopyData) || p.length > kMaxPayload)
+        const Frame f = parseFrame(p.head);
+        if (f.status == Frame::Bad)
             return Step::Bad;
+        p.kind = f.kind;
+        p.tag = f.tag;
+        p.length = f.length;
     }
     // The payload grows by what has arrived, never by what the header claims.
     const qint64 want = std::min(p.length - p.payload.size(), s.bytesAvailable());
@@ -299,6 +298,23 @@ bool InstanceChannel::peerExists(const QString& windowTitle, int timeoutMs)
         return false;
     s.disconnectFromServer();
     return true;
+}
+
+InstanceChannel::Frame InstanceChannel::parseFrame(const QByteArray& received)
+{
+    Frame f;
+    if (received.size() < kHeaderSize)
+        return f;
+    ByteReader head(received);
+    const quint32 magic = head.u32();
+    f.kind = head.u32();
+    f.tag = head.u32();
+    f.length = head.u32();
+    if (magic != kMagic || (f.kind != Raise && f.kind != CopyData) || f.length > kMaxPayload)
+        f.status = Frame::Bad;
+    else if (received.size() >= kHeaderSize + f.length)
+        f.status = Frame::Complete;
+    return f;
 }
 
 QByteArray InstanceChannel::encode(quint32 kind, quint32 tag, const QByteArray& payload)

@@ -85,6 +85,18 @@ public:
     // The bytes send() writes.
     static QByteArray encode(quint32 kind, quint32 tag, const QByteArray& payload);
 
+    // The message at the front of the bytes a connection received: Incomplete while its
+    // header or payload is still to come, Bad for a header the channel drops the connection
+    // at, Complete with its kind, tag and payload length (the message takes kHeaderSize +
+    // length bytes).
+    struct Frame {
+        enum Status { Incomplete, Bad, Complete } status = Incomplete;
+        quint32 kind = 0;
+        quint32 tag = 0;
+        qint64 length = 0;
+    };
+    static Frame parseFrame(const QByteArray& received);
+
 signals:
     void raiseRequested();
     void dataReceived(quint32 tag, QByteArray payload);

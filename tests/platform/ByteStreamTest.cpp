@@ -2,9 +2,13 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 using gc::ByteReader;
 using gc::ByteWriter;
@@ -70,7 +74,7 @@ TEST(ByteStream, HugeCountsCannotWrapTheSizeCheck)
     EXPECT_FALSE(r3.seek(17));
 }
 
-TEST(ByteStream, AtomicWriteReplacesOrLeavesTheOldFile)
+TEST(ByteStream, AtomicWriteReplacesTheFile)
 {
     gctest::ScratchDir dir;
     const QString path = dir.file(QStringLiteral("f.bin"));
@@ -79,6 +83,7 @@ TEST(ByteStream, AtomicWriteReplacesOrLeavesTheOldFile)
     QByteArray back;
     ASSERT_TRUE(gc::readWholeFile(path, back));
     EXPECT_EQ(back, "new bytes");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
 
     QString err;
     EXPECT_FALSE(gc::writeFileAtomic(dir.file(QStringLiteral("missing/dir/f.bin")), "x", &err));
@@ -87,6 +92,88 @@ TEST(ByteStream, AtomicWriteReplacesOrLeavesTheOldFile)
     QByteArray untouched = "keep";
     EXPECT_FALSE(gc::readWholeFile(path, untouched, 4)); // larger than allowed
     EXPECT_EQ(untouched, "keep");
+}
+
+namespace {
+
+// Makes writes past `bytes` of any file fail (EFBIG, as on a full disk) while it lives, for
+// every user, root included.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_old;
+        lower.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
+
+} // namespace
+
+TEST(ByteStream, AFailedWriteOntoAnExistingFileKeepsTheOldFile)
+{
+    // Every way a write onto an existing file can fail: the old file stays byte for byte, the
+    // reason is given and no temporary file is left beside it.
+    const QByteArray old = "the old file's bytes";
+    const QByteArray large(64 * 1024, 'n');
+    enum class Way { WriterGivesUp, DiskFull, FolderReadOnly };
+    for (const Way way : {Way::WriterGivesUp, Way::DiskFull, Way::FolderReadOnly}) {
+        SCOPED_TRACE(int(way));
+        gctest::ScratchDir dir;
+        const QString path = dir.file(QStringLiteral("f.bin"));
+        ASSERT_TRUE(gc::writeFileAtomic(path, old));
+        QString err;
+        bool written = true;
+        switch (way) {
+        case Way::WriterGivesUp:
+            // Half the new bytes go out, then the writer reports a failure of its own.
+            written = gc::writeFileAtomic(
+                path,
+                [&](QIODevice& file) {
+                    file.write(large.left(large.size() / 2));
+                    return false;
+                },
+                &err);
+            break;
+        case Way::DiskFull: {
+            const ScopedFileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.set());
+            written = gc::writeFileAtomic(path, large, &err);
+            break;
+        }
+        case Way::FolderReadOnly: {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+            // Permissions do not stop every user (root): then this way cannot be made here.
+            const bool blocks = !QFile(dir.file(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
+            QFile::remove(dir.file(QStringLiteral("probe")));
+            if (blocks)
+                written = gc::writeFileAtomic(path, large, &err);
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (!blocks)
+                continue;
+            break;
+        }
+        }
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(err.isEmpty());
+        QByteArray back;
+        ASSERT_TRUE(gc::readWholeFile(path, back));
+        EXPECT_EQ(back, old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
+    }
 }
 
 namespace {

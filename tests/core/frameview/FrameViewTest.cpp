@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -660,56 +659,62 @@ TEST_F(FrameView, RepeatAndThinningThroughTheView)
 
 namespace {
 
-// Not a check: with GC_FRAMEVIEW_SHOT naming a folder, shows a frame view with a test pattern
-// on the screen and saves a screen shot and the view's own picture there, to look at (run it
-// under Xvfb with QT_QPA_PLATFORM=xcb).
-//   bottom-left cell red, top-left green, bottom-right blue, top-right white; a gradient
-//   between them and a yellow arrow pointing up in the middle.
-TEST(FrameViewShot, TestPatternOnScreen)
+TEST_F(FrameView, AFittedTestPatternShowsEveryCellInPlace)
 {
-    const QString dir = qEnvironmentVariable("GC_FRAMEVIEW_SHOT");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set GC_FRAMEVIEW_SHOT to a folder to take the picture";
-    ResetSharedState();
+    // A 32 x 24 set with a gradient and its four corners marked, fitted into the window: every
+    // cell shows its stored colour, stored row 0 at the bottom, the matrix whole in the
+    // drawing area with black around it.
     const int cols = 32, rows = 24;
     ASSERT_TRUE(g_frameManager.Add(cols, rows));
     CFrameData& f = *g_pFrames->at(0);
-    for (int y = 0; y < rows; ++y) {     // stored rows, 0 = bottom
+    for (int y = 0; y < rows; ++y) { // stored rows, 0 = bottom
         std::uint8_t* row = f.Row(y);
         for (int x = 0; x < cols; ++x) {
-            row[3 * x] = std::uint8_t(40 + 6 * x);  // B
+            row[3 * x] = std::uint8_t(40 + 6 * x); // B
             row[3 * x + 1] = std::uint8_t(20 + 8 * y); // G
-            row[3 * x + 2] = std::uint8_t(30);       // R
+            row[3 * x + 2] = std::uint8_t(30); // R
         }
     }
-    auto set = [&](int x, int storedY, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    auto set = [&](int x, int storedY, QRgb c) {
         std::uint8_t* p = f.Row(storedY) + 3 * x;
-        p[0] = b;
-        p[1] = g;
-        p[2] = r;
+        p[0] = std::uint8_t(qBlue(c));
+        p[1] = std::uint8_t(qGreen(c));
+        p[2] = std::uint8_t(qRed(c));
     };
-    set(0, 0, 255, 0, 0);               // bottom-left red
-    set(0, rows - 1, 0, 255, 0);        // top-left green
-    set(cols - 1, 0, 0, 0, 255);        // bottom-right blue
-    set(cols - 1, rows - 1, 255, 255, 255); // top-right white
-    // An arrow pointing up: shaft from stored row 4 to 16, head at the top.
-    for (int y = 4; y <= 16; ++y)
-        set(cols / 2, y, 255, 230, 0);
-    for (int d = 1; d <= 4; ++d) {
-        set(cols / 2 - d, 16 - d, 255, 230, 0);
-        set(cols / 2 + d, 16 - d, 255, 230, 0);
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+    set(0, 0, red);
+    set(0, rows - 1, green);
+    set(cols - 1, 0, blue);
+    set(cols - 1, rows - 1, white);
+    view->m_showGrid = 0;
+    view->OnFitWindow();
+    const fv::CellLayout l = view->Layout();
+    ASSERT_EQ(l.cols, cols);
+    ASSERT_EQ(l.rows, rows);
+
+    const QImage img = grab();
+    // Display row r from the top is stored row rows - 1 - r.
+    EXPECT_EQ(cellPixel(img, 0, rows - 1), red & 0xFFFFFF);
+    EXPECT_EQ(cellPixel(img, 0, 0), green & 0xFFFFFF);
+    EXPECT_EQ(cellPixel(img, cols - 1, rows - 1), blue & 0xFFFFFF);
+    EXPECT_EQ(cellPixel(img, cols - 1, 0), white & 0xFFFFFF);
+    int wrong = 0;
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t* row = f.Row(rows - 1 - r);
+        for (int c = 0; c < cols; ++c)
+            wrong += cellPixel(img, c, r) != (qRgb(row[3 * c + 2], row[3 * c + 1], row[3 * c]) & 0xFFFFFF);
     }
-    CGlowcastView view;
-    view.setWindowTitle(QStringLiteral("Frame view"));
-    view.resize(800, 600);
-    view.show();
-    view.OnFitWindow();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(view.grab().save(dir + QStringLiteral("/frameview-grab.png")));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).save(dir + QStringLiteral("/frameview-screen.png"));
-    ResetSharedState();
+    EXPECT_EQ(wrong, 0);
+    // Around the matrix (the fit leaves a margin on every side): black.
+    ASSERT_GT(l.left, 0);
+    ASSERT_GT(l.top, 0);
+    ASSERT_LT(l.left + l.width, 400);
+    ASSERT_LT(l.top + l.height, 300);
+    const int midX = int(l.left + l.width / 2), midY = int(l.top + l.height / 2);
+    EXPECT_EQ(img.pixel(int(l.left) - 1, midY) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.pixel(int(l.left + l.width), midY) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.pixel(midX, int(l.top) - 1) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.pixel(midX, int(l.top + l.height)) & 0xFFFFFF, 0u);
 }
 
 } // namespace

@@ -1,0 +1,574 @@
+// Writes the seed corpus of the fuzz targets: one folder per target (named as the target's
+// source file), each with a few small inputs in the target's own input form, made with the
+// program's own writers where there are some and by hand where only a reader exists. The build
+// runs it; `make fuzz` hands each target its folder.
+//
+//   fuzz_seed_corpus <output folder> [packed document fixtures ...]
+//
+// The output folder is emptied first. The fixtures (archives of the document tests) are
+// copied into the packed-document seeds.
+#include "canvas/shapes/DocumentLayers.h"
+#include "core/model/CtrlData.h"
+#include "core/model/DocumentFile.h"
+#include "core/model/FrameClipboard.h"
+#include "core/model/FrameManager.h"
+#include "generators/ColorLibrary.h"
+#include "layout/PatternBlock.h"
+#include "platform/ByteStream.h"
+#include "platform/InstanceChannel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString g_out;
+int g_written = 0;
+
+void put(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    const QString dir = g_out + u'/' + target;
+    if (!QDir().mkpath(dir) || !gc::writeFileAtomic(dir + u'/' + name, bytes)) {
+        std::fprintf(stderr, "fuzz_seed_corpus: cannot write %s/%s\n", qPrintable(dir), qPrintable(name));
+        std::exit(1);
+    }
+    ++g_written;
+}
+
+// The same input once per mode byte, as the targets whose first byte chooses modes take it.
+void putModes(const QString& target, const QString& name, const QByteArray& bytes, std::initializer_list<int> modes)
+{
+    for (int m : modes)
+        put(target, QStringLiteral("%1-m%2").arg(name).arg(m), char(m) + bytes);
+}
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_seed_corpus: %s\n", what);
+    std::exit(1);
+}
+
+// ---------------------------------------------------------------- frames and documents
+
+// A frame with a different value in every byte of its picture.
+std::unique_ptr<CFrameData> patternFrame(int w, int h, int salt)
+{
+    auto f = std::make_unique<CFrameData>(w, h, nullptr);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = f->Row(y);
+        for (int x = 0; x < 3 * w; ++x)
+            row[x] = std::uint8_t(salt * 37 + y * 11 + x * 5);
+    }
+    return f;
+}
+
+struct SetSpec {
+    int width, height, frames;
+    const char* name;
+};
+
+// A staging manager holding the sets, each with its frames.
+std::unique_ptr<CFrameManager> makeSets(std::initializer_list<SetSpec> specs)
+{
+    auto sets = std::make_unique<CFrameManager>(CFrameManager::Use::Staging);
+    int salt = 0;
+    for (const SetSpec& s : specs) {
+        CFrameList frames;
+        for (int i = 0; i < s.frames; ++i)
+            frames.push_back(patternFrame(s.width, s.height, ++salt));
+        if (!sets->AddSet(s.width, s.height, QString::fromLatin1(s.name), std::move(frames), nullptr))
+            fail("a frame set could not be made");
+    }
+    return sets;
+}
+
+// Layer records as bytes: the ones the canvas writes and ones with shapes, which only the
+// reader's skipping knows.
+class RawLayers : public vid::IDocumentLayers {
+public:
+    std::vector<QByteArray> records;
+    int LayerCount() const override { return int(records.size()); }
+    void WriteLayer(int index, gc::ByteWriter& out) const override { out.bytes(records[std::size_t(index)]); }
+};
+
+QByteArray layerRecord(const QString& name)
+{
+    CLayer layer;
+    layer.m_name = name;
+    gc::ByteWriter w;
+    layer.Save(w);
+    return w.take();
+}
+
+// One shape record: the type, the 35 bytes every shape has, then its tail.
+void shape(gc::ByteWriter& w, std::uint8_t type, const std::function<void(gc::ByteWriter&)>& tail = {})
+{
+    w.u8(type);
+    for (int i = 0; i < 35; ++i)
+        w.u8(std::uint8_t(type * 3 + i));
+    if (tail)
+        tail(w);
+}
+
+// A layer record holding a shape of every type, a group of two inside a group among them.
+QByteArray layerWithShapes()
+{
+    gc::ByteWriter w;
+    const QByteArray name = "Shapes";
+    w.u8(std::uint8_t(2 * name.size() + 1));
+    QByteArray field = name;
+    field.resize(2 * name.size() + 1, '\0');
+    w.bytes(field);
+    w.u16(13); // shapes
+    shape(w, 1);
+    shape(w, 2, [](gc::ByteWriter& t) {
+        t.u16(3);
+        for (int i = 0; i < 6; ++i)
+            t.f32(float(i));
+    });
+    shape(w, 3);
+    shape(w, 4);
+    shape(w, 5, [](gc::ByteWriter& t) { t.u16(4); });
+    shape(w, 6, [](gc::ByteWriter& t) {
+        t.zeros(32 + 4);
+        t.u16(5);
+        t.bytes("Hello", 5);
+    });
+    shape(w, 7, [](gc::ByteWriter& t) {
+        t.zeros(1 + 2 + 4);
+        t.u32(2);
+        t.u32(2);
+        for (int i = 0; i < 16; ++i)
+            t.u8(std::uint8_t(i * 16));
+    });
+    shape(w, 8, [](gc::ByteWriter& t) { t.u16(0x0532); });
+    shape(w, 9, [](gc::ByteWriter& t) {
+        t.u16(2);
+        shape(t, 1);
+        shape(t, 9, [](gc::ByteWriter& u) {
+            u.u16(1);
+            shape(u, 11, [](gc::ByteWriter& v) { v.u8(6); });
+        });
+    });
+    shape(w, 10, [](gc::ByteWriter& t) {
+        t.u16(2);
+        for (int i = 0; i < 4; ++i)
+            t.f32(float(i) / 2);
+    });
+    shape(w, 11, [](gc::ByteWriter& t) { t.u8(5); });
+    shape(w, 12);
+    shape(w, 1);
+    w.u16(2); // mask shape
+    return w.take();
+}
+
+QByteArray document(const CFrameManager& sets, const vid::IDocumentLayers* layers, const QByteArray& music,
+                    std::uint16_t canvasW = 64, std::uint16_t canvasH = 48)
+{
+    vid::DocumentWriteState state;
+    state.cellMulX = 2;
+    state.cellMulY = 1;
+    state.canvasWidth = canvasW;
+    state.canvasHeight = canvasH;
+    state.layers = layers;
+    state.music = music;
+    gc::ByteWriter w;
+    if (!vid::WriteDocument(sets, state, w))
+        fail("a document could not be written");
+    return w.take();
+}
+
+QByteArray musicBytes(int n)
+{
+    QByteArray m = "ID3";
+    for (int i = 3; i < n; ++i)
+        m += char(i * 7);
+    return m;
+}
+
+// A version-0 document: one set of cols x rows, the layout path, k frames.
+QByteArray documentVersion0(int cols, int rows, const QString& layoutPath, int k)
+{
+    gc::ByteWriter w;
+    w.bytes("qoxa0", 5);
+    w.zeros(5);
+    w.u16(std::uint16_t(rows));
+    w.u16(std::uint16_t(cols));
+    w.i16(1);
+    w.i16(1);
+    w.i16(std::int16_t(2 * layoutPath.size()));
+    for (QChar c : layoutPath)
+        w.u16(c.unicode());
+    w.u32(std::uint32_t(k));
+    for (int i = 0; i < k; ++i) {
+        const auto f = patternFrame(cols, rows, i + 1);
+        w.bytes(f->Body(), f->BodyBytes());
+    }
+    return w.take();
+}
+
+// The frame-set section of the sets, the document of them with layers and music, and the
+// older form.
+struct Documents {
+    std::vector<std::pair<QString, QByteArray>> all;
+};
+
+Documents makeDocuments()
+{
+    Documents d;
+    const auto one = makeSets({{4, 3, 2, "C:\\Shows\\wall.cfg"}});
+    const auto two = makeSets({{5, 2, 3, "front"}, {3, 4, 1, "back"}});
+    const auto three = makeSets({{1, 1, 4, ""}, {7, 1, 2, "strip"}, {2, 2, 1, "square"}});
+
+    RawLayers layers;
+    layers.records = {layerRecord(QString()), layerRecord(QStringLiteral("Background")), layerWithShapes(),
+                      layerRecord(QStringLiteral("Top"))};
+    RawLayers plainLayers;
+    plainLayers.records = {layerRecord(QStringLiteral("One")), layerRecord(QStringLiteral("Two"))};
+    const CDocumentLayers none;
+
+    d.all.emplace_back(QStringLiteral("frames-only"), [&] {
+        // A document that ends after its frame-set section.
+        gc::ByteWriter head;
+        head.bytes("qoxa1", 5);
+        head.zeros(5);
+        head.u16(3);
+        head.u16(4);
+        head.i16(1);
+        head.i16(1);
+        gc::ByteWriter section;
+        one->SaveToStream(section);
+        return head.take() + section.take();
+    }());
+    d.all.emplace_back(QStringLiteral("layers-music"), document(*two, &layers, musicBytes(48)));
+    d.all.emplace_back(QStringLiteral("layers-no-music"), document(*three, &plainLayers, QByteArray(), 320, 200));
+    d.all.emplace_back(QStringLiteral("music-no-layers"), document(*one, &none, musicBytes(16)));
+    d.all.emplace_back(QStringLiteral("shapes-only"), [&] {
+        RawLayers shapes;
+        shapes.records = {layerWithShapes()};
+        return document(*one, &shapes, musicBytes(8));
+    }());
+    d.all.emplace_back(QStringLiteral("version0"), documentVersion0(4, 3, QStringLiteral("wall.cfg"), 2));
+    d.all.emplace_back(QStringLiteral("version0-no-path"), documentVersion0(2, 2, QString(), 0));
+    return d;
+}
+
+void documentSeeds(const Documents& docs)
+{
+    for (const auto& [name, bytes] : docs.all)
+        putModes(QStringLiteral("DocumentFuzz"), name, bytes, {0, 1, 2, 4, 5});
+}
+
+void sectionSeeds()
+{
+    const auto one = makeSets({{4, 3, 2, "wall"}});
+    const auto three = makeSets({{1, 1, 4, ""}, {7, 1, 2, "strip"}, {2, 2, 1, "square"}});
+    for (const auto& [name, sets] : {std::pair{"one-set", one.get()}, std::pair{"three-sets", three.get()}}) {
+        gc::ByteWriter w;
+        if (!sets->SaveToStream(w))
+            fail("a frame-set section could not be written");
+        // Modes: none, W channel, grey, mini; one and three sets already present.
+        putModes(QStringLiteral("FrameSectionFuzz"), QLatin1String(name), w.data(), {0, 1, 2, 4, 8, 24 | 1});
+    }
+}
+
+// ---------------------------------------------------------------- controller records
+
+void portLists(gc::ByteWriter& w, int ports)
+{
+    for (int p = 0; p < ports; ++p) {
+        w.u32(std::uint32_t(p + 1));
+        for (int c = 0; c <= p; ++c)
+            w.u32((std::uint32_t(c) << 16) | std::uint32_t(p));
+    }
+}
+
+void tables(gc::ByteWriter& w, int count, int ports)
+{
+    for (int t = 0; t < count; ++t)
+        for (int p = 0; p < ports; ++p)
+            w.u8(std::uint8_t(t * 16 + p));
+}
+
+void orderTable(gc::ByteWriter& w, std::uint32_t entries)
+{
+    w.u32(2 * entries);
+    for (std::uint32_t i = 0; i < entries; ++i)
+        w.u16(std::uint16_t((i * 7) % 1024));
+}
+
+// One record in the form of version v, with the given number of ports.
+QByteArray ctrlRecord(char v, int ports)
+{
+    gc::ByteWriter w;
+    w.u8(std::uint8_t(v - '0')); // model
+    if (v == '3') {
+        tables(w, 1, 32); // IC ids
+        w.i8(std::int8_t(ports));
+        w.i8(1);
+        portLists(w, ports);
+        tables(w, 1, 128); // pin sets
+        tables(w, 1, 32);  // flags
+        w.u16(512);
+        return w.take();
+    }
+    w.u16(std::uint16_t(ports));
+    w.u16(1);
+    if (v == '8')
+        tables(w, 1, ports); // pin sets first
+    portLists(w, ports);
+    if (v == '4') {
+        tables(w, 2, ports); // pin sets, IC ids
+        w.u16(256);
+        tables(w, 6, ports);
+        return w.take();
+    }
+    w.u16(170);
+    tables(w, v == '8' ? 10 : 11, ports);
+    orderTable(w, v == '5' ? 16 : 1024);
+    return w.take();
+}
+
+void ctrlSeeds()
+{
+    for (char v : {'3', '4', '5', '6', '7', '8'}) {
+        const QByteArray records = ctrlRecord(v, 2) + ctrlRecord(v, 0) + ctrlRecord(v, 5);
+        put(QStringLiteral("CtrlRecordFuzz"), QStringLiteral("version%1").arg(QLatin1Char(v)), v + records);
+    }
+    // The writer's own record, read as the current form.
+    CCtrlData ctrl(std::uint8_t(3));
+    ctrl.m_portCount = 3;
+    ctrl.m_ports[0] = {0x00010002u, 0x00030004u};
+    ctrl.m_ports[2] = {0x00050006u};
+    ctrl.m_pixelsPerPort = 1024;
+    gc::ByteWriter w;
+    if (!ctrl.Save(w))
+        fail("a controller record could not be written");
+    put(QStringLiteral("CtrlRecordFuzz"), QStringLiteral("saved"), '7' + w.data());
+}
+
+void moduleSeeds()
+{
+    auto module = [](const char16_t* name, std::uint16_t w, std::uint16_t h, std::vector<std::uint32_t> cells) {
+        CDisplayModule m;
+        for (int i = 0; name[i] && i < CDisplayModule::kNameChars - 1; ++i)
+            m.m_name[std::size_t(i)] = name[i];
+        m.m_width = w;
+        m.m_height = h;
+        m.m_count = std::uint16_t(cells.size());
+        m.m_cells = std::move(cells);
+        gc::ByteWriter out;
+        m.Save(out);
+        return out.take();
+    };
+    const QByteArray a = module(u"Panel", 3, 1, {0, 1, 2});
+    const QByteArray b = module(u"Zigzag 2x2", 2, 2, {0, 1, 0x00010001u, 0x00010000u});
+    const QByteArray c = module(u"A long name here", 1, 1, {});
+    put(QStringLiteral("DisplayModuleFuzz"), QStringLiteral("one"), a);
+    put(QStringLiteral("DisplayModuleFuzz"), QStringLiteral("three"), a + b + c);
+}
+
+// ---------------------------------------------------------------- packed documents
+
+// A RAR 4 archive with stored entries, as the document tests' fixtures are made.
+QByteArray rarBlock(std::uint8_t type, std::uint16_t flags, const QByteArray& body)
+{
+    gc::ByteWriter rest;
+    rest.u8(type);
+    rest.u16(flags);
+    rest.u16(std::uint16_t(7 + body.size()));
+    rest.bytes(body);
+    const QByteArray r = rest.take();
+    gc::ByteWriter w;
+    w.u16(std::uint16_t(colorlib::Crc32(r.constData(), std::size_t(r.size())) & 0xFFFF));
+    w.bytes(r);
+    return w.take();
+}
+
+QByteArray rarArchive(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray out("Rar!\x1a\x07\x00", 7);
+    gc::ByteWriter archiveHead;
+    archiveHead.u16(0);
+    archiveHead.u32(0);
+    out += rarBlock(0x73, 0, archiveHead.data());
+    for (const auto& [name, data] : entries) {
+        gc::ByteWriter f;
+        f.u32(std::uint32_t(data.size())); // packed size: stored
+        f.u32(std::uint32_t(data.size()));
+        f.u8(2); // Win32
+        f.u32(colorlib::Crc32(data.constData(), std::size_t(data.size())));
+        f.u32(((2020u - 1980u) << 25) | (1u << 21) | (1u << 16)); // 2020-01-01
+        f.u8(20);
+        f.u8(0x30); // store
+        f.u16(std::uint16_t(name.size()));
+        f.u32(0x20);
+        f.bytes(name);
+        out += rarBlock(0x74, 0x8000, f.data()) + data;
+    }
+    out += rarBlock(0x7B, 0x4000, QByteArray());
+    return out;
+}
+
+void packedSeeds(const Documents& docs, const QStringList& fixtures)
+{
+    const QString target = QStringLiteral("PackedDocumentFuzz");
+    for (const QString& path : fixtures) {
+        QByteArray bytes;
+        if (!gc::readWholeFile(path, bytes, 1 << 20))
+            fail("a packed document fixture could not be read");
+        putModes(target, QFileInfo(path).completeBaseName(), bytes, {0});
+    }
+    for (const auto& [name, doc] : docs.all) {
+        if (name == QLatin1String("layers-music") || name == QLatin1String("version0"))
+            putModes(target, QStringLiteral("packed-") + name, rarArchive({{"GlowcastDoc.vid", doc}}), {0, 1});
+    }
+    putModes(target, QStringLiteral("packed-among"),
+             rarArchive({{"notes.txt", "not the document"}, {"Show\\glowcastdoc.vid", docs.all[2].second}}), {0});
+    putModes(target, QStringLiteral("packed-inside-packed"),
+             rarArchive({{"GlowcastDoc.vid", rarArchive({{"GlowcastDoc.vid", docs.all[0].second}})}}), {0});
+}
+
+// ---------------------------------------------------------------- the other readers
+
+void colourLibrarySeeds()
+{
+    // Input: u16 length of the names file, the names file, the library file.
+    auto input = [](const ColorLibrary& lib) {
+        const QByteArray names = lib.HasNames() ? lib.NamesBytes() : QByteArray();
+        gc::ByteWriter w;
+        w.u16(std::uint16_t(names.size()));
+        w.bytes(names);
+        w.bytes(lib.Bytes());
+        return w.take();
+    };
+    ColorLibrary lib;
+    const std::vector<std::vector<std::uint32_t>> sequences = {
+        {0xFF0000u, 0x00FF00u, 0x0000FFu}, {0xFFFFFFu}, {0x102030u, 0x405060u, 0x708090u, 0xA0B0C0u, 0xD0E0F0u}};
+    const QString names[] = {QStringLiteral("Primaries"), QString(), QStringLiteral("Grey \"ramp\"")};
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        ColorLibrary next;
+        if (lib.Append(sequences[i], names[i], next) != ColorLibrary::EditResult::Done)
+            fail("a colour sequence could not be added");
+        lib = next;
+        put(QStringLiteral("ColorLibraryFuzz"), QStringLiteral("entries%1").arg(i + 1), input(lib));
+    }
+    ColorLibrary removed;
+    if (lib.Remove(1, removed) != ColorLibrary::EditResult::Done)
+        fail("a colour sequence could not be removed");
+    put(QStringLiteral("ColorLibraryFuzz"), QStringLiteral("after-removal"), input(removed));
+}
+
+void patternSeeds()
+{
+    PatternData p;
+    p.box = {2, 3, 10, 8};
+    p.lines = {{0x00030002u, 0x00030003u}, {}, {0x00040005u}};
+    p.steps = {0, 4, 8};
+    PatternData empty;
+    for (const auto& [name, pattern] : {std::pair{"three-lines", &p}, std::pair{"empty", &empty}}) {
+        const std::optional<QByteArray> block = PatternBlock::Encode(*pattern);
+        if (!block)
+            fail("a pattern could not be encoded");
+        put(QStringLiteral("PatternBlockFuzz"), QLatin1String(name), *block);
+    }
+}
+
+void clipboardSeeds()
+{
+    struct Spec {
+        const char* name;
+        int w, h, n;
+    };
+    for (const Spec& s : {Spec{"3x2-two", 3, 2, 2}, Spec{"1x1-five", 1, 1, 5}, Spec{"5x4-one", 5, 4, 1}}) {
+        std::vector<std::unique_ptr<CFrameData>> frames;
+        std::vector<const CFrameData*> ptrs;
+        for (int i = 0; i < s.n; ++i) {
+            frames.push_back(patternFrame(s.w, s.h, i));
+            ptrs.push_back(frames.back().get());
+        }
+        QByteArray block;
+        if (!FrameClipboardBlock::Encode(ptrs, s.w, s.h, block))
+            fail("a clipboard block could not be encoded");
+        // Pasted into 3 x 2 and 4 x 4 sets, whole and in part, with and without the W channel.
+        putModes(QStringLiteral("FrameClipboardFuzz"), QLatin1String(s.name), block,
+                 {2 | (1 << 3), 3 | (3 << 3) | 0x40, 2 | (1 << 3) | 0x80, 0xFF});
+    }
+}
+
+void iniSeeds()
+{
+    const QByteArray settings = "; Glowcast settings\r\n"
+                                "[Main]\r\n"
+                                "Language=1\r\n"
+                                "SculptFile=\"C:\\Shows\\wall.cfg\"\r\n"
+                                "  ControlerType = 3 \r\n"
+                                "\r\n"
+                                "[ColorLib]\r\n"
+                                "Name1=\"Primaries\"\r\n"
+                                "Check1=1A2B3C4D\r\n";
+    const QByteArray unix = "[paint]\nprogram='/usr/bin/gimp'\nargs=\n[Main]\nSkin=2";
+    struct Ask {
+        const char* name;
+        QByteArray text, section, key, value;
+    };
+    for (const Ask& a : {Ask{"replace", settings, "main", "language", "2"},
+                         Ask{"new-key", settings, "ColorLib", "Name2", "Rainbow"},
+                         Ask{"new-section", unix, "Window", "Left", "-4"},
+                         Ask{"unterminated", unix, "MAIN", "skin", "0"}}) {
+        put(QStringLiteral("IniFileFuzz"), QLatin1String(a.name),
+            a.text + '\0' + a.section + '\0' + a.key + '\0' + a.value);
+    }
+}
+
+void channelSeeds()
+{
+    using gc::InstanceChannel;
+    const QByteArray raise = InstanceChannel::encode(InstanceChannel::Raise, 0, QByteArray());
+    const QByteArray data = InstanceChannel::encode(InstanceChannel::CopyData, 0x474C5754u, "pattern block bytes");
+    const QByteArray empty = InstanceChannel::encode(InstanceChannel::CopyData, 7, QByteArray());
+    const QByteArray stream = raise + data + empty + data;
+    // Piece seeds 3 and 40; the high bit also sends through a connection.
+    for (int m : {3, 40 | 0x80}) {
+        put(QStringLiteral("InstanceChannelFuzz"), QStringLiteral("stream-m%1").arg(m), char(m) + stream);
+        put(QStringLiteral("InstanceChannelFuzz"), QStringLiteral("cut-m%1").arg(m), char(m) + stream.left(40));
+    }
+    put(QStringLiteral("InstanceChannelFuzz"), QStringLiteral("bad-after-one"),
+        char(0x85) + raise + InstanceChannel::encode(9, 0, "x"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2)
+        fail("usage: fuzz_seed_corpus <output folder> [packed document fixtures ...]");
+    g_out = QFile::decodeName(argv[1]);
+    if (!QDir(g_out).removeRecursively() || !QDir().mkpath(g_out))
+        fail("the output folder could not be made empty");
+    QStringList fixtures;
+    for (int i = 2; i < argc; ++i)
+        fixtures << QFile::decodeName(argv[i]);
+
+    const Documents docs = makeDocuments();
+    documentSeeds(docs);
+    sectionSeeds();
+    ctrlSeeds();
+    moduleSeeds();
+    packedSeeds(docs, fixtures);
+    colourLibrarySeeds();
+    patternSeeds();
+    clipboardSeeds();
+    iniSeeds();
+    channelSeeds();
+    std::printf("fuzz_seed_corpus: %d seeds in %s\n", g_written, qPrintable(g_out));
+    return 0;
+}
