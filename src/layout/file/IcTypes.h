@@ -27,7 +27,7 @@ constexpr std::size_t kMaxCtrlTypes = 4096;
 
 // Parses the file's text (single-byte text in the file code page; a UTF-8 byte-order mark is
 // skipped): each line trimmed, empty lines skipped, fields 1, 2 and 3 (GetField with ',') as
-// name, id and class, numbers by ParseLeadingInt.
+// name, id and class, numbers by FieldInt.
 std::vector<CtrlType> ParseCtrlTypes(const QByteArray& text);
 // Reads and parses the file (read-only). Missing, unreadable or oversized: false, out empty.
 bool LoadCtrlTypeFile(const QString& path, std::vector<CtrlType>& out);
@@ -45,14 +45,14 @@ public:
 
     // The class of the first type with this id; 0 when none has it.
     int ClassOfIcId(std::uint32_t id) const;
-    // Indices (into types()) of the types of class cls, in list order; cls 0 gives every type
-    // (no class button checked).
+    // Indices (into types()) of the types whose class is cls, in list order.
     std::vector<int> Filtered(int cls) const;
     // Position to select in the list filtered by ClassOfIcId(id) for that id: among the
     // positions holding the id, the one equal to preferred (the first controller's
     // m_portIcType[0]) when there is one, else the first; -1 when there is none.
     int FindIcTypeIndex(std::uint32_t id, int preferred) const;
-    // The id at a position of the list filtered by cls (0 = whole list); 0 beyond its end.
+    // The id at a position of the list filtered by the checked class button cls (0: none is
+    // checked, the whole list); 0 beyond the list's end.
     std::uint8_t IcIdAt(int position, int cls) const;
     // The name shown for an id in the port list: the last type with that id ("" if none).
     QString NameOfIcId(std::uint32_t id) const;

@@ -54,6 +54,10 @@ constexpr std::size_t kMinCfgFileBytes = kCfgBlockOffset + 4;
 constexpr std::size_t kBlockHeadBytes = 15;
 // Larger layout files are not read.
 constexpr std::uint64_t kMaxLayoutFileBytes = 1ull << 31;
+// Grids of more cells, and files of more controllers, are refused (a few bytes of file could
+// otherwise ask for gigabytes).
+constexpr std::uint64_t kMaxGridCells = 1ull << 26;
+constexpr std::uint32_t kMaxControllers = 4096;
 
 // ---- helpers ----
 // base ^ exponent mod modulus, right-to-left square and multiply with 64-bit products;
@@ -118,14 +122,18 @@ enum class LoadStatus {
     // The file could not be opened or read: no message.
     CannotOpen,
     // No "SCU" at offset 0 or 8000, a version below '3' (or above 0x7F), a version '3' file
-    // without its key, or a body that is bad or cut short: the not-supported message.
+    // without its key, an empty or oversized grid, too many controllers, a body that is bad or
+    // cut short, or a cell code outside the grid: the not-supported message.
     Unsupported,
+    // The file's pin sets would take the table past 256 entries: PinSetTableFull.
+    PinSetTableFull,
 };
 
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;
     LayoutMsg message = LayoutMsg::None;
     char version = 0; // the block's version character, when the head was read
+    std::uint32_t fileControllers = 0; // controllers the file held (a default one is added to none)
     bool ok() const { return status == LoadStatus::Ok; }
 };
 

@@ -9,6 +9,6 @@
 // end of s). Empty for n below 1 and when s has fewer than n - 1 separators.
 QString GetField(QStringView s, int n, QChar separator);
 
-// A decimal number as the files hold it: leading blanks skipped, an optional sign, then digits
-// up to the first other character (wrapping at 32 bits); 0 when there are none.
-int ParseLeadingInt(QStringView s);
+// A field's number as the files hold it: leading blanks skipped, an optional sign, then
+// decimal digits up to the first other character; 0 when there are none.
+int FieldInt(QStringView s, int n, QChar separator);
