@@ -941,3 +941,62 @@ TEST_F(LayoutFiles, SavedClosedAndReopenedGivesTheSameLayout)
     EXPECT_EQ(g_ctrlData[1]->m_portFlags[0], 0xF8);
     EXPECT_EQ(back.grid.cells, TwoControllersCells());
 }
+
+TEST_F(LayoutFiles, OccupancyCountsEveryCode)
+{
+    // Runs up and down a row, single codes, repeats, runs cut by the end of a row: the counts
+    // are those of one increment a code.
+    Layout l;
+    l.rows = 7;
+    l.cols = 40;
+    std::uint32_t x = 12345;
+    auto rnd = [&x](std::uint32_t n) {
+        x = x * 214013u + 2531011u;
+        return (x >> 16) % n;
+    };
+    std::vector<std::uint8_t> expected(7 * 40, 0);
+    Ctrl c;
+    for (int p = 0; p < 60; ++p) {
+        std::vector<std::uint32_t> port;
+        const int pieces = 1 + int(rnd(5));
+        for (int k = 0; k < pieces; ++k) {
+            const std::uint32_t row = rnd(7), col = rnd(40), len = 1 + rnd(30);
+            const bool down = rnd(2) == 1;
+            for (std::uint32_t i = 0; i < len; ++i) {
+                const int cc = down ? int(col) - int(i) : int(col + i);
+                if (cc < 0 || cc >= 40)
+                    break;
+                port.push_back(Cell(row, std::uint32_t(cc)));
+                ++expected[row * 40 + std::uint32_t(cc)];
+            }
+        }
+        c.ports.push_back(port);
+    }
+    c.pinSet = c.icId = c.flags = c.icType = Table(c.ports.size(), 0);
+    l.ctrls = {c};
+    LayoutState st;
+    ASSERT_TRUE(ParseLayout(Block(l, '7'), BuiltInPinSets(), st).ok());
+    EXPECT_EQ(st.grid.cells, expected);
+    RebuildOccupancy(st.grid, st.ctrls);
+    EXPECT_EQ(st.grid.cells, expected);
+}
+
+TEST_F(LayoutFiles, ARunThatLeavesTheRowIsRefused)
+{
+    // Column 65534 is the last a grid can have; one step on, the code names the next row.
+    Layout l;
+    l.rows = 2;
+    l.cols = 65535;
+    Ctrl c;
+    c.ports = {{Cell(0, 65533), Cell(0, 65534), Cell(0, 65534) + 1, Cell(1, 1)}};
+    c.pinSet = c.icId = c.flags = c.icType = Table(1, 0);
+    l.ctrls = {c};
+    LayoutState st;
+    EXPECT_EQ(ParseLayout(Block(l, '7'), BuiltInPinSets(), st).status, LoadStatus::Unsupported);
+    l.ctrls[0].ports = {{Cell(0, 65532), Cell(0, 65533), Cell(0, 65534), Cell(1, 0), Cell(1, 1)}};
+    ASSERT_TRUE(ParseLayout(Block(l, '7'), BuiltInPinSets(), st).ok());
+    EXPECT_EQ(st.grid.cells[65534], 1);
+    EXPECT_EQ(st.grid.cells[65535], 1);
+    EXPECT_EQ(st.grid.cells[65536], 1);
+    EXPECT_EQ(std::accumulate(st.grid.cells.begin(), st.grid.cells.end(), 0), 5);
+}
