@@ -14,6 +14,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -663,6 +664,58 @@ void ResetControllersForNewLayout()
         g_ctrlData.push_back(std::make_unique<CCtrlData>());
     else
         g_ctrlData.front()->Reset();
+}
+
+QString FindLayoutFile(const QString& stored, const QString& documentDir)
+{
+    if (stored.isEmpty() || QFileInfo::exists(stored))
+        return stored;
+    const qsizetype cut = std::max(stored.lastIndexOf(u'\\'), stored.lastIndexOf(u'/'));
+    const QString name = stored.mid(cut + 1);
+    if (!name.isEmpty() && !documentDir.isEmpty()) {
+        const QString beside = documentDir + u'/' + name;
+        if (QFileInfo(beside).isFile())
+            return beside;
+    }
+    return stored;
+}
+
+OverfullPort FirstOverfullPort(const CCtrlData& ctrl, const PinSetTable& table, int optionPixelsPerPort)
+{
+    OverfullPort r;
+    if (ctrl.m_model >= 5)
+        return r;
+    const int ports = std::min<int>(ctrl.m_portCount, CCtrlData::kMaxPorts);
+    for (int p = 0; p < ports; ++p) {
+        const std::size_t idx = ctrl.m_portPinSet[p];
+        long long limit = 0;
+        if (idx == 0) {
+            limit = optionPixelsPerPort;
+        } else {
+            const CPinSetData* set = PinSetAt(table, idx);
+            const int n = set ? std::min<int>(set->m_count, CPinSetData::kMaxChannels) : 0;
+            if (n == 0)
+                continue;
+            int c = -1;
+            bool wy = false;
+            for (int j = 0; j < n; ++j) {
+                if (set->m_map[j] == kPinUnused)
+                    continue;
+                c = std::max<int>(c, set->m_map[j]);
+                wy = wy || set->m_map[j] >= kFirstWyPinCode;
+            }
+            if (c < 0)
+                continue;
+            const int q = wy ? (c - kFirstWyPinCode) / 2 : c / 3;
+            limit = (static_cast<long long>(ctrl.m_pixelsPerPort) * 3 / n) * (q + 1);
+        }
+        if (static_cast<long long>(ctrl.m_ports[p].size()) > limit) {
+            r.port = p;
+            r.limit = static_cast<int>(std::min<long long>(limit, INT32_MAX));
+            return r;
+        }
+    }
+    return r;
 }
 
 } // namespace layout

@@ -1000,3 +1000,63 @@ TEST_F(LayoutFiles, ARunThatLeavesTheRowIsRefused)
     EXPECT_EQ(st.grid.cells[65536], 1);
     EXPECT_EQ(std::accumulate(st.grid.cells.begin(), st.grid.cells.end(), 0), 5);
 }
+
+TEST_F(LayoutFiles, StoredLayoutPathsFallBackToTheDocumentsFolder)
+{
+    dir.write(QStringLiteral("show.scu"), "x");
+    const QString here = dir.file(QStringLiteral("show.scu"));
+    EXPECT_EQ(FindLayoutFile(here, QStringLiteral("/nowhere")), here);
+    EXPECT_EQ(FindLayoutFile(QStringLiteral("D:\\Shows\\show.scu"), dir.path()), here);
+    EXPECT_EQ(FindLayoutFile(QStringLiteral("/old/place/show.scu"), dir.path()), here);
+    EXPECT_EQ(FindLayoutFile(QStringLiteral("D:\\Shows\\other.scu"), dir.path()), QStringLiteral("D:\\Shows\\other.scu"));
+    EXPECT_EQ(FindLayoutFile(QStringLiteral("D:\\Shows\\"), dir.path()), QStringLiteral("D:\\Shows\\"));
+    EXPECT_EQ(FindLayoutFile(QString(), dir.path()), QString());
+}
+
+TEST_F(LayoutFiles, PortCapacityCheck)
+{
+    PinSetTable table = BuiltInPinSets();
+    CPinSetData two; // 2 lamps a chip: R2 is its largest code
+    two.m_count = 6;
+    two.m_name[0] = 't';
+    two.m_map.fill(255);
+    const std::uint8_t codes[] = {2, 1, 0, 5, 4, 3};
+    std::copy(std::begin(codes), std::end(codes), two.m_map.begin());
+    AppendPinSet(table, two); // 6
+    CPinSetData w; // R1 G1 B1 W1, and W3 as its largest: 3 lamps a chip
+    w.m_count = 4;
+    w.m_name[0] = 'w';
+    w.m_map.fill(255);
+    w.m_map[0] = 2;
+    w.m_map[1] = 1;
+    w.m_map[2] = 104;
+    w.m_map[3] = 0;
+    AppendPinSet(table, w); // 7
+
+    const struct {
+        const char* what;
+        int model, pinSet, lamps;
+        int port, limit;
+    } cases[] = {
+        {"pin set 0: the option window's limit", 0, 0, 513, 0, 512},
+        {"pin set 0 within it", 0, 0, 512, -1, 0},
+        {"built-in: ppp x 3 / 3 x 1", 2, 3, 101, 0, 100},
+        {"two lamps a chip: (100 x 3 / 6) x 2", 1, 6, 100, -1, 0},
+        {"two lamps a chip, over", 1, 6, 101, 0, 100},
+        {"W code: (100 x 3 / 4) x 3", 4, 7, 226, 0, 225},
+        {"a pin set outside the table is not checked", 0, 40, 5000, -1, 0},
+        {"models from 5 on are not checked", 5, 0, 5000, -1, 0},
+    };
+    for (const auto& c : cases) {
+        CCtrlData d(static_cast<std::uint8_t>(c.model));
+        d.m_pixelsPerPort = 100;
+        d.m_portCount = 2;
+        d.m_ports[1].assign(static_cast<std::size_t>(c.lamps), Cell(0, 0));
+        d.m_portPinSet[1] = static_cast<std::uint8_t>(c.pinSet);
+        const OverfullPort r = FirstOverfullPort(d, table, 512);
+        EXPECT_EQ(r.port, c.port < 0 ? -1 : 1) << c.what;
+        if (c.port >= 0) {
+            EXPECT_EQ(r.limit, c.limit) << c.what;
+        }
+    }
+}
