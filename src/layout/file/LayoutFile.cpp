@@ -14,7 +14,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -678,44 +677,6 @@ QString FindLayoutFile(const QString& stored, const QString& documentDir)
             return beside;
     }
     return stored;
-}
-
-OverfullPort FirstOverfullPort(const CCtrlData& ctrl, const PinSetTable& table, int optionPixelsPerPort)
-{
-    OverfullPort r;
-    if (ctrl.m_model >= 5)
-        return r;
-    const int ports = std::min<int>(ctrl.m_portCount, CCtrlData::kMaxPorts);
-    for (int p = 0; p < ports; ++p) {
-        const std::size_t idx = ctrl.m_portPinSet[p];
-        long long limit = 0;
-        if (idx == 0) {
-            limit = optionPixelsPerPort;
-        } else {
-            const CPinSetData* set = PinSetAt(table, idx);
-            const int n = set ? std::min<int>(set->m_count, CPinSetData::kMaxChannels) : 0;
-            if (n == 0)
-                continue;
-            int c = -1;
-            bool wy = false;
-            for (int j = 0; j < n; ++j) {
-                if (set->m_map[j] == kPinUnused)
-                    continue;
-                c = std::max<int>(c, set->m_map[j]);
-                wy = wy || set->m_map[j] >= kFirstWyPinCode;
-            }
-            if (c < 0)
-                continue;
-            const int q = wy ? (c - kFirstWyPinCode) / 2 : c / 3;
-            limit = (static_cast<long long>(ctrl.m_pixelsPerPort) * 3 / n) * (q + 1);
-        }
-        if (static_cast<long long>(ctrl.m_ports[p].size()) > limit) {
-            r.port = p;
-            r.limit = static_cast<int>(std::min<long long>(limit, INT32_MAX));
-            return r;
-        }
-    }
-    return r;
 }
 
 } // namespace layout

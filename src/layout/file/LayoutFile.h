@@ -242,17 +242,4 @@ void ResetControllersForNewLayout();
 // reports the miss).
 QString FindLayoutFile(const QString& stored, const QString& documentDir);
 
-// The return command's port capacity check for one controller (models below 5 only; others
-// give none): the first port with more lamps than its limit, 0-based, with the limit. A port on
-// pin set 0 may hold optionPixelsPerPort lamps (the option window's lamps per port); on another
-// pin set of the table (ppp x 3 / n) x (q + 1), n its channel count and q + 1 the lamps one
-// chip drives (from its largest code below 255: (c - 100) / 2 when a code is 100 or more, else
-// c / 3); ports on a pin set outside the table, or on one without channels, are not checked.
-struct OverfullPort {
-    int port = -1;
-    int limit = 0;
-    bool found() const { return port >= 0; }
-};
-OverfullPort FirstOverfullPort(const CCtrlData& ctrl, const PinSetTable& table, int optionPixelsPerPort);
-
 } // namespace layout
