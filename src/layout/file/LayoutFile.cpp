@@ -122,6 +122,9 @@ void StartGrid(LayoutGrid& grid, std::uint16_t rows, std::uint16_t cols, bool sp
     grid.sphereRowLeds.clear();
 }
 
+// Four u32 lanes (GCC and Clang vector extension).
+typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
+
 // Adds every cell code of a port to the occupancy. Wiring runs along rows, so the codes
 // mostly step by one column, up or down: such a run is checked at its two ends and counted as
 // one stretch of cells. False at a code outside the grid when refuse is set (the counts are
@@ -134,15 +137,22 @@ bool CountPort(std::uint8_t* cells, std::uint32_t rows, std::uint32_t cols, cons
         std::size_t j = i + 1;
         if (j < n && (code[j] == code[i] + 1 || code[j] + 1 == code[i])) {
             const std::uint32_t d = code[j] - code[i]; // 1, or -1 as an unsigned step
-            // Eight codes at a time while they go on stepping (no branch inside the eight).
-            while (j + 8 <= n) {
+            // Sixteen codes at a time while they go on stepping, compared as four vectors.
+            const U32x4 steps = U32x4{1, 2, 3, 4} * d;
+            const U32x4 four = U32x4{4, 4, 4, 4} * d;
+            while (j + 16 <= n) {
                 const std::uint32_t b = code[j - 1];
-                std::uint32_t off = 0;
-                for (std::uint32_t k = 0; k < 8; ++k)
-                    off |= code[j + k] ^ (b + (k + 1) * d);
-                if (off != 0)
+                U32x4 want = U32x4{b, b, b, b} + steps;
+                U32x4 off = U32x4{0, 0, 0, 0};
+                for (int q = 0; q < 4; ++q) {
+                    U32x4 got;
+                    std::memcpy(&got, code + j + 4 * q, sizeof got);
+                    off |= got ^ want;
+                    want += four;
+                }
+                if ((off[0] | off[1] | off[2] | off[3]) != 0)
                     break;
-                j += 8;
+                j += 16;
             }
             while (j < n && code[j] == code[j - 1] + d)
                 ++j;
