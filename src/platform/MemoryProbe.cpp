@@ -9,6 +9,14 @@ namespace gc {
 
 namespace {
 std::atomic<int> g_override{-1};
+std::atomic<quint64> g_availableOverride{MemoryProbe::kUnknown};
+std::atomic<bool> g_availableOverridden{false};
+
+QByteArray readMemInfo()
+{
+    QFile f(QStringLiteral("/proc/meminfo"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // The number of the first line "<key>: <digits> [unit]"; nothing when the line is missing
 // or its number is malformed or absurdly large.
@@ -57,10 +65,28 @@ int MemoryProbe::memoryLoad()
     const int o = g_override.load();
     if (o >= 0)
         return o;
-    QFile f(QStringLiteral("/proc/meminfo"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    return parseMemInfo(f.readAll());
+    return parseMemInfo(readMemInfo());
+}
+
+quint64 MemoryProbe::parseAvailableBytes(const QByteArray& procMeminfo)
+{
+    const std::optional<quint64> avail = field(procMeminfo, "MemAvailable");
+    return avail ? *avail * 1024 : kUnknown; // in kB; field() keeps it below 2^50
+}
+
+quint64 MemoryProbe::availableBytes()
+{
+    if (g_availableOverridden.load())
+        return g_availableOverride.load();
+    return parseAvailableBytes(readMemInfo());
+}
+
+bool MemoryProbe::fits(quint64 bytes) { return bytes <= availableBytes(); }
+
+void MemoryProbe::setAvailableOverride(quint64 bytes)
+{
+    g_availableOverride.store(bytes);
+    g_availableOverridden.store(true);
 }
 
 void MemoryProbe::setOverride(int load)
@@ -71,6 +97,7 @@ void MemoryProbe::setOverride(int load)
 void MemoryProbe::clearOverride()
 {
     g_override.store(-1);
+    g_availableOverridden.store(false);
 }
 
 } // namespace gc

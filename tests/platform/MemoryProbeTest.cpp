@@ -45,3 +45,27 @@ TEST(MemoryProbe, OverrideWinsUntilCleared)
     EXPECT_GE(real, 0);
     EXPECT_LE(real, 100);
 }
+
+TEST(MemoryProbe, AvailableBytesFromMemInfoTextAndOverride)
+{
+    const struct {
+        const char* text;
+        quint64 want;
+    } cases[] = {
+        {"MemTotal: 16000000 kB\nMemAvailable:    4000000 kB\n", 4000000ull * 1024},
+        {"MemAvailable:\t0 kB\r\n", 0},
+        {"MemTotal: 16000000 kB\nMemFree: 4000000 kB\n", MemoryProbe::kUnknown},
+        {"MemAvailable: many kB\n", MemoryProbe::kUnknown},
+        {"MemAvailable: 99999999999999999999999 kB\n", MemoryProbe::kUnknown},
+        {"", MemoryProbe::kUnknown},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MemoryProbe::parseAvailableBytes(QByteArray(c.text)), c.want) << c.text;
+
+    MemoryProbe::setAvailableOverride(1000);
+    EXPECT_EQ(MemoryProbe::availableBytes(), 1000u);
+    EXPECT_TRUE(MemoryProbe::fits(1000));
+    EXPECT_FALSE(MemoryProbe::fits(1001));
+    MemoryProbe::clearOverride();
+    EXPECT_GT(MemoryProbe::availableBytes(), 1000u) << "the machine's own value";
+}

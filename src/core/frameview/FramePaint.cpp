@@ -158,7 +158,9 @@ bool CellColour(const CFrameData& f, Cell p, Bgr& out)
     const int w = f.Width(), h = f.Height();
     std::vector<std::uint8_t> own;
     const std::vector<std::uint8_t>* mask = nullptr;
-    if (w == theApp.m_cols && h == theApp.m_rows) {
+    if (const LampMaskPtr& taken = f.LampsMask(); taken && taken->size() == std::size_t(w) * std::size_t(h)) {
+        mask = taken.get(); // the cells the lamp buffer was taken from
+    } else if (w == theApp.m_cols && h == theApp.m_rows) {
         mask = &GetLampMask();
     } else {
         own = BuildLampMask(h, w);

@@ -20,6 +20,9 @@
 #include <span>
 #include <vector>
 
+// A lamp mask (LampMask.h), shared by the frames whose lamp buffers were made through it.
+using LampMaskPtr = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 class CFrameData {
 public:
     // Bytes per pixel.
@@ -30,7 +33,7 @@ public:
     // Body: a copy of the source's picture when a source is given (a compacted source is
     // expanded into the copy through the lamp mask; a source of another size is copied where
     // the two overlap), otherwise all zero. In mini mode also a lamp buffer: a copy of the
-    // source's, or 3 x TotalLampCount() zero bytes when there is none to copy.
+    // source's (with its mask), or 3 x TotalLampCount() zero bytes when there is none to copy.
     CFrameData(int width, int height, const CFrameData* source);
     CFrameData(int width, int height, std::nullptr_t)
         : CFrameData(width, height, static_cast<const CFrameData*>(nullptr)) {}
@@ -69,6 +72,11 @@ public:
     // frame has none. Its length is what it holds, whatever the wiring is now.
     const std::vector<std::uint8_t>& Lamps() const { return m_lamps; }
     std::vector<std::uint8_t>& Lamps() { return m_lamps; }
+    // The mask the lamp buffer was taken through: set when the frame is compacted and copied
+    // with the buffer, so that the buffer goes back to the cells it came from whatever the
+    // wiring is by then. Null: the current wiring's mask of the frame's size.
+    const LampMaskPtr& LampsMask() const { return m_lampsMask; }
+    void SetLampsMask(LampMaskPtr mask) { m_lampsMask = std::move(mask); }
 
     // Paints the rectangle from the colour sequence (CurrentColorSequence()). key: 3 bytes,
     // pixels equal to it keep their value (null: no pixel is kept). start: a sequence
@@ -93,6 +101,7 @@ private:
     std::size_t m_stride = 0;
     std::unique_ptr<std::uint8_t[]> m_body;
     std::vector<std::uint8_t> m_lamps;
+    LampMaskPtr m_lampsMask;
 };
 
 class CFrameDataWY {

@@ -33,8 +33,7 @@ void CGlowcastApp::ReleaseTempDir()
 
 void CGlowcastApp::FreeLampMask()
 {
-    m_lampMask.clear();
-    m_lampMask.shrink_to_fit();
+    m_lampMask.reset();
 }
 
 void CGlowcastApp::ResetState()

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CGlowcastView;
@@ -74,7 +75,9 @@ public:
     QString m_windowTitle;
     std::uint8_t m_firstInstance = 1;
     bool m_mini = false;
-    std::vector<std::uint8_t> m_lampMask; // m_rows x m_cols bytes when built, empty otherwise
+    // m_rows x m_cols bytes when built (never changed afterwards: compacted frames share it),
+    // null otherwise.
+    std::shared_ptr<const std::vector<std::uint8_t>> m_lampMask;
     std::int32_t m_skin = 0;
 };
 

@@ -20,14 +20,27 @@ std::size_t maskBytes(int rows, int cols)
     return std::size_t(rows) * std::size_t(cols);
 }
 
-// The mask of a frame's size: the application's for the current matrix, else one built into
-// scratch.
-std::span<const std::uint8_t> maskForSize(int rows, int cols, std::vector<std::uint8_t>& scratch)
+// The current wiring's mask of a frame's size: the application's for the current matrix,
+// else one built for it.
+LampMaskPtr maskForSize(int rows, int cols)
 {
     if (rows == theApp.m_rows && cols == theApp.m_cols)
-        return GetLampMask();
-    scratch = BuildLampMask(rows, cols);
-    return scratch;
+        return GetSharedLampMask();
+    return std::make_shared<const std::vector<std::uint8_t>>(BuildLampMask(rows, cols));
+}
+
+// The mask a compacted frame expands through: the one its lamp buffer was taken through,
+// else given, else the current wiring's of its size (kept alive by hold).
+std::span<const std::uint8_t> expansionMask(const CFrameData& frame, std::span<const std::uint8_t> given,
+                                            LampMaskPtr& hold)
+{
+    const LampMaskPtr& own = frame.LampsMask();
+    if (own && own->size() == maskBytes(frame.Height(), frame.Width()))
+        return *own;
+    if (!given.empty())
+        return given;
+    hold = maskForSize(frame.Height(), frame.Width());
+    return *hold;
 }
 
 // Calls f(x) for every marked column of one mask row, left to right, skipping runs of
@@ -93,13 +106,15 @@ void compactInto(CFrameData& frame)
     if (!frame.HasBody())
         return;
     const int rows = frame.Height(), cols = frame.Width();
-    std::vector<std::uint8_t> scratch;
-    const std::span<const std::uint8_t> mask = maskForSize(rows, cols, scratch);
+    LampMaskPtr shared = maskForSize(rows, cols);
+    const std::span<const std::uint8_t> mask = *shared;
     std::vector<std::uint8_t>& lamps = frame.Lamps();
     if (mask.size() != maskBytes(rows, cols)) {
         lamps.clear();
+        frame.SetLampsMask(nullptr);
         return;
     }
+    frame.SetLampsMask(std::move(shared));
     lamps.resize(3 * CountLamps(mask));
     std::uint8_t* out = lamps.data();
     const std::uint8_t* body = frame.Body();
@@ -151,13 +166,16 @@ std::vector<std::uint8_t> BuildLampMask(int rows, int cols)
     return mask;
 }
 
-const std::vector<std::uint8_t>& GetLampMask()
+LampMaskPtr GetSharedLampMask()
 {
     const std::size_t want = maskBytes(theApp.m_rows, theApp.m_cols);
-    if (theApp.m_lampMask.size() != want || want == 0)
-        theApp.m_lampMask = BuildLampMask(theApp.m_rows, theApp.m_cols);
+    // A mask of another size is replaced, never changed: frames may hold it.
+    if (!theApp.m_lampMask || theApp.m_lampMask->size() != want || want == 0)
+        theApp.m_lampMask = std::make_shared<const std::vector<std::uint8_t>>(BuildLampMask(theApp.m_rows, theApp.m_cols));
     return theApp.m_lampMask;
 }
+
+const std::vector<std::uint8_t>& GetLampMask() { return *GetSharedLampMask(); }
 
 void DiscardLampMask() { theApp.FreeLampMask(); }
 
@@ -182,9 +200,9 @@ void ExpandFrame(CFrameData& frame)
     if (frame.HasBody())
         return;
     frame.AllocateBody();
-    std::vector<std::uint8_t> scratch;
-    const std::span<const std::uint8_t> mask = maskForSize(frame.Height(), frame.Width(), scratch);
-    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), mask, frame.Body());
+    LampMaskPtr hold;
+    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), expansionMask(frame, {}, hold),
+               frame.Body());
 }
 
 void CompactFrame(CFrameData* frame, CFrameData* release)
@@ -207,9 +225,8 @@ bool ExpandFrameInto(const CFrameData& frame, std::span<std::uint8_t> body, std:
         std::memcpy(body.data(), frame.Body(), frame.BodyBytes());
         return true;
     }
-    std::vector<std::uint8_t> scratch;
-    if (mask.empty())
-        mask = maskForSize(frame.Height(), frame.Width(), scratch);
-    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), mask, body.data());
+    LampMaskPtr hold;
+    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), expansionMask(frame, mask, hold),
+               body.data());
     return true;
 }

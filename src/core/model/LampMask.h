@@ -6,16 +6,18 @@
 // top row of the picture): 1 where some port of some controller of g_ctrlData (ports 0 ..
 // port count - 1) lists the cell, 0 elsewhere; cell codes outside the grid are skipped.
 // CGlowcastApp::m_lampMask holds the mask of the current matrix; it is built when first
-// needed and discarded when the wiring or the matrix changes.
+// needed and discarded when the wiring or the matrix changes. A mask once built never
+// changes: a frame compacted through it keeps it (CFrameData::LampsMask), so that its lamp
+// buffer expands to the same cells after the wiring changed or another set was selected.
 //
 // The lamp buffer of a frame holds 3 bytes (B, G, R) per marked cell, in stored-body order:
 // stored row 0 (the bottom row, mask row rows - 1) first, each row from left to right.
+#include "core/model/FrameData.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-class CFrameData;
 
 // The lamp count of the wiring: the sum, over all controllers and their ports 0 .. port
 // count - 1, of the port-list lengths. Lamp buffers made by the constructors have this many
@@ -27,6 +29,8 @@ std::vector<std::uint8_t> BuildLampMask(int rows, int cols);
 // The mask of the current matrix (CGlowcastApp::m_rows x m_cols) in CGlowcastApp::m_lampMask,
 // built when missing or made for another size.
 const std::vector<std::uint8_t>& GetLampMask();
+// The same mask, shared.
+LampMaskPtr GetSharedLampMask();
 // Frees CGlowcastApp::m_lampMask; the next use builds it anew.
 void DiscardLampMask();
 // The number of marked cells of a mask.
@@ -37,15 +41,18 @@ std::size_t CountLamps(std::span<const std::uint8_t> mask);
 // colour CGlowcastApp::m_bgColor. The lamp buffer is kept. False for an index outside the
 // list (or no list).
 bool ExpandFrame(int index);
-// The same for any frame, through the mask of the frame's own size.
+// The same for any frame, through the frame's own mask (LampsMask) or, without one, the
+// mask of its size for the current wiring.
 void ExpandFrame(CFrameData& frame);
 // Copies the wired pixels of the frame's body into its lamp buffer, which is resized to the
-// mask's lamp count; a frame without a body is left as it is. Then, when release is not
-// null, release keeps the colours of its wired pixels the same way and its body is freed.
+// lamp count of the current wiring's mask of its size; the frame keeps that mask. A frame
+// without a body is left as it is. Then, when release is not null, release keeps the colours
+// of its wired pixels the same way and its body is freed.
 void CompactFrame(CFrameData* frame, CFrameData* release);
 
 // The picture of a frame into body (BodyBytes() of the frame, its stride): a copy of the
-// frame's body, or for a compacted frame its lamp buffer through the mask, with the
-// background colour elsewhere. Padding bytes are zero. mask: the mask of the frame's size;
-// empty takes the mask of its size for the current wiring. False when body is too short.
+// frame's body, or for a compacted frame its lamp buffer through the frame's own mask, with
+// the background colour elsewhere. Padding bytes are zero. mask: for a frame without a mask
+// of its own, the mask of the frame's size; empty takes the mask of its size for the current
+// wiring. False when body is too short.
 bool ExpandFrameInto(const CFrameData& frame, std::span<std::uint8_t> body, std::span<const std::uint8_t> mask = {});

@@ -1,6 +1,10 @@
 // The lamp mask and mini mode: building the mask from the wiring, compacting and expanding
-// frames, changes of the wiring in between, and copies of compacted frames.
+// frames, changes of the wiring in between, copies of compacted frames, and documents whose
+// sets were compacted under different wirings.
 #include "FrameTestSupport.h"
+
+#include "core/model/DocumentFile.h"
+#include "platform/ByteStream.h"
 
 using namespace frametest;
 
@@ -46,7 +50,8 @@ TEST_F(LampMask, MaskMarksWiredCellsOfAllControllersAndSkipsCellsOutsideTheGrid)
                                          1, 0, 0, 0, //
                                          0, 0, 0, 1};
     EXPECT_EQ(GetLampMask(), want);
-    EXPECT_EQ(theApp.m_lampMask, want);
+    ASSERT_TRUE(theApp.m_lampMask);
+    EXPECT_EQ(*theApp.m_lampMask, want);
     EXPECT_EQ(CountLamps(want), 3u);
     EXPECT_EQ(TotalLampCount(), 6u) << "the lamp count is the sum of the port lists";
     EXPECT_EQ(BuildLampMask(0, 4).size(), 0u);
@@ -115,13 +120,21 @@ TEST_F(LampMask, WiringChangesCannotOverrunTheLampBuffer)
     ASSERT_FALSE(f.HasBody());
     ASSERT_EQ(f.Lamps().size(), 6u);
 
-    // Many more lamps: the two stored colours go to the first two wired cells in stored
-    // order, the rest come back in the background colour.
+    // Many more lamps: the frame's colours go back to the cells they were taken from.
     std::vector<std::pair<int, int>> all;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             all.push_back({r, c});
     wireCells(all);
+    CFrameData picture(8, 8, &f);
+    EXPECT_EQ(px(picture, 0, 7), patternPx(0, 7));
+    EXPECT_EQ(px(picture, 7, 0), patternPx(7, 0));
+    EXPECT_EQ(px(picture, 1, 0), kBg);
+
+    // A lamp buffer taken through no mask (as the constructors make one): the two stored
+    // colours go to the first two wired cells in stored order, the rest come back in the
+    // background colour.
+    f.SetLampsMask(nullptr);
     ExpandFrame(f);
     EXPECT_EQ(px(f, 0, 0), patternPx(7, 0));
     EXPECT_EQ(px(f, 1, 0), patternPx(0, 7));
@@ -135,6 +148,7 @@ TEST_F(LampMask, WiringChangesCannotOverrunTheLampBuffer)
     // Fewer lamps again: the longer buffer is read only as far as the mask goes.
     wireCells({{3, 3}});
     f.ReleaseBody();
+    f.SetLampsMask(nullptr);
     ExpandFrame(f);
     EXPECT_EQ(px(f, 3, 4), patternPx(7, 0));
 
@@ -255,5 +269,57 @@ TEST_F(LampMask, SelectingASetOfAnotherSizeRebuildsTheMask)
     ASSERT_TRUE(g_frameManager.Add(1, 4));
     EXPECT_EQ(GetLampMask(), (std::vector<std::uint8_t>{1, 0, 0, 0}));
     g_frameManager.Delete(1);
-    EXPECT_TRUE(theApp.m_lampMask.empty()) << "deleting a set in mini mode discards the mask";
+    EXPECT_FALSE(theApp.m_lampMask) << "deleting a set in mini mode discards the mask";
+}
+
+TEST_F(LampMask, EachSetIsSavedThroughTheWiringItsFramesWereCompactedUnder)
+{
+    // Set 0 of layout a.scu, compacted under its wiring; then set 1 of b.scu, wired
+    // elsewhere, compacted under that one, which stays the current wiring.
+    const std::vector<std::pair<int, int>> wiringA{{0, 0}, {1, 2}};
+    const std::vector<std::pair<int, int>> wiringB{{0, 1}, {1, 0}, {1, 1}};
+    const struct {
+        const char* layout;
+        const std::vector<std::pair<int, int>>& cells;
+        int salt;
+    } sets[] = {{"a.scu", wiringA, 1}, {"b.scu", wiringB, 2}};
+    for (int s = 0; s < 2; ++s) {
+        wireCells(sets[s].cells);
+        ASSERT_TRUE(g_frameManager.Add(3, 2));
+        g_frameManager.SetName(s, QString::fromLatin1(sets[s].layout));
+        g_pFrames->push_back(std::make_unique<CFrameData>(3, 2, nullptr));
+        for (int j = 0; j < 2; ++j) {
+            CFrameData* f = g_pFrames->at(j);
+            paintPattern(*f, sets[s].salt + 4 * j);
+            CompactFrame(f, f);
+            ASSERT_FALSE(f->HasBody());
+        }
+    }
+
+    // Saved with either set selected, the document reads back each set's wired colours.
+    for (int selected : {1, 0}) {
+        g_frameManager.Select(selected);
+        gc::ByteWriter out;
+        ASSERT_TRUE(vid::WriteDocument(g_frameManager, {}, out));
+        vid::DocumentContent back;
+        ASSERT_TRUE(vid::ReadDocument(out.data(), nullptr, back));
+        ASSERT_EQ(back.sets->GetCount(), 2);
+        for (int s = 0; s < 2; ++s) {
+            const CFrameList* frames = back.sets->Frames(s);
+            ASSERT_EQ(frames->size(), 2);
+            for (int j = 0; j < 2; ++j)
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 3; ++x) {
+                        const int row = 1 - y; // mask rows run top-down
+                        bool wired = false;
+                        for (auto [r, c] : sets[s].cells)
+                            wired = wired || (r == row && c == x);
+                        EXPECT_EQ(px(*frames->at(j), x, y), wired ? patternPx(x, y, sets[s].salt + 4 * j) : kBg)
+                            << "selected " << selected << ", set " << s << ", frame " << j << " at " << x << ","
+                            << y;
+                    }
+        }
+        for (int s = 0; s < 2; ++s)
+            EXPECT_FALSE(g_frameManager.Frames(s)->at(0)->HasBody()) << "frames stay compacted";
+    }
 }
