@@ -102,6 +102,36 @@ public:
     QStringList made;
 };
 
+// The record of a layer "L1" holding one line shape (a layer this build steps over).
+QByteArray shapeLayerRecord()
+{
+    QByteArray record("\x03L1\0\x01\x00", 6);
+    QByteArray line(36, '\x22');
+    line[0] = 1;
+    return record + line + QByteArray("\x01\x00", 2);
+}
+
+// The record of a layer without shapes, as the editor writes it.
+QByteArray emptyLayerRecord(const QString& name)
+{
+    CLayer layer;
+    layer.m_name = name;
+    gc::ByteWriter out;
+    layer.Save(out);
+    return out.take();
+}
+
+// Layers written from records made by hand.
+class RecordLayers : public vid::IDocumentLayers {
+public:
+    explicit RecordLayers(QList<QByteArray> records) : m_records(std::move(records)) {}
+    int LayerCount() const override { return int(m_records.size()); }
+    void WriteLayer(int index, gc::ByteWriter& out) const override { out.bytes(m_records[index]); }
+
+private:
+    QList<QByteArray> m_records;
+};
+
 // Everything an open may change, to compare before and after.
 struct DocState {
     QByteArray sets;
@@ -1032,11 +1062,7 @@ TEST_F(Document, ADocumentWithShapeLayersOpensItsSetsAndMusicAndSaysSo)
     // One layer with one line shape, spliced in before the music length.
     const int layersAt = bytes.size() - 6 - 4 - 2;
     bytes[layersAt] = 1;
-    QByteArray record("\x03L1\0\x01\x00", 6);
-    QByteArray line(36, '\x22');
-    line[0] = 1;
-    record += line + QByteArray("\x01\x00", 2);
-    bytes.insert(layersAt + 2, record);
+    bytes.insert(layersAt + 2, shapeLayerRecord());
     writeFile(scratch(QStringLiteral("shapes.vid")), bytes);
     const QByteArray sets = state().sets;
 
@@ -1050,4 +1076,30 @@ TEST_F(Document, ADocumentWithShapeLayersOpensItsSetsAndMusicAndSaysSo)
     EXPECT_EQ(effect().m_pCurLayer, nullptr);
     EXPECT_EQ(effect().m_canvasWidth, 320);
     EXPECT_EQ(readFile(effect().m_musicPath), QByteArray("music!"));
+}
+
+TEST_F(Document, ACanvasWithALayerThatCannotBeLoadedOpensWithNoLayerAtAll)
+{
+    makeContent();
+    effect().m_pCurLayer = g_layerList.back().get();
+    // Layers without shapes around one with a shape, over a canvas that has layers of its own.
+    const RecordLayers records({emptyLayerRecord(QStringLiteral("Front")), shapeLayerRecord(),
+                                emptyLayerRecord(QStringLiteral("Back"))});
+    vid::DocumentWriteState st;
+    st.canvasWidth = 320;
+    st.canvasHeight = 200;
+    st.layers = &records;
+    gc::ByteWriter out;
+    ASSERT_TRUE(vid::WriteDocument(g_frameManager, st, out));
+    writeFile(scratch(QStringLiteral("mixed.vid")), out.data());
+    const QByteArray sets = state().sets;
+    ASSERT_EQ(g_layerList.size(), 2u);
+
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(doc->OpenDocumentFile(scratch(QStringLiteral("mixed.vid"))));
+    EXPECT_EQ(m_messages.texts(), QStringList{CGlowcastDoc::LayersNotLoadedText()});
+    EXPECT_EQ(state().sets, sets);
+    EXPECT_EQ(state().layers, QStringList()) << "neither the old layers nor a part of the new ones";
+    EXPECT_EQ(effect().m_pCurLayer, nullptr);
+    EXPECT_EQ(effect().m_canvasWidth, 320);
 }
