@@ -29,10 +29,12 @@ public:
     // Reads the settings, chooses the language, fills the text table, creates and shows the
     // main window. False when the program cannot go on.
     bool InitInstance(const QStringList& arguments);
-    // Writes "Rows" and "cols", empties the pin sets. Returns the exit code.
+    // Writes "Rows" and "cols" in one write (a failure is shown), empties the pin sets.
+    // Returns the exit code.
     int ExitInstance();
 
     // ---- application commands (editor UI layer) ----
+    // A settings file write that fails is shown; then nothing is taken and no restart follows.
     void OnSysSetting();
     void OnSkin(int commandId);
     bool OnUpdateSkin(int commandId) const { return commandId - 32876 == m_skin; }
