@@ -170,7 +170,7 @@ LampMaskPtr GetSharedLampMask()
 {
     const std::size_t want = maskBytes(theApp.m_rows, theApp.m_cols);
     // A mask of another size is replaced, never changed: frames may hold it.
-    if (!theApp.m_lampMask || theApp.m_lampMask->size() != want || want == 0)
+    if (!theApp.m_lampMask || theApp.m_lampMask->size() != want)
         theApp.m_lampMask = std::make_shared<const std::vector<std::uint8_t>>(BuildLampMask(theApp.m_rows, theApp.m_cols));
     return theApp.m_lampMask;
 }
