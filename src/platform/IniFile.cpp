@@ -22,6 +22,35 @@ bool isSectionLine(const QString& line, QString* name)
     return true;
 }
 
+bool hasLineBreak(const QString& s)
+{
+    return s.contains(u'\n') || s.contains(u'\r');
+}
+
+// Whether a read would not give the value back as it is (it trims blanks and takes one pair
+// of matching quotes off).
+bool needsQuotes(const QString& v)
+{
+    if (v.isEmpty())
+        return false;
+    if (v.front().isSpace() || v.back().isSpace())
+        return true;
+    return v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
+}
+
+// Why a key or value cannot be stored as it is; empty when it can.
+QString refusal(const QString& section, const QString& key, const QString& value)
+{
+    if (hasLineBreak(section) || section.contains(u']') || section != section.trimmed())
+        return QStringLiteral("the section name \"%1\" cannot be written to a settings file").arg(section);
+    if (key.isEmpty() || hasLineBreak(key) || key.contains(u'=') || key != key.trimmed() || key.startsWith(u';') ||
+        key.startsWith(u'['))
+        return QStringLiteral("the key \"%1\" cannot be written to a settings file").arg(key);
+    if (hasLineBreak(value))
+        return QStringLiteral("the value of \"%1\" holds a line break, which a settings file cannot keep").arg(key);
+    return QString();
+}
+
 bool splitKey(const QString& line, QString* key, QString* value)
 {
     const qsizetype eq = line.indexOf(u'=');
@@ -76,7 +105,10 @@ QString IniFile::text() const
     return out;
 }
 
-bool IniFile::save(const QString& path) const { return writeFileAtomic(path, text().toUtf8()); }
+bool IniFile::save(const QString& path, QString* errorText) const
+{
+    return writeFileAtomic(path, text().toUtf8(), errorText);
+}
 
 int IniFile::findSection(const QString& section) const
 {
@@ -122,20 +154,25 @@ QStringList IniFile::keys(const QString& section) const
     return out;
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+bool IniFile::setValue(const QString& section, const QString& key, const QString& value, QString* errorText)
 {
-    const QString line = key + u'=' + value;
+    if (const QString why = refusal(section, key, value); !why.isEmpty()) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    }
+    const QString line = key + u'=' + (needsQuotes(value) ? u'"' + value + u'"' : value);
     int h = findSection(section);
     if (h < 0) {
         m_lines << (u'[' + section + u']') << line;
-        return;
+        return true;
     }
     const int end = sectionEnd(h);
     QString k;
     for (int i = h + 1; i < end; ++i) {
         if (splitKey(m_lines[i], &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0) {
             m_lines[i] = line;
-            return;
+            return true;
         }
     }
     // New key: after the section's last non-blank line.
@@ -143,6 +180,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     while (at > h + 1 && m_lines[at - 1].trimmed().isEmpty())
         --at;
     m_lines.insert(at, line);
+    return true;
 }
 
 bool IniFile::removeKey(const QString& section, const QString& key)
@@ -201,15 +239,26 @@ int IniFile::readInt(const QString& path, const QString& section, const QString&
     return v ? parseInt(*v, def) : def;
 }
 
-bool IniFile::writeString(const QString& path, const QString& section, const QString& key, const QString& value)
+bool IniFile::writeStrings(const QString& path, const QString& section, const Values& values, QString* errorText)
 {
     IniFile ini;
     // A file that exists but cannot be read (or is absurdly large) is never overwritten
     // with a document that lost its other lines.
-    if (!ini.load(path) && QFileInfo::exists(path))
+    if (!ini.load(path) && QFileInfo::exists(path)) {
+        if (errorText)
+            *errorText = QStringLiteral("the file exists but cannot be read");
         return false;
-    ini.setValue(section, key, value);
-    return ini.save(path);
+    }
+    for (const auto& [key, value] : values)
+        if (!ini.setValue(section, key, value, errorText))
+            return false;
+    return ini.save(path, errorText);
+}
+
+bool IniFile::writeString(const QString& path, const QString& section, const QString& key, const QString& value,
+                          QString* errorText)
+{
+    return writeStrings(path, section, {{key, value}}, errorText);
 }
 
 } // namespace gc

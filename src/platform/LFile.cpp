@@ -19,12 +19,20 @@ QString LFile::GetString(const QString& key, const QString& def) const
     return gc::IniFile::readString(m_path, m_section, key, def, 499);
 }
 
-bool LFile::WriteString(const QString& key, const QString& value) const
+bool LFile::WriteString(const QString& key, const QString& value, QString* errorText) const
 {
-    return gc::IniFile::writeString(m_path, m_section, key, value);
+    return gc::IniFile::writeString(m_path, m_section, key, value, errorText);
 }
 
-bool LFile::WriteInt(const QString& key, int value) const { return WriteString(key, QString::number(value)); }
+bool LFile::WriteInt(const QString& key, int value, QString* errorText) const
+{
+    return WriteString(key, QString::number(value), errorText);
+}
+
+bool LFile::WriteStrings(const gc::IniFile::Values& values, QString* errorText) const
+{
+    return gc::IniFile::writeStrings(m_path, m_section, values, errorText);
+}
 
 bool LFile::DeleteFolder(const QString& path, bool removeSelf) { return gc::removeTree(path, removeSelf); }
 

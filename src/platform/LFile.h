@@ -1,6 +1,8 @@
 #pragma once
 // File utilities every part of the programs uses: one settings file and section with
 // integer and text get and put, recursive folder deletion and writing a bitmap file.
+#include "platform/IniFile.h"
+
 #include <QImage>
 #include <QString>
 
@@ -17,9 +19,13 @@ public:
     // Values are cut to 499 characters.
     QString GetString(const QString& key, const QString& def = QString()) const;
     // False when the file could not be written (the classic functions reported nothing;
-    // callers that must tell the user can).
-    bool WriteString(const QString& key, const QString& value) const;
-    bool WriteInt(const QString& key, int value) const;
+    // callers that must tell the user can); errorText receives the reason. Values read back
+    // as written; a value with a line break is refused (gc::IniFile::setValue).
+    bool WriteString(const QString& key, const QString& value, QString* errorText = nullptr) const;
+    bool WriteInt(const QString& key, int value, QString* errorText = nullptr) const;
+    // Several keys of the section in one atomic rewrite of the file: every value is written or
+    // none is (gc::IniFile::writeStrings).
+    bool WriteStrings(const gc::IniFile::Values& values, QString* errorText = nullptr) const;
 
     // Deletes the folder's content (links are removed, never followed) and, when removeSelf,
     // the folder. FALSE when a folder could not be deleted, or the folder itself is missing

@@ -3,7 +3,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using gc::IniFile;
 
@@ -69,7 +73,119 @@ TEST(IniFile, WritingCreatesTheFileAndNeverClobbersAnUnreadableOne)
     // A folder where the file should be: the write fails and reports it.
     const QString blocked = dir.file(QStringLiteral("blocked.ini"));
     QDir().mkpath(blocked);
-    EXPECT_FALSE(IniFile::writeString(blocked, QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("1")));
+    QString why;
+    EXPECT_FALSE(IniFile::writeString(blocked, QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("1"), &why));
+    EXPECT_FALSE(why.isEmpty());
+
+    // Files that are there but cannot be read stay as they are, whatever else could write them.
+    const QByteArray lines = "[Main]\nRows=10\n[Other]\nkeep=me\n";
+    const struct {
+        const char* name;
+        std::function<bool(const QString& file)> make; // false: this case cannot be made here
+    } cases[] = {
+        {"larger than any settings file (16 MiB)",
+         [&](const QString& file) {
+             QFile f(file);
+             return f.open(QIODevice::WriteOnly) && f.write(lines) == lines.size() && f.resize(17 << 20);
+         }},
+        {"without read permission",
+         [&](const QString& file) {
+             dir.write(QFileInfo(file).fileName(), lines);
+             QFile::setPermissions(file, QFileDevice::WriteOwner);
+             QFile probe(file);
+             // Root reads the file all the same: the case says nothing then.
+             return !probe.open(QIODevice::ReadOnly);
+         }},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        const QString file = dir.file(QStringLiteral("unreadable-%1.ini").arg(made + 1));
+        if (!c.make(file))
+            continue;
+        ++made;
+        const QFileInfo before(file);
+        why.clear();
+        EXPECT_FALSE(IniFile::writeString(file, QStringLiteral("Main"), QStringLiteral("Rows"), QStringLiteral("5"), &why))
+            << c.name;
+        EXPECT_EQ(why, QStringLiteral("the file exists but cannot be read")) << c.name;
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QFileInfo after(file);
+        EXPECT_EQ(after.size(), before.size()) << c.name;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(f.read(lines.size()), lines) << c.name;
+    }
+    EXPECT_GE(made, 1);
+}
+
+TEST(IniFile, WhatIsWrittenReadsBackAsItWasAndLineBreaksAreRefused)
+{
+    gctest::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("v.ini"));
+    const struct {
+        QString value;
+        QByteArray line; // as it stands in the file
+    } kept[] = {
+        {QStringLiteral("/usr/bin/paint"), "k=/usr/bin/paint"},
+        {QStringLiteral("C:\\a b=c;d [e]"), "k=C:\\a b=c;d [e]"},
+        {QStringLiteral("say \"hi\""), "k=say \"hi\""},
+        {QString(), "k="},
+        {QStringLiteral("\""), "k=\""},
+        {QStringLiteral(" lead"), "k=\" lead\""},
+        {QStringLiteral("trail\t"), "k=\"trail\t\""},
+        {QStringLiteral("\"quoted\""), "k=\"\"quoted\"\""},
+        {QStringLiteral("'single'"), "k=\"'single'\""},
+        {QStringLiteral("\"a\" and \"b\""), "k=\"\"a\" and \"b\"\""},
+        {QStringLiteral("nbsp\u00A0"), "k=\"nbsp\xC2\xA0\""},
+    };
+    for (const auto& c : kept) {
+        ASSERT_TRUE(IniFile::writeString(path, QStringLiteral("Main"), QStringLiteral("k"), c.value)) << c.line.data();
+        EXPECT_EQ(dir.read(QStringLiteral("v.ini")), "[Main]\n" + c.line + "\n");
+        EXPECT_EQ(IniFile::readString(path, QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("default")),
+                  c.value)
+            << c.line.data();
+    }
+
+    // A line break would make lines of its own: refused, the file as it was.
+    const QByteArray before = dir.read(QStringLiteral("v.ini"));
+    for (const char* bad : {"/home/a\nb/paint", "x\r\n[Main]\nRows=1", "a\rb", "\n"}) {
+        QString why;
+        EXPECT_FALSE(IniFile::writeString(path, QStringLiteral("Main"), QStringLiteral("PaintPath"),
+                                          QString::fromLatin1(bad), &why))
+            << bad;
+        EXPECT_EQ(why, QStringLiteral("the value of \"PaintPath\" holds a line break, which a settings file cannot keep"));
+        EXPECT_EQ(dir.read(QStringLiteral("v.ini")), before) << bad;
+    }
+    // Keys and sections that would read as something else.
+    for (const auto& [section, key] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Main", "a=b"}, {"Main", ""}, {"Main", " k"}, {"Main", ";k"}, {"Main", "[k"}, {"Main", "k\n"},
+             {"Ma]in", "k"}, {"Main\n", "k"}, {" Main", "k"}}) {
+        IniFile ini;
+        EXPECT_FALSE(ini.setValue(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("v")))
+            << section << "/" << key;
+        EXPECT_EQ(ini.text(), QString());
+    }
+}
+
+TEST(IniFile, SeveralValuesAreWrittenAllOrNone)
+{
+    gctest::ScratchDir dir;
+    dir.write(QStringLiteral("g.ini"), "[Main]\nRows=48\n");
+    const QString path = dir.file(QStringLiteral("g.ini"));
+    ASSERT_TRUE(IniFile::writeStrings(path, QStringLiteral("Main"),
+                                      {{QStringLiteral("Rows"), QStringLiteral("10")},
+                                       {QStringLiteral("cols"), QStringLiteral("20")},
+                                       {QStringLiteral("Skin"), QStringLiteral("2")}}));
+    EXPECT_EQ(dir.read(QStringLiteral("g.ini")), QByteArray("[Main]\nRows=10\ncols=20\nSkin=2\n"));
+
+    QString why;
+    EXPECT_FALSE(IniFile::writeStrings(path, QStringLiteral("Main"),
+                                       {{QStringLiteral("Rows"), QStringLiteral("11")},
+                                        {QStringLiteral("PaintPath"), QStringLiteral("a\nb")},
+                                        {QStringLiteral("Skin"), QStringLiteral("3")}},
+                                       &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(dir.read(QStringLiteral("g.ini")), QByteArray("[Main]\nRows=10\ncols=20\nSkin=2\n"));
 }
 
 TEST(LFile, GetAndPutWithDefaults)

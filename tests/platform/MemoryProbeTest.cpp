@@ -56,7 +56,7 @@ TEST(MemoryProbe, AvailableBytesFromMemInfoText)
         const char* text;
         std::optional<std::uint64_t> want;
     } cases[] = {
-        {"MemTotal: 16000000 kB\nMemAvailable: 4000000 kB\n", 4000000ull * 1024},
+        {"MemTotal: 16000000 kB\nMemAvailable:    4000000 kB\n", 4000000ull * 1024},
         {"MemAvailable:\t0 kB\r\n", 0},
         {"MemAvailable: 1125899906842624 kB\n", 1125899906842624ull * 1024}, // 2^50 kB: the largest
         {"MemAvailable: 99999999999999999999 kB\n", std::nullopt},

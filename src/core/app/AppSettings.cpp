@@ -2,6 +2,8 @@
 
 #include "platform/LFile.h"
 
+#include <QDir>
+
 namespace {
 std::int32_t matrixSide(int value, std::int32_t def)
 {
@@ -55,4 +57,13 @@ bool LanguageChangeNeedsRestart(int iniLanguage, std::int8_t current)
 {
     const std::int8_t low = static_cast<std::int8_t>(iniLanguage & 0xFF);
     return low != 0 && low != current;
+}
+
+QString SettingsNotSavedText(const QString& path, const QString& reason, bool restart)
+{
+    QString text = QStringLiteral("The settings could not be saved to \"%1\" (%2); they stay as they were.")
+                       .arg(QDir::toNativeSeparators(path), reason);
+    if (restart)
+        text += QStringLiteral(" The program is not restarted.");
+    return text;
 }

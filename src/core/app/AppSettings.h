@@ -36,3 +36,7 @@ std::uint8_t TextTableLanguage(std::int8_t language);
 // True when a "Language" value written during the run asks for another language than the
 // running one (its low byte is not 0 and differs): the program then starts anew at exit.
 bool LanguageChangeNeedsRestart(int iniLanguage, std::int8_t current);
+
+// The message of settings that could not be written to the file at path for the reason
+// given: they stay as they were, and with restart the program is not started anew either.
+QString SettingsNotSavedText(const QString& path, const QString& reason, bool restart);

@@ -1,5 +1,6 @@
 #include "core/app/DlgSysSetting.h"
 
+#include "core/app/AppSettings.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/GlowcastApp.h"
@@ -95,24 +96,32 @@ void CDlgSysSetting::OnOK()
             return;
         }
     }
-    m_autoCheckVersion = IsDlgButtonChecked(IDC_AUTOCHECK) ? 1 : 0;
-    m_compress = IsDlgButtonChecked(IDC_COMPRESS) ? 1 : 0;
+    const int autoCheck = IsDlgButtonChecked(IDC_AUTOCHECK) ? 1 : 0;
+    const int compress = IsDlgButtonChecked(IDC_COMPRESS) ? 1 : 0;
+    const int index = itemAs<QComboBox>(IDC_LANGUAGE)->currentIndex();
+    const int language = (index >= 0 && index < 4) ? kLanguages[index] : 3;
+    const int known = (theApp.m_language >= 1 && theApp.m_language <= 4) ? theApp.m_language : 3;
+    gc::IniFile::Values values{{QStringLiteral("AutoCheckVertion"), QString::number(autoCheck)},
+                               {QStringLiteral("Compress"), QString::number(compress)},
+                               {QStringLiteral("PaintPath"), GetDlgItemText(IDC_PAINTPATH)}};
+    if (language != known)
+        values.append({QStringLiteral("Language"), QString::number(language)});
+    // Every value in one write; when it fails nothing is taken and the dialog stays open.
     const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
-    ini.WriteInt(QStringLiteral("AutoCheckVertion"), m_autoCheckVersion);
-    ini.WriteInt(QStringLiteral("Compress"), m_compress);
-    ini.WriteString(QStringLiteral("PaintPath"), GetDlgItemText(IDC_PAINTPATH));
+    QString why;
+    if (!ini.WriteStrings(values, &why)) {
+        gc::messageBox(SettingsNotSavedText(ini.path(), why, language != known && language != theApp.m_language),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
+    m_autoCheckVersion = autoCheck;
+    m_compress = compress;
     if (CGlowcastView* view = theApp.m_pMainView) {
         view->m_cellMulX = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULX));
         view->m_cellMulY = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULY));
         view->update();
     }
-    const int index = itemAs<QComboBox>(IDC_LANGUAGE)->currentIndex();
-    const int language = (index >= 0 && index < 4) ? kLanguages[index] : 3;
-    const int known = (theApp.m_language >= 1 && theApp.m_language <= 4) ? theApp.m_language : 3;
-    if (language != known) {
-        ini.WriteInt(QStringLiteral("Language"), language);
-        m_languageChanged = language != theApp.m_language;
-    }
+    m_languageChanged = language != known && language != theApp.m_language;
     EndDialog(gc::IDOK);
 }
 

@@ -28,6 +28,9 @@ public:
     // Read back after OK: true when another language was chosen than the running one.
     bool m_languageChanged = false;
 
+    // OK writes every value to the settings file in one write, then takes them; when the
+    // write fails it says so and the dialog stays open with nothing taken.
+
     bool OnInitDialog() override;
     void OnOK() override;
     void OnBrowsePaintProgram();

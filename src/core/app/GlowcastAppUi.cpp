@@ -132,8 +132,12 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
 int CGlowcastApp::ExitInstance()
 {
     const LFile ini(SettingsPath(), QStringLiteral("Main"));
-    ini.WriteInt(QStringLiteral("Rows"), m_rows);
-    ini.WriteInt(QStringLiteral("cols"), m_cols);
+    QString why;
+    if (!ini.WriteStrings({{QStringLiteral("Rows"), QString::number(m_rows)},
+                           {QStringLiteral("cols"), QString::number(m_cols)}},
+                          &why))
+        gc::messageBox(SettingsNotSavedText(ini.path(), why, false), QString(), gc::MsgButtons::Ok,
+                       gc::MsgIcon::Warning);
     AppRecentFiles().Save();
     gc::CommandRouter::instance().setApp(nullptr);
     return 0;
@@ -161,11 +165,18 @@ void CGlowcastApp::OnSkin(int commandId)
                                       gc::MsgIcon::Question, m_pMainFrame);
     if (answer != gc::IDYES && answer != gc::IDNO)
         return;
-    m_skin = skin;
+    // The skin takes effect at the next start: only once it is in the file.
     const LFile ini(SettingsPath(), QStringLiteral("Main"));
-    ini.WriteInt(QStringLiteral("Rows"), m_rows);
-    ini.WriteInt(QStringLiteral("cols"), m_cols);
-    ini.WriteInt(QStringLiteral("Skin"), m_skin);
+    QString why;
+    if (!ini.WriteStrings({{QStringLiteral("Rows"), QString::number(m_rows)},
+                           {QStringLiteral("cols"), QString::number(m_cols)},
+                           {QStringLiteral("Skin"), QString::number(skin)}},
+                          &why)) {
+        gc::messageBox(SettingsNotSavedText(ini.path(), why, answer == gc::IDYES), QString(), gc::MsgButtons::Ok,
+                       gc::MsgIcon::Warning, m_pMainFrame);
+        return;
+    }
+    m_skin = skin;
     if (answer == gc::IDYES) {
         gc::Restart::request();
         if (m_pMainFrame)

@@ -43,20 +43,44 @@ bool isLayoutPath(const QString& path)
     return path.endsWith(QLatin1String(".scu"), Qt::CaseSensitive);
 }
 
-// The bytes of the effect window's music file; empty for none. False when the file is too
-// large for the document (4 GiB or more) or reads short.
-bool readMusic(const QString& path, QByteArray& out)
+enum class MusicRead { Read, Unreadable, TooLarge };
+
+// The bytes of the effect window's music file into out (empty for no path). Unreadable when
+// the file does not open or reads short, TooLarge at 4 GiB or more (no document holds it).
+MusicRead readMusic(const QString& path, QByteArray& out)
 {
     out.clear();
     if (path.isEmpty())
-        return true;
+        return MusicRead::Read;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return true; // a music file that does not open is stored as none
+        return MusicRead::Unreadable;
     if (f.size() > qint64(0xFFFFFFFFll))
-        return false;
+        return MusicRead::TooLarge;
     out = f.readAll();
-    return out.size() == f.size();
+    if (out.size() == f.size())
+        return MusicRead::Read;
+    out.clear();
+    return MusicRead::Unreadable;
+}
+
+// A frame set could not be made.
+void showMemoryShort()
+{
+    gc::messageBox(g_langTexts.m_msgMemoryFull, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                   theApp.m_pMainFrame);
+}
+
+// Appends a set of w x h to the document and selects it (which sets the matrix size). A set
+// that cannot be made leaves the sets and the matrix as they were and, when a slot was free,
+// gives the memory message.
+bool addFrameSet(int w, int h)
+{
+    if (g_frameManager.Add(w, h))
+        return true;
+    if (g_frameManager.GetCount() < CFrameManager::kMaxSets)
+        showMemoryShort();
+    return false;
 }
 
 void postFitFrameView()
@@ -110,6 +134,18 @@ QString CGlowcastDoc::LayersNotLoadedText()
 {
     return QStringLiteral("The canvas layers of this document could not be loaded; its frame sets and music "
                           "were opened.");
+}
+
+QString CGlowcastDoc::MusicNotExtractedText()
+{
+    return QStringLiteral("The music of this document could not be written to the temporary folder, so it "
+                          "cannot be played in this session. It stays with the document and is saved with it.");
+}
+
+QString CGlowcastDoc::MusicUnreadableText(const QString& path)
+{
+    return QStringLiteral("The music file \"%1\" cannot be read. Save the document without music?")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString CGlowcastDoc::GetTitle() const
@@ -175,8 +211,10 @@ bool CGlowcastDoc::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::FileOpen:
     case cmd::FileSave:
     case cmd::FileSaveAs:
-    case ID_FRAMESET_NEW:
         ui.Enable(true);
+        return true;
+    case ID_FRAMESET_NEW:
+        ui.Enable(g_frameManager.GetCount() < CFrameManager::kMaxSets);
         return true;
     case ID_FRAMESET_DELETE:
         ui.Enable(g_frameManager.GetCount() >= 2);
@@ -313,12 +351,15 @@ bool CGlowcastDoc::OnNewDocument()
     if (dlg.DoModal() != gc::IDOK)
         return true;
     const int w = dlg.m_width, h = dlg.m_height;
+    // The new set is made beside the open document, which goes only once the set exists.
+    CFrameManager staged(CFrameManager::Use::Staging);
+    if (!staged.Add(w, h)) {
+        showMemoryShort();
+        return false;
+    }
     if (theApp.m_pMainView)
         theApp.m_pMainView->ClearUndo();
-    theApp.m_cols = w;
-    theApp.m_rows = h;
-    g_frameManager.Delete(-1);
-    g_frameManager.Add(w, h);
+    g_frameManager.Adopt(staged);
     if (layout.Exists() && !g_ctrlData.empty() && g_ctrlData.front()->m_portCount == 0 &&
         (layout.GridCols() != w || layout.GridRows() != h))
         layout.NewLayout(w, h);
@@ -334,7 +375,7 @@ void CGlowcastDoc::OnNewFrameSet()
     dlg.m_height = theApp.m_rows;
     if (dlg.DoModal() != gc::IDOK)
         return;
-    if (g_frameManager.Add(dlg.m_width, dlg.m_height))
+    if (addFrameSet(dlg.m_width, dlg.m_height))
         m_modified = true;
 }
 
@@ -360,7 +401,21 @@ bool CGlowcastDoc::OnSaveDocument(const QString& path)
     if (const CEffectView* effect = theApp.m_pEffectView) {
         state.canvasWidth = static_cast<std::uint16_t>(effect->m_canvasWidth);
         state.canvasHeight = static_cast<std::uint16_t>(effect->m_canvasHeight);
-        ok = readMusic(effect->m_musicPath, state.music);
+        switch (readMusic(effect->m_musicPath, state.music)) {
+        case MusicRead::Read:
+            if (effect->m_musicPath.isEmpty())
+                state.music = m_heldMusic;
+            break;
+        case MusicRead::Unreadable:
+            // Never saved as "no music" behind the user's back.
+            if (gc::messageBox(MusicUnreadableText(effect->m_musicPath), QString(), gc::MsgButtons::YesNo,
+                               gc::MsgIcon::Warning, theApp.m_pMainFrame) != gc::IDYES)
+                return false;
+            break;
+        case MusicRead::TooLarge:
+            ok = false;
+            break;
+        }
     }
     state.layers = &layers;
 
@@ -402,11 +457,9 @@ bool CGlowcastDoc::OpenLayoutFile(const QString& path)
     }
     LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("SculptFile"), path);
     theApp.m_sculptFile = path;
-    if (layout.GridRows() > 0 && layout.GridCols() > 0) {
-        theApp.m_rows = layout.GridRows();
-        theApp.m_cols = layout.GridCols();
-    }
-    g_frameManager.Add(theApp.m_cols, theApp.m_rows);
+    // A set of the layout's grid (of the matrix without one).
+    const bool grid = layout.GridRows() > 0 && layout.GridCols() > 0;
+    addFrameSet(grid ? layout.GridCols() : theApp.m_cols, grid ? layout.GridRows() : theApp.m_rows);
     return true;
 }
 
@@ -480,6 +533,8 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         if (!musicPath.isEmpty() && !gc::writeFileAtomic(musicPath, content.music))
             musicPath.clear();
     }
+    // Music without a file to play from stays in memory, so that the next save keeps it.
+    const bool musicHeld = newMusic && effect && musicPath.isEmpty();
 
     if (theApp.m_pMainView)
         theApp.m_pMainView->ClearUndo();
@@ -520,6 +575,7 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
             if (!m_extractedMusic.isEmpty() && m_extractedMusic != musicPath)
                 QFile::remove(m_extractedMusic);
             m_extractedMusic = musicPath;
+            m_heldMusic = musicHeld ? std::move(content.music) : QByteArray();
         }
         if (effect)
             effect->update();
@@ -531,6 +587,9 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
     postFitFrameView();
     if (content.layersNotLoaded > 0)
         gc::messageBox(LayersNotLoadedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information,
+                       theApp.m_pMainFrame);
+    if (musicHeld)
+        gc::messageBox(MusicNotExtractedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
                        theApp.m_pMainFrame);
     return true;
 }

@@ -10,7 +10,8 @@
 // otherwise saved plain. Opening reads the whole file into fresh objects first and commits
 // them only when the file was good: a bad file shows its message and changes nothing. A
 // layout file (".scu") opened through the document loads that layout and adds a frame set of
-// its size, keeping the document's path.
+// its size, keeping the document's path (a set that cannot be made gives the memory message
+// and leaves the sets and the matrix size as they were).
 #include "platform/CommandRouter.h"
 
 #include <QString>
@@ -76,19 +77,27 @@ public:
     // A new document: at start (no frame set yet) one set of the matrix size without a
     // dialog; later the size dialog, and on OK every set goes for one new set of that size
     // (and a new layout when the layout view exists, the first controller has no ports and
-    // the layout grid has another size). Cancel changes nothing. Always true.
+    // the layout grid has another size). The new set is made first: when it cannot be made
+    // (memory), the memory message is shown, the open document stays as it was (sets,
+    // matrix size, undo, path) and the result is false. Cancel changes nothing (true).
     bool OnNewDocument();
     // The document the program starts with: one set of the matrix size when there is no set
     // yet (no dialog, whatever sets there are otherwise), untitled and unmodified.
     void OnFirstDocument();
     // Opens a ".vid" document (plain or packed) or a ".scu" layout. False, with the message
     // shown and nothing changed, when the file cannot be opened ("Open file fail!") or is no
-    // document this program reads (the text table's unsupported-file message).
+    // document this program reads (the text table's unsupported-file message). Music that
+    // cannot be written to the temp folder is kept in memory for the next save, and the user
+    // is told that it cannot be played (MusicNotExtractedText).
     bool OnOpenDocument(const QString& path);
     // Writes the document to path. False, with "Save file fail!" shown, the modified flag
-    // kept and any old file at path left as it was, when it cannot be written.
+    // kept and any old file at path left as it was, when it cannot be written. A music file
+    // that cannot be read asks first whether to save without music (No: false, nothing
+    // written). Without a music file, music an open could not write to the temp folder is
+    // saved from memory.
     bool OnSaveDocument(const QString& path);
-    // Command 32894: the size dialog with the matrix size; on OK a new frame set of that size.
+    // Command 32894 (enabled while a set can be added): the size dialog with the matrix size;
+    // on OK a new frame set of that size, or the memory message when it cannot be made.
     void OnNewFrameSet();
     // Command 32895: deletes the selected frame set (enabled with two sets or more).
     void OnDeleteFrameSet();
@@ -109,6 +118,8 @@ public:
     static QString SaveFailedText();
     static QString OpenFailedText();
     static QString LayersNotLoadedText();
+    static QString MusicNotExtractedText();
+    static QString MusicUnreadableText(const QString& path);
 
 private:
     IDocumentLayout& Layout() const;
@@ -126,4 +137,7 @@ private:
     int m_musicSerial = 0;
     // The music file the last open wrote, deleted when a later open replaces it.
     QString m_extractedMusic;
+    // The music of the last open that brought music, when it could not be written to a file
+    // (the effect window then has no music path); saved while the window has none.
+    QByteArray m_heldMusic;
 };

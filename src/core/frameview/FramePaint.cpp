@@ -156,7 +156,9 @@ bool CellColour(const CFrameData& f, Cell p, Bgr& out)
     // A compacted frame: the lamp buffer holds the wired cells in stored-body order.
     const Bgr bg{theApp.m_bgColor[0], theApp.m_bgColor[1], theApp.m_bgColor[2]};
     const int w = f.Width(), h = f.Height();
-    const std::vector<std::uint8_t>* mask = &LampMaskOfSize(h, w);
+    // The cells the lamp buffer was taken from (its own mask), else the wiring's of its size.
+    const LampMaskPtr shared = LampMaskOf(f);
+    const std::vector<std::uint8_t>* mask = shared.get();
     const std::size_t cells = std::size_t(w) * std::size_t(h);
     const std::size_t at = std::size_t(p.r) * std::size_t(w) + std::size_t(p.c);
     if (mask->size() < cells || (*mask)[at] == 0) {

@@ -87,21 +87,21 @@ void CGlowcastView::renderFrame(QImage& area)
         fillRows(0, ah);
         return;
     }
-    // The picture of the frame: its body, or for a compacted frame its lamp buffer through the
-    // lamp mask of its size (unwired cells in the background colour), made once and kept while
-    // the frame, the masks and the background colour stay as they are; the frame itself stays
-    // as it is.
+    // The picture of the frame: its body, or for a compacted frame its lamp buffer through its
+    // mask (LampMaskOf: the one it was compacted through, else the wiring's of its size;
+    // unwired cells in the background colour), made once and kept while the frame, that mask
+    // and the background colour stay as they are; the frame itself stays as it is.
     const std::uint8_t* body = frame->Body();
     if (!body) {
-        const PictureKey key{frame->Revision(), LampMaskGeneration(), theApp.m_bgColor};
+        PictureKey key{frame->Revision(), LampMaskOf(*frame), theApp.m_bgColor};
         if (!(m_scratchKey == key) || m_scratchBody.size() != frame->BodyBytes()) {
             m_scratchKey = {};
             m_scratchBody.resize(frame->BodyBytes());
-            if (!ExpandFrameInto(*frame, m_scratchBody, LampMaskOfSize(frame->Height(), frame->Width()))) {
+            if (!ExpandFrameInto(*frame, m_scratchBody, *key.mask)) {
                 fillRows(0, ah);
                 return;
             }
-            m_scratchKey = key;
+            m_scratchKey = std::move(key);
         }
         body = m_scratchBody.data();
     }

@@ -20,6 +20,7 @@
 // The class is defined by job: GlowcastView.cpp (creation, host, commands, frame undo),
 // FrameViewPaint.cpp, FrameViewZoom.cpp, FrameViewPlayback.cpp, FrameViewInput.cpp,
 // FrameViewCursors.cpp and FrameViewEdit.cpp (insert, cut, copy, paste).
+#include "core/model/FrameData.h"
 #include "core/model/FrameUndo.h"
 #include "core/frameview/FrameTracker.h"
 #include "core/frameview/FrameViewGeometry.h"
@@ -307,12 +308,13 @@ private:
     QTimer m_playTimer;
     bool m_settingScroll = false;
     // Scratch of the paint: the drawing area's picture, and the picture of the compacted frame
-    // drawn last with what it was made from (the frame's revision, the masks' generation and
-    // the background colour; revision 0 is no frame's).
+    // drawn last with what it was made from (the frame's revision, the mask it went through,
+    // held so that no other mask can take its place, and the background colour; revision 0 is
+    // no frame's).
     QImage m_area;
     struct PictureKey {
         std::uint64_t revision = 0;
-        std::uint64_t maskGeneration = 0;
+        LampMaskPtr mask;
         std::array<std::uint8_t, 3> background{};
         bool operator==(const PictureKey&) const = default;
     };

@@ -2,6 +2,7 @@
 // new start) and the help file of the language that runs.
 #include "core/mainframe/MainFrame.h"
 
+#include "core/app/AppSettings.h"
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
@@ -17,7 +18,14 @@ using namespace mainframe;
 
 void CMainFrame::OnLanguage(int language)
 {
-    LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteInt(QStringLiteral("Language"), language);
+    // The new start reads the language from the file: without it written, no close.
+    const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
+    QString why;
+    if (!ini.WriteInt(QStringLiteral("Language"), language, &why)) {
+        gc::messageBox(SettingsNotSavedText(ini.path(), why, language != theApp.m_language), QString(),
+                       gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
     if (language != theApp.m_language)
         PostClose();
 }

@@ -555,8 +555,14 @@ CFrameData::CFrameData(int width, int height, const CFrameData* source) : CFrame
         copyOverlap<kPixelBytes>(picture.data(), source->m_width, source->m_height, source->m_stride, m_body.get(),
                                  m_width, m_height, m_stride);
     }
-    if (theApp.m_mini)
-        m_lamps = source->m_lamps.empty() ? newLampBuffer(nullptr) : source->m_lamps;
+    if (theApp.m_mini) {
+        if (source->m_lamps.empty()) {
+            m_lamps = newLampBuffer(nullptr);
+        } else {
+            m_lamps = source->m_lamps;
+            m_lampsMask = source->m_lampsMask;
+        }
+    }
 }
 
 CFrameData::CFrameData(int width, int height, const std::uint8_t* color) : CFrameData(width, height, ForRead{})

@@ -20,6 +20,9 @@
 #include <span>
 #include <vector>
 
+// A lamp mask (LampMask.h), shared by the frames whose lamp buffers were made through it.
+using LampMaskPtr = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 class CFrameData {
 public:
     // Bytes per pixel.
@@ -30,7 +33,7 @@ public:
     // Body: a copy of the source's picture when a source is given (a compacted source is
     // expanded into the copy through the lamp mask; a source of another size is copied where
     // the two overlap), otherwise all zero. In mini mode also a lamp buffer: a copy of the
-    // source's, or 3 x TotalLampCount() zero bytes when there is none to copy.
+    // source's (with its mask), or 3 x TotalLampCount() zero bytes when there is none to copy.
     CFrameData(int width, int height, const CFrameData* source);
     CFrameData(int width, int height, std::nullptr_t)
         : CFrameData(width, height, static_cast<const CFrameData*>(nullptr)) {}
@@ -73,11 +76,20 @@ public:
         m_revision = NextRevision();
         return m_lamps;
     }
+    // The mask the lamp buffer was taken through: set when the frame is compacted and copied
+    // with the buffer, so that the buffer goes back to the cells it came from whatever the
+    // wiring is by then. Null: the current wiring's mask of the frame's size.
+    const LampMaskPtr& LampsMask() const { return m_lampsMask; }
+    void SetLampsMask(LampMaskPtr mask)
+    {
+        m_revision = NextRevision();
+        m_lampsMask = std::move(mask);
+    }
 
     // A number that changes whenever what the frame shows without its body may change (its
-    // lamp buffer is handed out for writing, its body is released); no two frames ever share
-    // one. A picture made from a compacted frame stands while its revision (and the lamp mask,
-    // LampMaskGeneration()) stays the same.
+    // lamp buffer is handed out for writing, its mask is set, its body is released); no two
+    // frames ever share one. A picture made from a compacted frame stands while its revision
+    // and the mask it was expanded through (LampMaskOf) stay the same.
     std::uint64_t Revision() const { return m_revision; }
 
     // Paints the rectangle from the colour sequence (CurrentColorSequence()). key: 3 bytes,
@@ -104,6 +116,7 @@ private:
     std::size_t m_stride = 0;
     std::unique_ptr<std::uint8_t[]> m_body;
     std::vector<std::uint8_t> m_lamps;
+    LampMaskPtr m_lampsMask;
     std::uint64_t m_revision = NextRevision();
 };
 

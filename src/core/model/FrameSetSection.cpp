@@ -106,9 +106,11 @@ bool CFrameManager::SaveToStream(gc::ByteWriter& out) const
         const std::size_t stride = CFrameData::Stride(set.width);
         const std::size_t pix = std::size_t(set.width) * 3;
         const std::size_t bodyBytes = stride * std::size_t(set.height);
-        // Compacted frames are written expanded through the mask of the set's own size. The
-        // lamp buffers of a set that belongs to another layout than the selected set were made
-        // against another wiring: those frames are written in the background colour.
+        // Compacted frames are written expanded through the mask their lamp buffers were taken
+        // through (each set's own wiring, whatever is wired now). A lamp buffer without one
+        // goes through the current wiring's mask of the set's size in the selected set and in
+        // sets of the same layout with as many lamps; of another wiring, its cells are unknown
+        // and the frame is written in the background colour.
         const bool sameWiring = &set == selected || (selected && set.name == selected->name);
         std::vector<std::uint8_t> mask, noLamps;
         std::size_t maskLamps = 0;
@@ -128,7 +130,8 @@ bool CFrameManager::SaveToStream(gc::ByteWriter& out) const
                         maskLamps = CountLamps(mask);
                         maskBuilt = true;
                     }
-                    if (&set == selected || (sameWiring && f->Lamps().size() == 3 * maskLamps)) {
+                    if (f->LampsMask() || &set == selected ||
+                        (sameWiring && f->Lamps().size() == 3 * maskLamps)) {
                         ExpandFrameInto(*f, scratch, mask);
                     } else {
                         // A mask that marks nothing gives the background everywhere.

@@ -33,12 +33,10 @@ void CGlowcastApp::ReleaseTempDir()
 
 void CGlowcastApp::FreeLampMask()
 {
-    m_lampMask.clear();
-    m_lampMask.shrink_to_fit();
-    m_otherLampMask.clear();
-    m_otherLampMask.shrink_to_fit();
+    // Frames compacted through the masks keep them; only the application lets go.
+    m_lampMask.reset();
+    m_otherLampMask.reset();
     m_otherMaskRows = m_otherMaskCols = 0;
-    ++m_lampMaskGeneration;
 }
 
 void CGlowcastApp::ResetState()

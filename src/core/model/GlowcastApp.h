@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CGlowcastView;
@@ -28,10 +29,12 @@ public:
     // Reads the settings, chooses the language, fills the text table, creates and shows the
     // main window. False when the program cannot go on.
     bool InitInstance(const QStringList& arguments);
-    // Writes "Rows" and "cols", empties the pin sets. Returns the exit code.
+    // Writes "Rows" and "cols" in one write (a failure is shown), empties the pin sets.
+    // Returns the exit code.
     int ExitInstance();
 
     // ---- application commands (editor UI layer) ----
+    // A settings file write that fails is shown; then nothing is taken and no restart follows.
     void OnSysSetting();
     void OnSkin(int commandId);
     bool OnUpdateSkin(int commandId) const { return commandId - 32876 == m_skin; }
@@ -74,13 +77,13 @@ public:
     QString m_windowTitle;
     std::uint8_t m_firstInstance = 1;
     bool m_mini = false;
-    std::vector<std::uint8_t> m_lampMask; // m_rows x m_cols bytes when built, empty otherwise
-    // The mask of the last other size asked for (frames not of the matrix size), with its
-    // size; and the count of FreeLampMask calls (LampMask.h).
-    std::vector<std::uint8_t> m_otherLampMask;
+    // m_rows x m_cols bytes when built (never changed afterwards: compacted frames share it),
+    // null otherwise; and the mask of the last other size asked for (frames not of the matrix
+    // size), with its size, made and shared the same way (LampMask.h).
+    std::shared_ptr<const std::vector<std::uint8_t>> m_lampMask;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_otherLampMask;
     std::int32_t m_otherMaskRows = 0;
     std::int32_t m_otherMaskCols = 0;
-    std::uint64_t m_lampMaskGeneration = 0;
     std::int32_t m_skin = 0;
 };
 

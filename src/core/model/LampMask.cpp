@@ -20,8 +20,23 @@ std::size_t maskBytes(int rows, int cols)
     return std::size_t(rows) * std::size_t(cols);
 }
 
-// The mask of a frame's size (kept by the application, see LampMaskOfSize).
-std::span<const std::uint8_t> maskForSize(int rows, int cols) { return LampMaskOfSize(rows, cols); }
+// Whether the frame holds the mask its lamp buffer was taken through (one of its size).
+bool hasOwnMask(const CFrameData& frame)
+{
+    const LampMaskPtr& own = frame.LampsMask();
+    return own && own->size() == maskBytes(frame.Height(), frame.Width());
+}
+
+// The mask a compacted frame expands through: given, for a frame without a mask of its own;
+// else LampMaskOf (kept alive by hold).
+std::span<const std::uint8_t> expansionMask(const CFrameData& frame, std::span<const std::uint8_t> given,
+                                            LampMaskPtr& hold)
+{
+    if (!given.empty() && !hasOwnMask(frame))
+        return given;
+    hold = LampMaskOf(frame);
+    return *hold;
+}
 
 // Calls f(x) for every marked column of one mask row, left to right, skipping runs of
 // unmarked cells eight at a time.
@@ -86,12 +101,15 @@ void compactInto(CFrameData& frame)
     if (!frame.HasBody())
         return;
     const int rows = frame.Height(), cols = frame.Width();
-    const std::span<const std::uint8_t> mask = maskForSize(rows, cols);
+    LampMaskPtr shared = LampMaskOfSize(rows, cols);
+    const std::span<const std::uint8_t> mask = *shared;
     std::vector<std::uint8_t>& lamps = frame.Lamps();
     if (mask.size() != maskBytes(rows, cols)) {
         lamps.clear();
+        frame.SetLampsMask(nullptr);
         return;
     }
+    frame.SetLampsMask(std::move(shared));
     lamps.resize(3 * CountLamps(mask));
     std::uint8_t* out = lamps.data();
     const std::uint8_t* body = frame.Body();
@@ -143,30 +161,36 @@ std::vector<std::uint8_t> BuildLampMask(int rows, int cols)
     return mask;
 }
 
-const std::vector<std::uint8_t>& GetLampMask()
+LampMaskPtr GetSharedLampMask()
 {
     const std::size_t want = maskBytes(theApp.m_rows, theApp.m_cols);
-    if (theApp.m_lampMask.size() != want || want == 0)
-        theApp.m_lampMask = BuildLampMask(theApp.m_rows, theApp.m_cols);
+    // A mask of another size is replaced, never changed: frames may hold it.
+    if (!theApp.m_lampMask || theApp.m_lampMask->size() != want)
+        theApp.m_lampMask = std::make_shared<const std::vector<std::uint8_t>>(BuildLampMask(theApp.m_rows, theApp.m_cols));
     return theApp.m_lampMask;
 }
 
-const std::vector<std::uint8_t>& LampMaskOfSize(int rows, int cols)
+const std::vector<std::uint8_t>& GetLampMask() { return *GetSharedLampMask(); }
+
+LampMaskPtr LampMaskOfSize(int rows, int cols)
 {
     if (rows == theApp.m_rows && cols == theApp.m_cols)
-        return GetLampMask();
-    if (theApp.m_otherMaskRows != rows || theApp.m_otherMaskCols != cols
-        || theApp.m_otherLampMask.size() != maskBytes(rows, cols) || theApp.m_otherLampMask.empty()) {
-        theApp.m_otherLampMask = BuildLampMask(rows, cols);
+        return GetSharedLampMask();
+    // Replaced, never changed: frames may hold it.
+    if (!theApp.m_otherLampMask || theApp.m_otherMaskRows != rows || theApp.m_otherMaskCols != cols) {
+        theApp.m_otherLampMask = std::make_shared<const std::vector<std::uint8_t>>(BuildLampMask(rows, cols));
         theApp.m_otherMaskRows = rows;
         theApp.m_otherMaskCols = cols;
     }
     return theApp.m_otherLampMask;
 }
 
-void DiscardLampMask() { theApp.FreeLampMask(); }
+LampMaskPtr LampMaskOf(const CFrameData& frame)
+{
+    return hasOwnMask(frame) ? frame.LampsMask() : LampMaskOfSize(frame.Height(), frame.Width());
+}
 
-std::uint64_t LampMaskGeneration() { return theApp.m_lampMaskGeneration; }
+void DiscardLampMask() { theApp.FreeLampMask(); }
 
 std::size_t CountLamps(std::span<const std::uint8_t> mask)
 {
@@ -189,8 +213,9 @@ void ExpandFrame(CFrameData& frame)
     if (frame.HasBody())
         return;
     frame.AllocateBody();
-    const std::span<const std::uint8_t> mask = maskForSize(frame.Height(), frame.Width());
-    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), mask, frame.Body());
+    LampMaskPtr hold;
+    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), expansionMask(frame, {}, hold),
+               frame.Body());
 }
 
 void CompactFrame(CFrameData* frame, CFrameData* release)
@@ -213,8 +238,8 @@ bool ExpandFrameInto(const CFrameData& frame, std::span<std::uint8_t> body, std:
         std::memcpy(body.data(), frame.Body(), frame.BodyBytes());
         return true;
     }
-    if (mask.empty())
-        mask = maskForSize(frame.Height(), frame.Width());
-    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), mask, body.data());
+    LampMaskPtr hold;
+    expandInto(frame.Lamps(), frame.Width(), frame.Height(), frame.StrideBytes(), expansionMask(frame, mask, hold),
+               body.data());
     return true;
 }

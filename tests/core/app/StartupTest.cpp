@@ -251,13 +251,18 @@ TEST_F(Startup, SettingsDialogStoresItsValuesAndRefusesBadMultipliers)
         ++round;
         d.SetDlgItemText(CDlgSysSetting::IDC_CELLMULX, QStringLiteral("3"));
         d.SetDlgItemText(CDlgSysSetting::IDC_CELLMULY, QStringLiteral(" 2 "));
+        // A path with a line break cannot be kept in the settings file: said, still open.
+        d.SetDlgItemText(CDlgSysSetting::IDC_PAINTPATH, QStringLiteral("/opt/a\nb/paint"));
+        d.pressOk();
+        EXPECT_EQ(d.endResult(), gc::IDCANCEL);
         d.SetDlgItemText(CDlgSysSetting::IDC_PAINTPATH, QStringLiteral("/usr/bin/paint"));
         d.CheckDlgButton(CDlgSysSetting::IDC_COMPRESS, false);
         d.pressOk();
     });
     gc::CommandRouter::instance().dispatch(cmd::SysSetting);
     EXPECT_EQ(round, 1);
-    EXPECT_EQ(m_messages.requests().size(), 4u);
+    ASSERT_EQ(m_messages.requests().size(), 5u);
+    EXPECT_TRUE(m_messages.requests()[4].text.contains(QStringLiteral("holds a line break")));
     EXPECT_EQ(theApp.m_pMainView->m_cellMulX, 3);
     EXPECT_EQ(theApp.m_pMainView->m_cellMulY, 2);
     EXPECT_EQ(theApp.m_compress, 0);
@@ -336,6 +341,64 @@ TEST_F(Startup, LanguageCommands)
     EXPECT_FALSE(theApp.m_pMainFrame->isVisible());
     exitRun();
     EXPECT_EQ(m_starts, 1);
+}
+
+TEST_F(Startup, ASettingsFileThatCannotBeWrittenIsShownAndNothingRestarts)
+{
+    // A folder where the settings file should be: every write of it fails.
+    ASSERT_TRUE(QDir().mkpath(m_folders.config().file(QStringLiteral("Glowcast/Glowcast.ini"))));
+    ASSERT_TRUE(theApp.InitInstance({}));
+    theApp.m_language = 3;
+    auto& router = gc::CommandRouter::instance();
+    const QString refused = QStringLiteral("The settings could not be saved to \"%1\" (")
+                                .arg(QDir::toNativeSeparators(theApp.SettingsPath()));
+    auto expectRefusal = [&](const QString& text, bool restart, const char* what) {
+        EXPECT_TRUE(text.startsWith(refused)) << what << ": " << text.toStdString();
+        EXPECT_EQ(text.endsWith(QStringLiteral(" The program is not restarted.")), restart) << what;
+    };
+
+    // Another language from the menu: said, and the program stays.
+    router.dispatch(cmd::LanguageFrench);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    expectRefusal(m_messages.texts()[0], true, "language menu");
+    pumpEvents();
+    EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+
+    // A skin with Yes: the question, then the failure; no restart, the skin stays.
+    m_messages.clear();
+    m_messages.queueAnswer(gc::IDYES);
+    router.dispatch(cmd::SkinFirst + 2);
+    ASSERT_EQ(m_messages.texts().size(), 2);
+    expectRefusal(m_messages.texts()[1], true, "skin");
+    EXPECT_EQ(theApp.m_skin, 0);
+    EXPECT_FALSE(gc::Restart::requested());
+
+    // The settings dialog: OK with another language says so and stays open, taking nothing.
+    m_messages.clear();
+    int stillOpen = 0;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        d.itemAs<QComboBox>(CDlgSysSetting::IDC_LANGUAGE)->setCurrentIndex(0);
+        d.CheckDlgButton(CDlgSysSetting::IDC_COMPRESS, false);
+        d.SetDlgItemText(CDlgSysSetting::IDC_CELLMULX, QStringLiteral("5"));
+        d.pressOk();
+        stillOpen += d.endResult() == gc::IDCANCEL;
+        d.pressCancel();
+    });
+    router.dispatch(cmd::SysSetting);
+    EXPECT_EQ(stillOpen, 1);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    expectRefusal(m_messages.texts()[0], true, "settings dialog");
+    EXPECT_EQ(theApp.m_compress, 1);
+    EXPECT_EQ(theApp.m_pMainView->m_cellMulX, 1);
+    pumpEvents();
+    EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+
+    // Exit: the matrix size cannot be kept either, and that is said too.
+    m_messages.clear();
+    exitRun();
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    expectRefusal(m_messages.texts()[0], false, "exit");
+    EXPECT_EQ(m_starts, 0);
 }
 
 TEST_F(Startup, ADocumentOnTheCommandLineIsKept)

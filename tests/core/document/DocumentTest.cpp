@@ -87,17 +87,49 @@ public:
         loads << path;
         if (!loadWorks)
             return false;
-        cols = 12;
-        rows = 7;
+        cols = loadCols;
+        rows = loadRows;
         return true;
     }
     void NewLayout(int c, int r) override { made << QStringLiteral("%1x%2").arg(c).arg(r); }
 
     bool loadWorks = true;
+    int loadCols = 12; // the grid a load gives
+    int loadRows = 7;
     int cols = 0;
     int rows = 0;
     QStringList loads;
     QStringList made;
+};
+
+// The record of a layer "L1" holding one line shape (a layer this build steps over).
+QByteArray shapeLayerRecord()
+{
+    QByteArray record("\x03L1\0\x01\x00", 6);
+    QByteArray line(36, '\x22');
+    line[0] = 1;
+    return record + line + QByteArray("\x01\x00", 2);
+}
+
+// The record of a layer without shapes, as the editor writes it.
+QByteArray emptyLayerRecord(const QString& name)
+{
+    CLayer layer;
+    layer.m_name = name;
+    gc::ByteWriter out;
+    layer.Save(out);
+    return out.take();
+}
+
+// Layers written from records made by hand.
+class RecordLayers : public vid::IDocumentLayers {
+public:
+    explicit RecordLayers(QList<QByteArray> records) : m_records(std::move(records)) {}
+    int LayerCount() const override { return int(m_records.size()); }
+    void WriteLayer(int index, gc::ByteWriter& out) const override { out.bytes(m_records[index]); }
+
+private:
+    QList<QByteArray> m_records;
 };
 
 // Everything an open may change, to compare before and after.
@@ -327,6 +359,56 @@ TEST_F(Document, ANewDocumentAsksItsSizeAndCancelChangesNothing)
     doc->SetLayout(nullptr);
 }
 
+TEST_F(Document, ASetThatCannotBeMadeGivesTheMemoryMessageAndKeepsTheOpenDocument)
+{
+    makeContent();
+    const DocState before = state();
+    const int cols = theApp.m_cols, rows = theApp.m_rows;
+    ASSERT_FALSE(g_langTexts.m_msgMemoryFull.isEmpty());
+    // A set of 4000 x 4000 asks some 128 MB for its two first frames: more than there is.
+    gc::MemoryProbe::setAvailableOverride(64ull << 20);
+    m_onDialog = ([](gc::Dialog& d) {
+        d.SetDlgItemInt(CSetSize::IDC_WIDTH, 4000);
+        d.SetDlgItemInt(CSetSize::IDC_HEIGHT, 4000);
+        d.pressOk();
+    });
+    FakeLayout layout;
+    layout.loadCols = 4000;
+    layout.loadRows = 4000;
+    const QString scu = scratch(QStringLiteral("big.scu"));
+    writeFile(scu, "SCU layout bytes");
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } steps[] = {
+        {"File > New", [&] { EXPECT_FALSE(doc->OnNewDocument()); }},
+        {"new frame set", [&] { gc::CommandRouter::instance().dispatch(CGlowcastDoc::ID_FRAMESET_NEW); }},
+        {"layout file", [&] {
+             doc->SetLayout(&layout);
+             EXPECT_TRUE(doc->OnOpenDocument(scu)) << "the layout itself was read";
+             doc->SetLayout(nullptr);
+         }},
+    };
+    for (const auto& step : steps) {
+        m_messages.clear();
+        step.run();
+        EXPECT_EQ(m_messages.texts(), QStringList{g_langTexts.m_msgMemoryFull}) << step.name;
+        EXPECT_EQ(state(), before) << step.name;
+        EXPECT_EQ(theApp.m_cols, cols) << step.name;
+        EXPECT_EQ(theApp.m_rows, rows) << step.name;
+        EXPECT_EQ(g_pFrames, g_frameManager.Frames(g_frameManager.GetSelected())) << step.name;
+    }
+
+    // With the memory there, New makes its set and the old sets go.
+    gc::MemoryProbe::setAvailableOverride(256ull << 20);
+    m_messages.clear();
+    EXPECT_TRUE(doc->OnNewDocument());
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    ASSERT_EQ(g_frameManager.GetCount(), 1);
+    EXPECT_EQ(theApp.m_cols, 4000);
+    EXPECT_EQ(g_pFrames, g_frameManager.Frames(0));
+}
+
 TEST_F(Document, NewAndOpenAskToSaveChangesFirst)
 {
     makeContent();
@@ -429,6 +511,53 @@ TEST_F(Document, SavingAndOpeningGiveBackTheWholeDocument)
     // Saving it again gives the same bytes.
     ASSERT_TRUE(doc->OnFileSave());
     EXPECT_EQ(readFile(scratch(QStringLiteral("show.vid"))), file);
+}
+
+TEST_F(Document, MusicThatCannotBeReadOrWrittenIsNeverDroppedSilently)
+{
+    makeContent();
+    const QString dest = scratch(QStringLiteral("show.vid"));
+    ASSERT_TRUE(doc->DoSave(dest));
+    const QByteArray saved = readFile(dest);
+    ASSERT_TRUE(saved.endsWith("ID3 a short song"));
+
+    // Saving: the music file has gone. No saves nothing; Yes saves the document without music.
+    const QString song = effect().m_musicPath;
+    ASSERT_TRUE(QFile::remove(song));
+    doc->SetModifiedFlag(true);
+    m_messages.clear();
+    m_messages.queueAnswer(gc::IDNO);
+    EXPECT_FALSE(doc->OnSaveDocument(dest));
+    ASSERT_EQ(m_messages.texts(), QStringList{CGlowcastDoc::MusicUnreadableText(song)});
+    EXPECT_EQ(m_messages.requests()[0].buttons, gc::MsgButtons::YesNo);
+    EXPECT_EQ(readFile(dest), saved);
+    EXPECT_TRUE(doc->IsModified());
+    m_messages.clear();
+    m_messages.queueAnswer(gc::IDYES);
+    EXPECT_TRUE(doc->OnSaveDocument(scratch(QStringLiteral("silent.vid"))));
+    EXPECT_EQ(m_messages.texts(), QStringList{CGlowcastDoc::MusicUnreadableText(song)});
+    EXPECT_TRUE(readFile(scratch(QStringLiteral("silent.vid"))).endsWith(QByteArray(4, '\0'))) << "no music";
+    EXPECT_FALSE(doc->IsModified());
+
+    // Opening: a temp folder that takes no file. The open says that the music cannot play,
+    // and the next save still holds it.
+    theApp.m_tempDir = scratch(QStringLiteral("gone")) + u'/';
+    m_messages.clear();
+    ASSERT_TRUE(doc->OpenDocumentFile(dest));
+    EXPECT_EQ(m_messages.texts(), QStringList{CGlowcastDoc::MusicNotExtractedText()});
+    EXPECT_TRUE(effect().m_musicPath.isEmpty());
+    m_messages.clear();
+    ASSERT_TRUE(doc->OnSaveDocument(scratch(QStringLiteral("again.vid"))));
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_EQ(readFile(scratch(QStringLiteral("again.vid"))), saved);
+
+    // A later document with music that plays replaces the held music.
+    theApp.m_tempDir = m_temp.path() + u'/';
+    ASSERT_TRUE(doc->OpenDocumentFile(dest));
+    EXPECT_EQ(readFile(effect().m_musicPath), QByteArray("ID3 a short song"));
+    effect().m_musicPath.clear();
+    ASSERT_TRUE(doc->OnSaveDocument(scratch(QStringLiteral("none.vid"))));
+    EXPECT_TRUE(readFile(scratch(QStringLiteral("none.vid"))).endsWith(QByteArray(4, '\0')));
 }
 
 TEST_F(Document, TheFileDialogTakesANameInTheFolderItShows)
@@ -958,11 +1087,7 @@ TEST_F(Document, ADocumentWithShapeLayersOpensItsSetsAndMusicAndSaysSo)
     // One layer with one line shape, spliced in before the music length.
     const int layersAt = bytes.size() - 6 - 4 - 2;
     bytes[layersAt] = 1;
-    QByteArray record("\x03L1\0\x01\x00", 6);
-    QByteArray line(36, '\x22');
-    line[0] = 1;
-    record += line + QByteArray("\x01\x00", 2);
-    bytes.insert(layersAt + 2, record);
+    bytes.insert(layersAt + 2, shapeLayerRecord());
     writeFile(scratch(QStringLiteral("shapes.vid")), bytes);
     const QByteArray sets = state().sets;
 
@@ -976,4 +1101,30 @@ TEST_F(Document, ADocumentWithShapeLayersOpensItsSetsAndMusicAndSaysSo)
     EXPECT_EQ(effect().m_pCurLayer, nullptr);
     EXPECT_EQ(effect().m_canvasWidth, 320);
     EXPECT_EQ(readFile(effect().m_musicPath), QByteArray("music!"));
+}
+
+TEST_F(Document, ACanvasWithALayerThatCannotBeLoadedOpensWithNoLayerAtAll)
+{
+    makeContent();
+    effect().m_pCurLayer = g_layerList.back().get();
+    // Layers without shapes around one with a shape, over a canvas that has layers of its own.
+    const RecordLayers records({emptyLayerRecord(QStringLiteral("Front")), shapeLayerRecord(),
+                                emptyLayerRecord(QStringLiteral("Back"))});
+    vid::DocumentWriteState st;
+    st.canvasWidth = 320;
+    st.canvasHeight = 200;
+    st.layers = &records;
+    gc::ByteWriter out;
+    ASSERT_TRUE(vid::WriteDocument(g_frameManager, st, out));
+    writeFile(scratch(QStringLiteral("mixed.vid")), out.data());
+    const QByteArray sets = state().sets;
+    ASSERT_EQ(g_layerList.size(), 2u);
+
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(doc->OpenDocumentFile(scratch(QStringLiteral("mixed.vid"))));
+    EXPECT_EQ(m_messages.texts(), QStringList{CGlowcastDoc::LayersNotLoadedText()});
+    EXPECT_EQ(state().sets, sets);
+    EXPECT_EQ(state().layers, QStringList()) << "neither the old layers nor a part of the new ones";
+    EXPECT_EQ(effect().m_pCurLayer, nullptr);
+    EXPECT_EQ(effect().m_canvasWidth, 320);
 }

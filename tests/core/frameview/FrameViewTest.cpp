@@ -267,8 +267,9 @@ TEST_F(FrameView, MiniModeDrawsTheLampBufferAndKeepsTheFrameCompact)
 TEST_F(FrameView, MiniModeRedrawsACompactedFrameWhenWhatItIsMadeOfChanges)
 {
     // The picture of a compacted frame is kept between paints: each thing it is made of (the
-    // lamp buffer, the wiring, the background colour, the frame shown, a frame of another
-    // size with its own mask) changed shows at the next paint.
+    // lamp buffer, the mask it goes through, the background colour, the frame shown) changed
+    // shows at the next paint. The mask is the frame's own, which stays whatever the wiring
+    // is; a frame without one goes through the wiring of now, of its size.
     theApp.m_mini = true;
     theApp.m_bgColor = {0x11, 0x22, 0x33};
     auto wire = [](std::vector<std::uint32_t> cells) {
@@ -293,20 +294,35 @@ TEST_F(FrameView, MiniModeRedrawsACompactedFrameWhenWhatItIsMadeOfChanges)
     img = grab();
     EXPECT_EQ(cellPixel(img, 3, 2), 0x030201u);
     EXPECT_EQ(cellPixel(img, 1, 0), 0x060504u);
-    // The wiring: only (row 1, col 0), which takes the buffer's first lamp.
+    // Other wiring, only (row 1, col 0): the frame keeps the cells it was compacted from.
     wire({(1u << 16) | 0u});
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 3, 2), 0x030201u);
+    EXPECT_EQ(cellPixel(img, 1, 0), 0x060504u);
+    EXPECT_EQ(cellPixel(img, 0, 1), 0x332211u);
+    // Without a mask of its own: the wiring's, where (row 1, col 0) takes the first lamp.
+    f.SetLampsMask(nullptr);
     img = grab();
     EXPECT_EQ(cellPixel(img, 0, 1), 0x030201u);
     EXPECT_EQ(cellPixel(img, 1, 0), 0x332211u);
     EXPECT_EQ(cellPixel(img, 3, 2), 0x332211u);
+    // ... and it follows the wiring from then on.
+    wire({(2u << 16) | 3u});
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 3, 2), 0x030201u);
+    EXPECT_EQ(cellPixel(img, 0, 1), 0x332211u);
     // The background colour.
     theApp.m_bgColor = {0x44, 0x55, 0x66};
     img = grab();
     EXPECT_EQ(cellPixel(img, 1, 0), 0x665544u);
+    EXPECT_EQ(cellPixel(img, 3, 2), 0x030201u);
+    wire({(1u << 16) | 0u});
+    img = grab();
     EXPECT_EQ(cellPixel(img, 0, 1), 0x030201u);
+    EXPECT_EQ(cellPixel(img, 3, 2), 0x665544u);
 
-    // A compacted frame of 2 x 2 (stored row y shows in matrix row 2 - y): its own mask, where
-    // (row 1, col 0) is its stored row 0, column 0.
+    // A compacted frame of 2 x 2 (stored row y shows in matrix row 2 - y), compacted through
+    // the mask of its size, where (row 1, col 0) is its stored row 0, column 0.
     auto small = std::make_unique<CFrameData>(2, 2, std::uint8_t(0x70), std::uint8_t(0x80), std::uint8_t(0x90));
     CompactFrame(small.get(), small.get());
     ASSERT_EQ(small->Lamps().size(), 3u);
@@ -317,6 +333,10 @@ TEST_F(FrameView, MiniModeRedrawsACompactedFrameWhenWhatItIsMadeOfChanges)
     EXPECT_EQ(cellPixel(img, 1, 2), 0x665544u);
     EXPECT_EQ(cellPixel(img, 1, 1), 0x665544u);
     wire({(0u << 16) | 1u}); // its stored row 1, column 1
+    img = grab();
+    EXPECT_EQ(cellPixel(img, 0, 2), 0x708090u) << "its own mask";
+    EXPECT_EQ(cellPixel(img, 1, 1), 0x665544u);
+    g_pFrames->at(1)->SetLampsMask(nullptr);
     img = grab();
     EXPECT_EQ(cellPixel(img, 1, 1), 0x708090u);
     EXPECT_EQ(cellPixel(img, 0, 2), 0x665544u);

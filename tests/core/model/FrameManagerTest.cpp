@@ -722,7 +722,7 @@ TEST_F(FrameManager, MiniModeWritesCompactedFramesWholeAndKeepsThemCompacted)
     }
 }
 
-TEST_F(FrameManager, MiniModeWritesOtherLayoutsCompactedFramesInBackground)
+TEST_F(FrameManager, MiniModeWritesOtherLayoutsLampBuffersWithoutAMaskInBackground)
 {
     theApp.m_mini = true;
     theApp.m_bgColor = {0xB0, 0xB1, 0xB2};
@@ -731,6 +731,7 @@ TEST_F(FrameManager, MiniModeWritesOtherLayoutsCompactedFramesInBackground)
     g_frameManager.SetName(0, QStringLiteral("other.scu"));
     paintPattern(*g_pFrames->at(0));
     CompactFrame(g_pFrames->at(0), g_pFrames->at(0));
+    g_pFrames->at(0)->SetLampsMask(nullptr); // cells unknown
     ASSERT_TRUE(g_frameManager.Add(3, 1)); // selected, another layout
     const QByteArray bytes = save();
     const int firstBody = 4 + 16 + 260 + 4;

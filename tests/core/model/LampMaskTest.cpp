@@ -1,6 +1,10 @@
 // The lamp mask and mini mode: building the mask from the wiring, compacting and expanding
-// frames, changes of the wiring in between, and copies of compacted frames.
+// frames, changes of the wiring in between, copies of compacted frames, and documents whose
+// sets were compacted under different wirings.
 #include "FrameTestSupport.h"
+
+#include "core/model/DocumentFile.h"
+#include "platform/ByteStream.h"
 
 using namespace frametest;
 
@@ -46,7 +50,8 @@ TEST_F(LampMask, MaskMarksWiredCellsOfAllControllersAndSkipsCellsOutsideTheGrid)
                                          1, 0, 0, 0, //
                                          0, 0, 0, 1};
     EXPECT_EQ(GetLampMask(), want);
-    EXPECT_EQ(theApp.m_lampMask, want);
+    ASSERT_TRUE(theApp.m_lampMask);
+    EXPECT_EQ(*theApp.m_lampMask, want);
     EXPECT_EQ(CountLamps(want), 3u);
     EXPECT_EQ(TotalLampCount(), 6u) << "the lamp count is the sum of the port lists";
     EXPECT_EQ(BuildLampMask(0, 4).size(), 0u);
@@ -115,13 +120,21 @@ TEST_F(LampMask, WiringChangesCannotOverrunTheLampBuffer)
     ASSERT_FALSE(f.HasBody());
     ASSERT_EQ(f.Lamps().size(), 6u);
 
-    // Many more lamps: the two stored colours go to the first two wired cells in stored
-    // order, the rest come back in the background colour.
+    // Many more lamps: the frame's colours go back to the cells they were taken from.
     std::vector<std::pair<int, int>> all;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             all.push_back({r, c});
     wireCells(all);
+    CFrameData picture(8, 8, &f);
+    EXPECT_EQ(px(picture, 0, 7), patternPx(0, 7));
+    EXPECT_EQ(px(picture, 7, 0), patternPx(7, 0));
+    EXPECT_EQ(px(picture, 1, 0), kBg);
+
+    // A lamp buffer taken through no mask (as the constructors make one): the two stored
+    // colours go to the first two wired cells in stored order, the rest come back in the
+    // background colour.
+    f.SetLampsMask(nullptr);
     ExpandFrame(f);
     EXPECT_EQ(px(f, 0, 0), patternPx(7, 0));
     EXPECT_EQ(px(f, 1, 0), patternPx(0, 7));
@@ -135,6 +148,7 @@ TEST_F(LampMask, WiringChangesCannotOverrunTheLampBuffer)
     // Fewer lamps again: the longer buffer is read only as far as the mask goes.
     wireCells({{3, 3}});
     f.ReleaseBody();
+    f.SetLampsMask(nullptr);
     ExpandFrame(f);
     EXPECT_EQ(px(f, 3, 4), patternPx(7, 0));
 
@@ -255,35 +269,105 @@ TEST_F(LampMask, SelectingASetOfAnotherSizeRebuildsTheMask)
     ASSERT_TRUE(g_frameManager.Add(1, 4));
     EXPECT_EQ(GetLampMask(), (std::vector<std::uint8_t>{1, 0, 0, 0}));
     g_frameManager.Delete(1);
-    EXPECT_TRUE(theApp.m_lampMask.empty()) << "deleting a set in mini mode discards the mask";
+    EXPECT_FALSE(theApp.m_lampMask) << "deleting a set in mini mode discards the mask";
 }
 
-TEST_F(LampMask, TheMaskOfAnotherSizeIsKeptUntilTheMasksAreDiscarded)
+TEST_F(LampMask, EachSetIsSavedThroughTheWiringItsFramesWereCompactedUnder)
+{
+    // Set 0 of layout a.scu, compacted under its wiring; then set 1 of b.scu, wired
+    // elsewhere, compacted under that one, which stays the current wiring.
+    const std::vector<std::pair<int, int>> wiringA{{0, 0}, {1, 2}};
+    const std::vector<std::pair<int, int>> wiringB{{0, 1}, {1, 0}, {1, 1}};
+    const struct {
+        const char* layout;
+        const std::vector<std::pair<int, int>>& cells;
+        int salt;
+    } sets[] = {{"a.scu", wiringA, 1}, {"b.scu", wiringB, 2}};
+    for (int s = 0; s < 2; ++s) {
+        wireCells(sets[s].cells);
+        ASSERT_TRUE(g_frameManager.Add(3, 2));
+        g_frameManager.SetName(s, QString::fromLatin1(sets[s].layout));
+        g_pFrames->push_back(std::make_unique<CFrameData>(3, 2, nullptr));
+        for (int j = 0; j < 2; ++j) {
+            CFrameData* f = g_pFrames->at(j);
+            paintPattern(*f, sets[s].salt + 4 * j);
+            CompactFrame(f, f);
+            ASSERT_FALSE(f->HasBody());
+        }
+    }
+
+    // Saved with either set selected, the document reads back each set's wired colours.
+    for (int selected : {1, 0}) {
+        g_frameManager.Select(selected);
+        gc::ByteWriter out;
+        ASSERT_TRUE(vid::WriteDocument(g_frameManager, {}, out));
+        vid::DocumentContent back;
+        ASSERT_TRUE(vid::ReadDocument(out.data(), nullptr, back));
+        ASSERT_EQ(back.sets->GetCount(), 2);
+        for (int s = 0; s < 2; ++s) {
+            const CFrameList* frames = back.sets->Frames(s);
+            ASSERT_EQ(frames->size(), 2);
+            for (int j = 0; j < 2; ++j)
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 3; ++x) {
+                        const int row = 1 - y; // mask rows run top-down
+                        bool wired = false;
+                        for (auto [r, c] : sets[s].cells)
+                            wired = wired || (r == row && c == x);
+                        EXPECT_EQ(px(*frames->at(j), x, y), wired ? patternPx(x, y, sets[s].salt + 4 * j) : kBg)
+                            << "selected " << selected << ", set " << s << ", frame " << j << " at " << x << ","
+                            << y;
+                    }
+        }
+        for (int s = 0; s < 2; ++s)
+            EXPECT_FALSE(g_frameManager.Frames(s)->at(0)->HasBody()) << "frames stay compacted";
+    }
+}
+
+TEST_F(LampMask, TheMaskOfAnotherSizeIsKeptAndSharedUntilTheMasksAreDiscarded)
 {
     matrix(4, 3);
     wireCells({{0, 1}, {1, 0}});
     // The matrix size: the matrix's own mask.
-    EXPECT_EQ(&LampMaskOfSize(3, 4), &GetLampMask());
-    // Another size: built once, the same bytes at the next call.
-    const std::vector<std::uint8_t> want = BuildLampMask(2, 2);
-    const std::uint8_t* kept = LampMaskOfSize(2, 2).data();
-    EXPECT_EQ(LampMaskOfSize(2, 2), want);
-    EXPECT_EQ(LampMaskOfSize(2, 2).data(), kept);
-    EXPECT_EQ(LampMaskOfSize(2, 2), (std::vector<std::uint8_t>{0, 1, 1, 0}));
-    // A third size replaces it.
-    EXPECT_EQ(LampMaskOfSize(1, 3), (std::vector<std::uint8_t>{0, 1, 0}));
-    // New wiring, discarded masks: a new generation and masks of the new wiring.
-    const std::uint64_t generation = LampMaskGeneration();
+    EXPECT_EQ(LampMaskOfSize(3, 4), GetSharedLampMask());
+    EXPECT_EQ(LampMaskOfSize(3, 4).get(), &GetLampMask());
+    // Another size: built once, the same mask at the next call, and shared by the frames of
+    // that size compacted one after the other.
+    const LampMaskPtr kept = LampMaskOfSize(2, 2);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, BuildLampMask(2, 2));
+    EXPECT_EQ(*kept, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+    EXPECT_EQ(LampMaskOfSize(2, 2), kept);
+    CFrameData a(2, 2, std::uint8_t(0x31), std::uint8_t(0x21), std::uint8_t(0x11));
+    CFrameData b(2, 2, std::uint8_t(0x32), std::uint8_t(0x22), std::uint8_t(0x12));
+    CompactFrame(&a, &a);
+    CompactFrame(&b, &b);
+    EXPECT_EQ(a.LampsMask(), kept);
+    EXPECT_EQ(b.LampsMask(), kept);
+    // A third size replaces it; the mask the frames hold stays as it was.
+    EXPECT_EQ(*LampMaskOfSize(1, 3), (std::vector<std::uint8_t>{0, 1, 0}));
+    EXPECT_EQ(*kept, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+    // New wiring, discarded masks: new masks of the new wiring, never the old ones changed.
     wireCells({{1, 1}});
-    EXPECT_NE(LampMaskGeneration(), generation);
-    EXPECT_EQ(LampMaskOfSize(2, 2), (std::vector<std::uint8_t>{0, 0, 0, 1}));
-    EXPECT_EQ(LampMaskOfSize(3, 4), BuildLampMask(3, 4));
-    // A compacted frame of that size goes through it: its one wired cell is stored row 0,
+    const LampMaskPtr rewired = LampMaskOfSize(2, 2);
+    EXPECT_NE(rewired, kept);
+    EXPECT_EQ(*rewired, (std::vector<std::uint8_t>{0, 0, 0, 1}));
+    EXPECT_EQ(*LampMaskOfSize(3, 4), BuildLampMask(3, 4));
+    EXPECT_EQ(*kept, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+    // A frame compacted now goes through the new mask: its one wired cell is stored row 0,
     // column 1.
     CFrameData f(2, 2, std::uint8_t(0x30), std::uint8_t(0x20), std::uint8_t(0x10));
     CompactFrame(&f, &f);
+    EXPECT_EQ(f.LampsMask(), rewired);
     ASSERT_EQ(f.Lamps().size(), 3u);
     ExpandFrame(f);
     EXPECT_EQ(px(f, 1, 0), (Px3{0x10, 0x20, 0x30}));
     EXPECT_EQ(px(f, 0, 0), kBg);
+    // One compacted before goes back through the mask it was compacted under: mask rows 0 and
+    // 1 are stored rows 1 and 0.
+    ExpandFrame(a);
+    EXPECT_EQ(px(a, 1, 1), (Px3{0x11, 0x21, 0x31}));
+    EXPECT_EQ(px(a, 0, 0), (Px3{0x11, 0x21, 0x31}));
+    EXPECT_EQ(px(a, 1, 0), kBg);
+    EXPECT_EQ(px(a, 0, 1), kBg);
 }
