@@ -595,8 +595,9 @@ TEST_F(FrameCommands, PasteRefusesBeforeMakingFramesThatMemoryCannotHold)
         const bool done = c.want == EditResult::Done;
         EXPECT_EQ(inserted, done ? 100 : 0);
         EXPECT_EQ(g_pFrames->size(), done ? 102 : 2);
-        if (c.wy)
+        if (c.wy) {
             EXPECT_EQ(g_pFramesWY->size(), g_pFrames->size());
+        }
         EXPECT_EQ(history.UndoCount(), done ? 1 : 0);
         gc::MemoryProbe::clearOverride();
     }
