@@ -16,7 +16,7 @@
 #include "core/document/PackedDocument.h"
 #include "core/document/RecentFileList.h"
 #include "core/controls/SetSize.h"
-#include "layout/SculptView.h"
+#include "layout/view/SculptView.h"
 #include "platform/ByteStream.h"
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"

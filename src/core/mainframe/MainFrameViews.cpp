@@ -17,8 +17,8 @@
 #include "core/model/GlowcastApp.h"
 #include "layout/DlgSpherePanel.h"
 #include "layout/LedSphereView.h"
-#include "layout/SculptOption.h"
-#include "layout/SculptView.h"
+#include "layout/view/SculptOption.h"
+#include "layout/view/SculptView.h"
 
 #include <QListWidget>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "layout/SculptOption.h"
+#include "layout/view/SculptOption.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
-#include "layout/SculptView.h"
+#include "layout/view/SculptView.h"
 
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
-#include "layout/SculptOption.h"
+#include "layout/view/SculptOption.h"
 
 #include <QPainter>
 
