@@ -1,0 +1,634 @@
+#include "layout/file/LayoutFile.h"
+
+#include "core/model/CtrlData.h"
+#include "core/model/CtrlModels.h"
+#include "core/model/GlowcastApp.h"
+#include "layout/file/LightSettingModel.h"
+#include "layout/file/TextFields.h"
+#include "platform/ByteStream.h"
+#include "platform/CodePage.h"
+#include "platform/LFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace layout {
+
+// ---- helpers ----
+
+std::uint32_t PowMod64(std::uint32_t base, std::uint32_t exponent, std::uint32_t modulus)
+{
+    if (modulus <= 1)
+        return 0;
+    std::uint64_t b = base % modulus;
+    std::uint64_t result = 1;
+    while (exponent != 0) {
+        while ((exponent & 1u) == 0) {
+            exponent >>= 1;
+            b = (b * b) % modulus;
+        }
+        --exponent;
+        result = (result * b) % modulus;
+    }
+    return static_cast<std::uint32_t>(result);
+}
+
+namespace {
+
+constexpr std::size_t kScrambleStart = 10;
+
+void ExchangeHalves(std::uint8_t* block, std::size_t len)
+{
+    for (std::size_t g = kScrambleStart; len >= 1 && g + 10 <= len - 1; g += 10)
+        std::swap_ranges(block + g, block + g + 5, block + g + 5);
+}
+
+void TransformWords(std::uint8_t* block, std::size_t len, std::uint32_t exponent, std::uint32_t modulus)
+{
+    for (std::size_t at = kScrambleStart; len >= 4 && at < len - 4; at += 4) {
+        std::uint32_t w;
+        std::memcpy(&w, block + at, 4);
+        w = qFromLittleEndian(w);
+        if (w >= modulus)
+            continue;
+        w = qToLittleEndian(PowMod64(w, exponent, modulus));
+        std::memcpy(block + at, &w, 4);
+    }
+}
+
+} // namespace
+
+void UnscrambleVersion3(std::uint8_t* block, std::size_t len, const Version3Key& key)
+{
+    ExchangeHalves(block, len);
+    TransformWords(block, len, key.exponent, key.modulus);
+}
+
+void ScrambleVersion3(std::uint8_t* block, std::size_t len, const Version3Key& key)
+{
+    TransformWords(block, len, key.exponent, key.modulus);
+    ExchangeHalves(block, len);
+}
+
+// ---- grids ----
+
+std::vector<std::int16_t> SphereRowCounts(int rows, int cols)
+{
+    std::vector<std::int16_t> counts(static_cast<std::size_t>(std::max(rows, 0)), 0);
+    if (rows < 1 || cols < 1)
+        return counts;
+    constexpr double kTwoPi = 6.28318530717958;
+    const double R = rows;
+    const double C = cols;
+    const double d = 2.0 / R;
+    const double L = (rows % 2 == 0) ? kTwoPi * std::sqrt(1.0 - d * d / 4.0) : kTwoPi;
+    const double u = L / C;
+    double z = -1.0;
+    for (int r = 0; r < rows; ++r) {
+        z = std::min(z + d, 1.0);
+        const double zc = z - d / 2.0;
+        const double n = std::trunc(kTwoPi * std::sqrt(std::max(0.0, 1.0 - zc * zc)) / u + 0.5);
+        counts[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(std::clamp(n, 0.0, C));
+        if (z >= 1.0)
+            break;
+    }
+    return counts;
+}
+
+namespace {
+
+void BlockSphereCells(LayoutGrid& grid)
+{
+    for (std::size_t r = 0; r < grid.sphereRowLeds.size() && r < grid.rows; ++r) {
+        const int count = std::clamp<int>(grid.sphereRowLeds[r], 0, grid.cols);
+        grid.sphereRowLeds[r] = static_cast<std::int16_t>(count);
+        std::uint8_t* row = grid.cells.data() + r * grid.cols;
+        std::fill(row + count, row + grid.cols, std::uint8_t{1});
+    }
+}
+
+void StartGrid(LayoutGrid& grid, std::uint16_t rows, std::uint16_t cols, bool sphere)
+{
+    grid.rows = rows;
+    grid.cols = cols;
+    grid.cells.assign(std::size_t(rows) * cols, 0);
+    grid.pictureRect = {0, 0, cols * 10, rows * 10};
+    grid.sphere = sphere;
+    grid.sphereRowLeds.clear();
+}
+
+// Adds every cell code of every port to the occupancy. False at the first code outside the
+// grid (when refuse is set; otherwise such codes are skipped).
+bool AddOccupancy(LayoutGrid& grid, const std::vector<std::unique_ptr<CCtrlData>>& ctrls, bool refuse)
+{
+    const std::uint32_t rows = grid.rows;
+    const std::uint32_t cols = grid.cols;
+    std::uint8_t* cells = grid.cells.data();
+    for (const auto& c : ctrls) {
+        if (!c)
+            continue;
+        for (const auto& port : c->m_ports) {
+            for (const std::uint32_t code : port) {
+                const std::uint32_t r = code >> 16;
+                const std::uint32_t col = code & 0xFFFFu;
+                if (r >= rows || col >= cols) {
+                    if (refuse)
+                        return false;
+                    continue;
+                }
+                ++cells[r * cols + col];
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+LayoutGrid NewLayoutGrid(int cols, int rows, bool sphere)
+{
+    LayoutGrid grid;
+    const auto r = static_cast<std::uint16_t>(std::clamp(rows, 1, 65535));
+    const auto c = static_cast<std::uint16_t>(std::clamp(cols, 1, 65535));
+    StartGrid(grid, r, c, sphere);
+    if (sphere) {
+        grid.sphereRowLeds = SphereRowCounts(r, c);
+        BlockSphereCells(grid);
+    }
+    return grid;
+}
+
+void RebuildOccupancy(LayoutGrid& grid, const std::vector<std::unique_ptr<CCtrlData>>& ctrls)
+{
+    std::fill(grid.cells.begin(), grid.cells.end(), std::uint8_t{0});
+    if (grid.sphere)
+        BlockSphereCells(grid);
+    AddOccupancy(grid, ctrls, false);
+}
+
+// ---- reading ----
+
+namespace {
+
+LoadResult Refused(char version = 0, LoadStatus status = LoadStatus::Unsupported,
+                   LayoutMsg message = LayoutMsg::UnsupportedFile)
+{
+    LoadResult r;
+    r.status = status;
+    r.message = message;
+    r.version = version;
+    return r;
+}
+
+// The first controller's ports per group and bytes per port after its lamps per port, as the
+// option window's port-type buttons stand for them.
+void NormaliseByPixels(CCtrlData& c)
+{
+    switch (c.m_pixelsPerPort) {
+    case 256: c.m_portsPerGroup = 8; c.m_bytesPerPort = 768; break;
+    case 512: c.m_portsPerGroup = 4; c.m_bytesPerPort = 1536; break;
+    case 1024: c.m_portsPerGroup = 2; c.m_bytesPerPort = 3072; break;
+    case 2048: c.m_portsPerGroup = 1; c.m_bytesPerPort = 6144; break;
+    default: break;
+    }
+}
+
+// Merges the file's pin-set records into table (a copy of the table as it was, T entries) and
+// remaps the ports' indices. False when the table would grow past kMaxPinSets.
+bool MergeLayoutPinSets(const std::vector<CPinSetData>& records, bool inverseMaps, PinSetTable& table,
+                        std::vector<std::unique_ptr<CCtrlData>>& ctrls)
+{
+    // Ports hold one-byte indices: only the first 256 file records can be referred to.
+    std::array<bool, kMaxPinSets> used{};
+    for (const auto& c : ctrls)
+        for (int s = 0; s < c->m_portCount; ++s)
+            used[c->m_portPinSet[s]] = true;
+
+    const std::size_t T = table.size();
+    std::array<int, kMaxPinSets> mapping;
+    mapping.fill(-1);
+    const std::size_t m = std::min(records.size(), kMaxPinSets);
+    for (std::size_t i = 1; i < m; ++i) {
+        const CPinSetData& rec = records[i];
+        if (i < T && rec.m_map == table[i]->m_map)
+            continue;
+        if (!used[i])
+            continue;
+        if (!rec.IsUsable())
+            continue;
+        CPinSetData set = rec;
+        if (inverseMaps)
+            ConvertInverseMap(set);
+        int found = -1;
+        for (std::size_t j = 0; j < T; ++j)
+            if (table[j]->m_map == set.m_map) {
+                found = static_cast<int>(j);
+                break;
+            }
+        if (found < 0) {
+            if (!AppendPinSet(table, set))
+                return false;
+            found = static_cast<int>(table.size() - 1);
+        }
+        mapping[i] = found;
+    }
+    for (const auto& c : ctrls)
+        for (int s = 0; s < c->m_portCount; ++s) {
+            const int to = mapping[c->m_portPinSet[s]];
+            if (to >= 0)
+                c->m_portPinSet[s] = static_cast<std::uint8_t>(to);
+        }
+    return true;
+}
+
+bool IsBlockHead(const char* p, std::size_t n)
+{
+    return n >= 3 && p[0] == 'S' && p[1] == 'C' && p[2] == 'U';
+}
+
+} // namespace
+
+LoadResult ParseLayout(const QByteArray& file, const PinSetTable& current, LayoutState& out,
+                       const LoadOptions& options)
+{
+    out = LayoutState();
+    const std::size_t size = static_cast<std::size_t>(file.size());
+    std::size_t offset = 0;
+    if (!IsBlockHead(file.constData(), size)) {
+        if (size < kMinCfgFileBytes)
+            return Refused();
+        offset = kCfgBlockOffset;
+    }
+    const char* head = file.constData() + offset;
+    const std::size_t len = size - offset;
+    if (len < 4 || !IsBlockHead(head, len))
+        return Refused();
+    const auto version = static_cast<signed char>(head[3]);
+    if (version < kOldestLayoutVersion)
+        return Refused(static_cast<char>(version));
+
+    QByteArray plain;
+    const std::uint8_t* block = reinterpret_cast<const std::uint8_t*>(head);
+    if (version == kOldestLayoutVersion) {
+        if (!options.version3Key.known())
+            return Refused(static_cast<char>(version));
+        plain = file.mid(static_cast<qsizetype>(offset));
+        UnscrambleVersion3(reinterpret_cast<std::uint8_t*>(plain.data()), len, options.version3Key);
+        block = reinterpret_cast<const std::uint8_t*>(plain.constData());
+    }
+
+    gc::ByteReader in(block, len);
+    in.skip(10);
+    const std::uint16_t rows = in.u16();
+    const std::uint16_t cols = in.u16();
+    const bool sphere = in.u8() == 1;
+    if (!in.ok() || rows == 0 || cols == 0 || std::uint64_t(rows) * cols > kMaxGridCells)
+        return Refused(static_cast<char>(version));
+    StartGrid(out.grid, rows, cols, sphere);
+    if (sphere) {
+        if (!in.needArray(rows, 2))
+            return Refused(static_cast<char>(version));
+        out.grid.sphereRowLeds.resize(rows);
+        for (auto& n : out.grid.sphereRowLeds)
+            n = in.i16();
+        BlockSphereCells(out.grid);
+    }
+
+    const std::uint32_t n = in.u32();
+    if (!in.ok() || n > kMaxControllers)
+        return Refused(static_cast<char>(version));
+    out.ctrls.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        auto c = std::make_unique<CCtrlData>(std::uint8_t{0});
+        if (!c->Load(in, static_cast<char>(version)))
+            return Refused(static_cast<char>(version));
+        out.ctrls.push_back(std::move(c));
+    }
+
+    if (!out.ctrls.empty()) {
+        if (options.normaliseByPixels)
+            NormaliseByPixels(*out.ctrls.front());
+        RestoreLoadedPortsPerGroup(out.ctrls);
+    }
+
+    const std::uint32_t m = in.u32();
+    if (!in.ok() || !in.needArray(m, CPinSetData::kRecordBytes))
+        return Refused(static_cast<char>(version));
+    // Only the first 256 records can be referred to by a port; the rest are skipped unread.
+    std::vector<CPinSetData> records(std::min<std::size_t>(m, kMaxPinSets));
+    for (auto& rec : records)
+        rec.Load(in);
+    if (!in.ok())
+        return Refused(static_cast<char>(version));
+
+    out.pinSets = CopyPinSets(current);
+    if (!MergeLayoutPinSets(records, version < '6', out.pinSets, out.ctrls))
+        return Refused(static_cast<char>(version), LoadStatus::PinSetTableFull, LayoutMsg::PinSetTableFull);
+
+    if (!AddOccupancy(out.grid, out.ctrls, true))
+        return Refused(static_cast<char>(version));
+
+    LoadResult r;
+    r.version = static_cast<char>(version);
+    r.fileControllers = n;
+    if (out.ctrls.empty())
+        out.ctrls.push_back(std::make_unique<CCtrlData>());
+    return r;
+}
+
+void ApplyIcTypeSideFile(const QByteArray& text, std::vector<std::unique_ptr<CCtrlData>>& ctrls)
+{
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = gc::fromAnsi(raw);
+        const int ctrl = FieldInt(line, 1, u',');
+        const int port = FieldInt(line, 2, u',');
+        const int value = FieldInt(line, 3, u',');
+        if (ctrl < 0 || static_cast<std::size_t>(ctrl) >= ctrls.size())
+            continue;
+        CCtrlData& c = *ctrls[static_cast<std::size_t>(ctrl)];
+        if (port < 0 || port >= c.m_portCount || port >= CCtrlData::kMaxPorts)
+            continue;
+        c.m_portIcType[static_cast<std::size_t>(port)] = static_cast<std::uint8_t>(value & 0xFF);
+    }
+}
+
+namespace {
+// The side file is a short text; a larger one is not read.
+constexpr std::uint64_t kMaxSideFileBytes = 16 * 1024 * 1024;
+} // namespace
+
+LoadResult LoadLayoutFile(const QString& path, const PinSetTable& current, LayoutState& out,
+                          const LoadOptions& options)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || !gc::readWholeFile(path, bytes, kMaxLayoutFileBytes)) {
+        out = LayoutState();
+        return Refused(0, LoadStatus::CannotOpen, LayoutMsg::None);
+    }
+    LoadResult r = ParseLayout(bytes, current, out, options);
+    if (!r.ok())
+        return r;
+    QByteArray side;
+    if (r.fileControllers > 0 && gc::readWholeFile(path + u'2', side, kMaxSideFileBytes))
+        ApplyIcTypeSideFile(side, out.ctrls);
+    return r;
+}
+
+void CommitLoadedLayout(LayoutState& state, const QString& path)
+{
+    g_ctrlData = std::move(state.ctrls);
+    state.ctrls.clear();
+    if (g_ctrlData.empty())
+        g_ctrlData.push_back(std::make_unique<CCtrlData>());
+    g_pinSets = std::move(state.pinSets);
+    state.pinSets.clear();
+    theApp.m_sphere = state.grid.sphere ? 1 : 0;
+    if (state.grid.sphere) {
+        theApp.m_rows = state.grid.rows;
+        theApp.m_cols = state.grid.cols;
+    }
+    RaiseChannelFlags(theApp, ComputeChannelFlags(g_ctrlData, g_pinSets));
+    RememberLayoutPath(path);
+}
+
+// ---- writing ----
+
+LayoutSource LayoutSource::Current(std::uint16_t gridRows, std::uint16_t gridCols,
+                                   std::span<const std::int16_t> sphereRowLeds)
+{
+    LayoutSource s;
+    s.rows = gridRows;
+    s.cols = gridCols;
+    s.sphere = theApp.m_sphere == 1;
+    s.sphereRowLeds = sphereRowLeds;
+    s.ctrls = &g_ctrlData;
+    s.pinSets = &g_pinSets;
+    return s;
+}
+
+LayoutSource LayoutSource::Of(const LayoutState& state)
+{
+    LayoutSource s;
+    s.rows = state.grid.rows;
+    s.cols = state.grid.cols;
+    s.sphere = state.grid.sphere;
+    s.sphereRowLeds = state.grid.sphereRowLeds;
+    s.ctrls = &state.ctrls;
+    s.pinSets = &state.pinSets;
+    return s;
+}
+
+namespace {
+
+// Bytes of one controller record in the current form.
+std::uint64_t RecordBytes(const CCtrlData& c)
+{
+    const std::uint64_t n = std::min<int>(c.m_portCount, CCtrlData::kMaxPorts);
+    std::uint64_t cells = 0;
+    for (std::uint64_t p = 0; p < n; ++p)
+        cells += c.m_ports[p].size();
+    return 1 + 2 + 2 + 4 * n + 4 * cells + 2 + 11 * n + 4 + CCtrlData::kOrderBytes;
+}
+
+} // namespace
+
+bool WriteLayoutBlock(gc::ByteWriter& out, const LayoutSource& src)
+{
+    static const std::vector<std::unique_ptr<CCtrlData>> noCtrls;
+    static const PinSetTable noPinSets;
+    const auto& ctrls = src.ctrls ? *src.ctrls : noCtrls;
+    const auto& pins = src.pinSets ? *src.pinSets : noPinSets;
+    if (ctrls.size() > 0xFFFFFFFFu || pins.size() > 0xFFFFFFFFu)
+        return false;
+
+    std::uint64_t total = kBlockHeadBytes + (src.sphere ? 2ull * src.rows : 0) + 4 + 4 +
+                          CPinSetData::kRecordBytes * pins.size();
+    for (const auto& c : ctrls)
+        total += RecordBytes(*c);
+    out.reserve(out.size() + static_cast<std::size_t>(total));
+
+    out.bytes("SCU", 3);
+    out.u8(static_cast<std::uint8_t>(kLayoutVersion));
+    out.zeros(6);
+    out.u16(src.rows);
+    out.u16(src.cols);
+    out.u8(src.sphere ? 1 : 0);
+    if (src.sphere)
+        for (std::size_t r = 0; r < src.rows; ++r)
+            out.i16(r < src.sphereRowLeds.size() ? src.sphereRowLeds[r] : std::int16_t{0});
+    out.u32(static_cast<std::uint32_t>(ctrls.size()));
+    for (const auto& c : ctrls)
+        if (!c->Save(out))
+            return false;
+    out.u32(static_cast<std::uint32_t>(pins.size()));
+    for (const auto& p : pins)
+        (p ? *p : CPinSetData()).Save(out);
+    return out.ok();
+}
+
+QByteArray LayoutBlockBytes(const LayoutSource& src, bool* ok)
+{
+    gc::ByteWriter out;
+    const bool written = WriteLayoutBlock(out, src);
+    if (ok)
+        *ok = written;
+    return written ? out.take() : QByteArray();
+}
+
+std::uint16_t CfgGroupCount(const CCtrlData& ctrl, int outputMode)
+{
+    const unsigned ports = ctrl.m_portCount;
+    auto groups = [&](unsigned lampsPerPort) {
+        const unsigned perGroup = lampsPerPort >= 1 ? std::max(2048u / lampsPerPort, 1u) : 1u;
+        return static_cast<std::uint16_t>((ports + perGroup - 1) / perGroup);
+    };
+    switch (outputMode) {
+    case 0: return groups(ctrl.m_bytesPerPort / 3u);
+    case 1: return groups(ctrl.m_pixelsPerPort);
+    case 5: return 2;
+    case 6: return 4;
+    case 7: return 8;
+    case 8: return 12;
+    default: return 1;
+    }
+}
+
+QByteArray CfgHeader(const CCtrlData& ctrl, int outputMode)
+{
+    const std::uint16_t n = CfgGroupCount(ctrl, outputMode);
+    QByteArray head(static_cast<qsizetype>(kCfgBlockOffset), '\0');
+    auto* p = reinterpret_cast<std::uint8_t*>(head.data());
+    p[0] = 1;
+    p[1] = static_cast<std::uint8_t>(n & 0xFF);
+    p[2] = static_cast<std::uint8_t>(n >> 8);
+    const std::size_t k = ctrl.m_portsPerGroup;
+    for (std::size_t g = 0; g < n && g < CCtrlData::kMaxPorts; ++g) {
+        const std::size_t port = g * k;
+        p[3 + g] = port < CCtrlData::kMaxPorts ? ctrl.m_portIcId[port] : 0;
+    }
+    return head;
+}
+
+QByteArray CfgFileBytes(const CCtrlData& ctrl, int outputMode, const QByteArray& block)
+{
+    return CfgHeader(ctrl, outputMode) + block;
+}
+
+namespace {
+
+bool WritePiece(QSaveFile& f, const QByteArray& bytes)
+{
+    return f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+SaveResult WriteCfg(const CCtrlData& ctrl, const QString& path, const LayoutSource& src, int outputMode)
+{
+    SaveResult r;
+    bool ok = false;
+    const QByteArray block = LayoutBlockBytes(src, &ok);
+    const QByteArray head = CfgHeader(ctrl, outputMode);
+    if (!ok || !gc::writeFileAtomic(path, [&](QIODevice& f) {
+            return f.write(head) == head.size() && f.write(block) == block.size();
+        })) {
+        r.message = LayoutMsg::CfgWriteFail;
+        r.failedPath = path;
+        return r;
+    }
+    r.cfgPaths << path;
+    return r;
+}
+
+LayoutFileNames LayoutFileNamesFor(const QString& path, std::size_t ctrlCount)
+{
+    LayoutFileNames names;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    // A dot that begins the file name starts a hidden file's name, not an extension.
+    names.base = dot > slash + 1 ? path.left(dot) : path;
+    names.scu = names.base + QStringLiteral(".scu");
+    if (ctrlCount <= 1) {
+        names.cfgs << names.base + QStringLiteral(".cfg");
+    } else {
+        for (std::size_t i = 0; i < ctrlCount; ++i)
+            names.cfgs << QStringLiteral("%1_%2.cfg").arg(names.base).arg(i + 1);
+    }
+    return names;
+}
+
+SaveResult SaveLayoutFiles(const QString& path, const LayoutSource& src, int outputMode)
+{
+    SaveResult r;
+    static const std::vector<std::unique_ptr<CCtrlData>> noCtrls;
+    const auto& ctrls = src.ctrls ? *src.ctrls : noCtrls;
+    const LayoutFileNames names = LayoutFileNamesFor(path, ctrls.size());
+
+    bool ok = false;
+    const QByteArray block = LayoutBlockBytes(src, &ok);
+    auto fail = [&](LayoutMsg m, const QString& file) {
+        r.message = m;
+        r.failedPath = file;
+        r.cfgPaths.clear();
+        r.scuPath.clear();
+        return r;
+    };
+    if (!ok)
+        return fail(LayoutMsg::SaveFail, names.scu);
+
+    // Every file to a temporary first; the old files are replaced only when all are written.
+    std::vector<std::unique_ptr<QSaveFile>> pending;
+    auto prepare = [&](const QString& file, const QByteArray& head) {
+        auto f = std::make_unique<QSaveFile>(file);
+        if (!f->open(QIODevice::WriteOnly))
+            return false;
+        if ((!head.isEmpty() && !WritePiece(*f, head)) || !WritePiece(*f, block) || !f->flush()) {
+            f->cancelWriting();
+            return false;
+        }
+        pending.push_back(std::move(f));
+        return true;
+    };
+    for (std::size_t i = 0; i < ctrls.size() && i < static_cast<std::size_t>(names.cfgs.size()); ++i)
+        if (!prepare(names.cfgs[static_cast<qsizetype>(i)], CfgHeader(*ctrls[i], outputMode)))
+            return fail(LayoutMsg::CfgWriteFail, names.cfgs[static_cast<qsizetype>(i)]);
+    if (!prepare(names.scu, QByteArray()))
+        return fail(LayoutMsg::SaveFail, names.scu);
+
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (!pending[i]->commit()) {
+            const bool isScu = i + 1 == pending.size();
+            const QString file = pending[i]->fileName();
+            for (std::size_t j = i + 1; j < pending.size(); ++j)
+                pending[j]->cancelWriting();
+            return fail(isScu ? LayoutMsg::SaveFail : LayoutMsg::CfgWriteFail, file);
+        }
+    }
+    for (std::size_t i = 0; i < ctrls.size() && i < static_cast<std::size_t>(names.cfgs.size()); ++i)
+        r.cfgPaths << names.cfgs[static_cast<qsizetype>(i)];
+    r.scuPath = names.scu;
+    return r;
+}
+
+void RememberLayoutPath(const QString& path)
+{
+    theApp.m_sculptFile = path;
+    LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("SculptFile"), path);
+}
+
+void ResetControllersForNewLayout()
+{
+    if (g_ctrlData.size() > 1)
+        g_ctrlData.erase(g_ctrlData.begin() + 1, g_ctrlData.end());
+    if (g_ctrlData.empty())
+        g_ctrlData.push_back(std::make_unique<CCtrlData>());
+    else
+        g_ctrlData.front()->Reset();
+}
+
+} // namespace layout

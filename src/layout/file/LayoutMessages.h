@@ -1,0 +1,27 @@
+#pragma once
+// The messages the layout's file operations report. The logic returns one of these; the
+// window that started the operation shows LayoutMsgText of it (the logic opens no box).
+#include <QString>
+
+enum class LayoutMsg {
+    None,
+    // "The file or the file version is not supported!" (text table): a layout file whose head,
+    // version or body is not one the reader takes.
+    UnsupportedFile,
+    // "May save the path does not exist,Write *.cfg file fail!": a controller file not written.
+    CfgWriteFail,
+    // "Save file fail!": the layout file itself not written.
+    SaveFail,
+    // "Write file fail!": the pin-set library not written.
+    PinSetWriteFail,
+    // The pin-set table holds 256 sets; no more can be added.
+    PinSetTableFull,
+    // "Type of control can not be empty, ..." (text table): applying port settings without an
+    // IC type.
+    NoControlType,
+    // Applying port settings without a pin set of the table.
+    NoPinSet,
+};
+
+// The text for a message in the editor's language ("" for None).
+QString LayoutMsgText(LayoutMsg m);
