@@ -125,7 +125,7 @@ void CSculptOption::BuildControls()
     setItem(IDC_PORT_LIMIT, limit);
     for (const char* n : {"256", "512", "1024", "2048"})
         limit->addItem(QString::fromLatin1(n));
-    limit->lineEdit()->installEventFilter(this);
+    limit->installEventFilter(this);
     auto* portCount = new QLineEdit;
     portCount->setReadOnly(true);
     setItem(IDC_PORT_COUNT, portCount);
@@ -643,7 +643,7 @@ void CSculptOption::OnPortLimitLeft()
 bool CSculptOption::eventFilter(QObject* watched, QEvent* e)
 {
     auto* limit = itemAs<QComboBox>(IDC_PORT_LIMIT);
-    if (limit && watched == limit->lineEdit() && e->type() == QEvent::FocusOut)
+    if (limit && watched == limit && e->type() == QEvent::FocusOut)
         OnPortLimitLeft();
     return CPanelDialog::eventFilter(watched, e);
 }

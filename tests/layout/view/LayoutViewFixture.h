@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ protected:
         if (withOption)
             MakeOption();
         m_host->show();
+        m_host->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_host.get()));
         Pump();
     }
     void MakeOption()
