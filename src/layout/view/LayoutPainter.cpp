@@ -73,62 +73,60 @@ Canvas CanvasOf(QImage& target, const QRect& area)
     return c;
 }
 
-// A 1-pixel line from (x0, y0) to (x1, y1), both ends included, clipped to the canvas. Along
-// the longer axis every pixel is set; the other coordinate is the nearest to the ideal line
-// (halves rounded away from the start). Only the part of the line inside the canvas is walked.
+// The pixels of a line along its longer ("major") axis m, from (m0, n0) to (m1, n1) with
+// |m1 - m0| >= |n1 - n0| and m1 != m0: every step of m inside [mlo, mhi] is walked, n is
+// the nearest to the ideal line (halves rounded away from the start) and kept inside [nlo, nhi].
+template <class Put>
+void WalkLine(int m0, int n0, int m1, int n1, int mlo, int mhi, int nlo, int nhi, Put put)
+{
+    const std::int64_t dm = std::int64_t(m1) - m0, dn = std::int64_t(n1) - n0;
+    const std::int64_t am = dm < 0 ? -dm : dm, an = dn < 0 ? -dn : dn;
+    const int sm = dm < 0 ? -1 : 1, sn = dn < 0 ? -1 : 1;
+    const std::int64_t kmin = std::max<std::int64_t>(0, sm > 0 ? std::int64_t(mlo) - m0 : std::int64_t(m0) - mhi);
+    const std::int64_t kmax = std::min<std::int64_t>(am, sm > 0 ? std::int64_t(mhi) - m0 : std::int64_t(m0) - mlo);
+    for (std::int64_t k = kmin; k <= kmax; ++k) {
+        const int n = int(n0 + sn * ((2 * k * an + am) / (2 * am)));
+        if (n >= nlo && n <= nhi)
+            put(int(m0 + k * sm), n);
+    }
+}
+
+// A 1-pixel line from (x0, y0) to (x1, y1), both ends included, clipped to the canvas; only
+// the part inside the canvas is walked.
 void DrawLine(const Canvas& cv, int x0, int y0, int x1, int y1, std::uint32_t pixel)
 {
-    const int dx = x1 - x0;
-    const int dy = y1 - y0;
-    const std::int64_t adx = dx < 0 ? -std::int64_t(dx) : dx;
-    const std::int64_t ady = dy < 0 ? -std::int64_t(dy) : dy;
-    const int sx = dx < 0 ? -1 : 1;
-    const int sy = dy < 0 ? -1 : 1;
     // Both ends on the same outer side: nothing to draw.
     if ((x0 < cv.left && x1 < cv.left) || (x0 > cv.right && x1 > cv.right) || (y0 < cv.top && y1 < cv.top)
         || (y0 > cv.bottom && y1 > cv.bottom))
         return;
-    if (adx >= ady) {
-        if (adx == 0) {
-            cv.Put(x0, y0, pixel);
-            return;
-        }
-        // Steps k with x0 + k * sx inside [left, right].
-        std::int64_t kmin = sx > 0 ? std::int64_t(cv.left) - x0 : std::int64_t(x0) - cv.right;
-        std::int64_t kmax = sx > 0 ? std::int64_t(cv.right) - x0 : std::int64_t(x0) - cv.left;
-        kmin = std::max<std::int64_t>(kmin, 0);
-        kmax = std::min<std::int64_t>(kmax, adx);
-        for (std::int64_t k = kmin; k <= kmax; ++k) {
-            const int x = int(x0 + k * sx);
-            const int y = int(y0 + sy * ((2 * k * ady + adx) / (2 * adx)));
-            if (y >= cv.top && y <= cv.bottom)
-                cv.Row(y)[x] = pixel;
-        }
-    } else {
-        std::int64_t kmin = sy > 0 ? std::int64_t(cv.top) - y0 : std::int64_t(y0) - cv.bottom;
-        std::int64_t kmax = sy > 0 ? std::int64_t(cv.bottom) - y0 : std::int64_t(y0) - cv.top;
-        kmin = std::max<std::int64_t>(kmin, 0);
-        kmax = std::min<std::int64_t>(kmax, ady);
-        for (std::int64_t k = kmin; k <= kmax; ++k) {
-            const int y = int(y0 + k * sy);
-            const int x = int(x0 + sx * ((2 * k * adx + ady) / (2 * ady)));
-            if (x >= cv.left && x <= cv.right)
-                cv.Row(y)[x] = pixel;
-        }
-    }
+    const std::int64_t adx = std::abs(std::int64_t(x1) - x0), ady = std::abs(std::int64_t(y1) - y0);
+    if (adx == 0 && ady == 0)
+        cv.Put(x0, y0, pixel);
+    else if (adx >= ady)
+        WalkLine(x0, y0, x1, y1, cv.left, cv.right, cv.top, cv.bottom, [&](int x, int y) { cv.Row(y)[x] = pixel; });
+    else
+        WalkLine(y0, x0, y1, x1, cv.top, cv.bottom, cv.left, cv.right, [&](int y, int x) { cv.Row(y)[x] = pixel; });
+}
+
+// The part [i0, i1) x [j0, j1) of a w x h block with its top-left corner at (x, y) that lies
+// inside the canvas.
+struct BlockClip {
+    int i0, i1, j0, j1;
+};
+BlockClip ClipBlock(const Canvas& cv, int x, int y, int w, int h)
+{
+    return {std::max(0, cv.left - x), std::min(w, cv.right - x + 1), std::max(0, cv.top - y),
+            std::min(h, cv.bottom - y + 1)};
 }
 
 // Copies the non-zero pixels of a sprite with its top-left corner at (x, y).
 void Blit(const Canvas& cv, const CLayoutPainter::Sprite& s, int x, int y)
 {
-    const int i0 = std::max(0, cv.left - x);
-    const int i1 = std::min(s.size, cv.right - x + 1);
-    const int j0 = std::max(0, cv.top - y);
-    const int j1 = std::min(s.size, cv.bottom - y + 1);
-    for (int j = j0; j < j1; ++j) {
+    const BlockClip c = ClipBlock(cv, x, y, s.size, s.size);
+    for (int j = c.j0; j < c.j1; ++j) {
         const std::uint32_t* src = s.pixels.data() + std::size_t(j) * s.size;
         std::uint32_t* dst = cv.Row(y + j) + x;
-        for (int i = i0; i < i1; ++i)
+        for (int i = c.i0; i < c.i1; ++i)
             if (src[i])
                 dst[i] = src[i];
     }
@@ -153,14 +151,11 @@ void BlitLabel(const Canvas& cv, const CLayoutPainter::Label& l, int cx, int cy)
 {
     const int x = cx + l.dx;
     const int y = cy + l.dy;
-    const int i0 = std::max(0, cv.left - x);
-    const int i1 = std::min(l.width, cv.right - x + 1);
-    const int j0 = std::max(0, cv.top - y);
-    const int j1 = std::min(l.height, cv.bottom - y + 1);
-    for (int j = j0; j < j1; ++j) {
+    const BlockClip c = ClipBlock(cv, x, y, l.width, l.height);
+    for (int j = c.j0; j < c.j1; ++j) {
         const std::uint8_t* src = l.alpha.data() + std::size_t(j) * l.width;
         std::uint32_t* dst = cv.Row(y + j) + x;
-        for (int i = i0; i < i1; ++i)
+        for (int i = c.i0; i < c.i1; ++i)
             if (src[i])
                 dst[i] = src[i] == 255 ? 0xFFFFFFFFu : BlendWhite(dst[i], src[i]);
     }
@@ -395,12 +390,7 @@ void CLayoutPainter::Draw(QImage& target, const QRect& area, const LayoutScene& 
     const Canvas cv = CanvasOf(target, area);
     if (!cv.bits)
         return;
-    GridPlacement g;
-    g.cols = s.cols;
-    g.rows = s.rows;
-    g.cellSize = std::clamp(cellSize, kMinCellSize, kMaxCellSize);
-    g.originX = originX;
-    g.originY = originY;
+    const GridPlacement g{s.cols, s.rows, std::clamp(cellSize, kMinCellSize, kMaxCellSize), originX, originY};
     const int cell = g.cellSize;
     const int r = LampRadius(cell);
 

@@ -534,7 +534,7 @@ void CSculptOption::OnChooseModel()
     FocusView();
 }
 
-void CSculptOption::OnSubControllerAdd()
+void CSculptOption::ChooseSubController(bool replaceSelected)
 {
     const int i = CurrentController();
     if (i < 0)
@@ -545,11 +545,15 @@ void CSculptOption::OnSubControllerAdd()
     CCtrlData& ctrl = *g_ctrlData[std::size_t(i)];
     if (ApplySubCtrlType(ctrl, dlg.m_sel)) {
         m_portLimit = ctrl.m_pixelsPerPort;
-        if (m_subCtrlList->count() > 0)
-            m_subCtrlList->removeItem(0);
+        // Adding takes out the first name; changing the selected one, whose place the new
+        // name then takes.
+        const int at = replaceSelected ? m_subCtrlList->currentIndex() : 0;
+        if (at >= 0 && at < m_subCtrlList->count())
+            m_subCtrlList->removeItem(at);
         m_subCtrlList->addItem(QString::fromStdU16String(CtrlModelName(kFirstSubCtrlRow + dlg.m_sel)));
-        m_subCtrlList->setCurrentIndex(m_subCtrlList->count() - 1);
-        EnableDlgItem(IDC_SUB_DELETE, m_subCtrlList->count() > 1);
+        m_subCtrlList->setCurrentIndex(replaceSelected && at >= 0 ? at : m_subCtrlList->count() - 1);
+        if (!replaceSelected)
+            EnableDlgItem(IDC_SUB_DELETE, m_subCtrlList->count() > 1);
     } else {
         m_portLimit = 1024;
     }
@@ -557,27 +561,14 @@ void CSculptOption::OnSubControllerAdd()
     MarkModified();
 }
 
+void CSculptOption::OnSubControllerAdd()
+{
+    ChooseSubController(false);
+}
+
 void CSculptOption::OnSubControllerChange()
 {
-    const int i = CurrentController();
-    if (i < 0)
-        return;
-    CDlgFenkong dlg(this);
-    if (dlg.DoModal() != gc::IDOK)
-        return;
-    CCtrlData& ctrl = *g_ctrlData[std::size_t(i)];
-    if (ApplySubCtrlType(ctrl, dlg.m_sel)) {
-        m_portLimit = ctrl.m_pixelsPerPort;
-        const int at = m_subCtrlList->currentIndex();
-        if (at >= 0)
-            m_subCtrlList->removeItem(at);
-        m_subCtrlList->addItem(QString::fromStdU16String(CtrlModelName(kFirstSubCtrlRow + dlg.m_sel)));
-        m_subCtrlList->setCurrentIndex(at >= 0 ? at : m_subCtrlList->count() - 1);
-    } else {
-        m_portLimit = 1024;
-    }
-    ShowPortLimit();
-    MarkModified();
+    ChooseSubController(true);
 }
 
 void CSculptOption::OnSubControllerDelete()

@@ -143,6 +143,9 @@ private:
     void FocusView() const;
     void MarkModified() const;
     void ShowPortMenu(const QPoint& at);
+    // The sub-controller dialog; on OK the choice goes into the controller and the name list
+    // (appended, or in place of the selected name).
+    void ChooseSubController(bool replaceSelected);
 
     QButtonGroup* m_typeButtons = nullptr;
     // The ports the port list shows, one per row.

@@ -96,13 +96,7 @@ void CSculptView::TakeGrid(layout::LayoutGrid& g)
 
 GridPlacement CSculptView::Placement() const
 {
-    GridPlacement g;
-    g.cols = m_gridCols;
-    g.rows = m_gridRows;
-    g.cellSize = m_cellSize;
-    g.originX = m_originX;
-    g.originY = m_originY;
-    return g;
+    return {m_gridCols, m_gridRows, m_cellSize, m_originX, m_originY};
 }
 
 void CSculptView::DrawLayout(QImage& target, const QRect& area, int originX, int originY, int cellSize)

@@ -12,13 +12,7 @@ namespace {
 
 GridPlacement Grid(int cols, int rows, int cell, int ox, int oy)
 {
-    GridPlacement g;
-    g.cols = cols;
-    g.rows = rows;
-    g.cellSize = cell;
-    g.originX = ox;
-    g.originY = oy;
-    return g;
+    return {cols, rows, cell, ox, oy};
 }
 
 std::vector<int> Walk(int start, int steps, int (*next)(int))
