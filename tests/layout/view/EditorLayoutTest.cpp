@@ -8,6 +8,7 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/model/FrameManager.h"
 #include "platform/LFile.h"
+#include "platform/ui/Dialog.h"
 
 #include <QComboBox>
 
@@ -83,4 +84,23 @@ TEST_F(EditorLayoutTest, ALayoutFileOpenedAsADocumentLoadsTheLayout)
     EXPECT_EQ(theApp.m_sculptFile, second);
     EXPECT_EQ(g_ctrlData.size(), 2u);
     EXPECT_EQ(theApp.m_pSculptView->m_gridCols, 30);
+}
+
+TEST_F(EditorLayoutTest, ANewDocumentOfAnotherSizeStartsAnEmptyLayoutOfThatSize)
+{
+    MakeFrame();
+    CGlowcastDoc* doc = m_frame->GetActiveDocument();
+    doc->OnFirstDocument();
+    theApp.m_sculptFile = QStringLiteral("/shows/old.scu");
+    gc::ScopedModalHook hook([](gc::Dialog& d) {
+        d.SetDlgItemInt(1003, 40);
+        d.SetDlgItemInt(1004, 25);
+        d.pressOk();
+    });
+    ASSERT_TRUE(doc->OnNewDocument());
+    CSculptView* view = theApp.m_pSculptView;
+    EXPECT_EQ(view->m_gridCols, 40);
+    EXPECT_EQ(view->m_gridRows, 25);
+    EXPECT_EQ(view->m_cells.size(), 1000u);
+    EXPECT_TRUE(theApp.m_sculptFile.isEmpty());
 }
