@@ -8,6 +8,7 @@
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
 #include "layout/DlgSpherePanel.h"
+#include "layout/file/PinSets.h"
 #include "platform/CodePage.h"
 
 void ResetSharedState()
@@ -18,6 +19,7 @@ void ResetSharedState()
     gc::setFileCodePage(gc::CodePage::CP1252);
     // The canvas layers and the panel pointers (the panels belong to the main window).
     g_layerList.clear();
+    ClearPinSets();
     g_pDlgColor = nullptr;
     g_pDlgDesign = nullptr;
     g_pDlgSpherePanel = nullptr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 std::vector<std::unique_ptr<CCtrlData>> g_ctrlData;
 
@@ -27,6 +28,57 @@ void ReadTable(gc::ByteReader& r, std::array<std::uint8_t, CCtrlData::kMaxPorts>
     r.bytes(table.data(), n);
 }
 
+// Little-endian u32 fields of a byte run as values, so that a list is filled from the bytes
+// in one pass (no zero-filling first).
+class LeU32s {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::uint32_t*;
+    using reference = std::uint32_t;
+
+    explicit LeU32s(const std::uint8_t* p) : m_p(p) {}
+    std::uint32_t operator*() const
+    {
+        std::uint32_t v;
+        std::memcpy(&v, m_p, 4);
+        if constexpr (std::endian::native == std::endian::big)
+            v = __builtin_bswap32(v);
+        return v;
+    }
+    std::uint32_t operator[](difference_type i) const { return *(*this + i); }
+    LeU32s& operator++()
+    {
+        m_p += 4;
+        return *this;
+    }
+    LeU32s operator++(int)
+    {
+        LeU32s t = *this;
+        m_p += 4;
+        return t;
+    }
+    LeU32s& operator--()
+    {
+        m_p -= 4;
+        return *this;
+    }
+    LeU32s& operator+=(difference_type n)
+    {
+        m_p += 4 * n;
+        return *this;
+    }
+    LeU32s operator+(difference_type n) const { return LeU32s(m_p + 4 * n); }
+    LeU32s operator-(difference_type n) const { return LeU32s(m_p - 4 * n); }
+    difference_type operator-(const LeU32s& o) const { return (m_p - o.m_p) / 4; }
+    bool operator==(const LeU32s& o) const { return m_p == o.m_p; }
+    bool operator<(const LeU32s& o) const { return m_p < o.m_p; }
+
+private:
+    const std::uint8_t* m_p;
+};
+
 // Appends c little-endian u32 cell codes to a port list; the count is checked against the
 // bytes left before anything is allocated.
 bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port)
@@ -36,9 +88,11 @@ bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port)
         return false;
     if (c == 0)
         return true;
-    const std::size_t old = port.size();
-    port.resize(old + c);
-    return r.u32Array(port.data() + old, c);
+    const std::uint8_t* bytes = r.view(std::uint64_t(c) * 4);
+    if (!bytes)
+        return false;
+    port.insert(port.end(), LeU32s(bytes), LeU32s(bytes + std::size_t(c) * 4));
+    return true;
 }
 
 bool PixelsPerPortValid(std::uint16_t ppp)
@@ -115,6 +169,11 @@ int CCtrlData::Load(const std::uint8_t*& cursor, const std::uint8_t* end, char v
 
 int CCtrlData::Load(gc::ByteReader& cursor, char version)
 {
+    return Load(cursor, version, PortVisitor());
+}
+
+int CCtrlData::Load(gc::ByteReader& cursor, char version, const PortVisitor& visit)
+{
     if (cursor.failed())
         return 0;
     // Work on a sub-reader over the rest of the image so that a bad record leaves the
@@ -142,7 +201,7 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version)
         d.m_portCount = static_cast<std::uint16_t>(n);
         d.m_secondPortCount = static_cast<std::uint16_t>(second);
         for (int p = 0; p < n; ++p)
-            if (!ReadPortList(r, d.m_ports[p]))
+            if (!ReadPortList(r, d.m_ports[p]) || (visit && !visit(d.m_ports[p])))
                 return 0;
         r.bytes(d.m_portPinSet.data(), 128);
         r.bytes(d.m_portFlags.data(), 32);
@@ -162,7 +221,7 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version)
         if (v == '8')
             ReadTable(r, d.m_portPinSet, n);
         for (int p = 0; p < n; ++p)
-            if (!ReadPortList(r, d.m_ports[p]))
+            if (!ReadPortList(r, d.m_ports[p]) || (visit && !visit(d.m_ports[p])))
                 return 0;
         if (v == '4') {
             ReadTable(r, d.m_portPinSet, n);

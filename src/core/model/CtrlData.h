@@ -6,6 +6,7 @@
 // Cell code: (row << 16) | column, column in the low 16 bits; row 0 is the top row.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     // length above 30000 or past the data); then neither this record nor the cursor change.
     // The port lists are appended to, so call it on a newly constructed record.
     int Load(gc::ByteReader& cursor, char version);
+    // The same, handing each port list to visit as soon as it is read (while its cell codes
+    // are in the cache); visit returning false makes the record bad. Lists of a record that
+    // turns out bad have been visited too.
+    using PortVisitor = std::function<bool(const std::vector<std::uint32_t>& port)>;
+    int Load(gc::ByteReader& cursor, char version, const PortVisitor& visit);
     // The same over an in-memory image: cursor points into [.., end) and is advanced.
     int Load(const std::uint8_t*& cursor, const std::uint8_t* end, char version);
     // Writes one record in the current (version '7') form. False, writing nothing, when the

@@ -122,29 +122,70 @@ void StartGrid(LayoutGrid& grid, std::uint16_t rows, std::uint16_t cols, bool sp
     grid.sphereRowLeds.clear();
 }
 
-// Adds every cell code of every port to the occupancy. False at the first code outside the
-// grid (when refuse is set; otherwise such codes are skipped).
-bool AddOccupancy(LayoutGrid& grid, const std::vector<std::unique_ptr<CCtrlData>>& ctrls, bool refuse)
+// Four u32 lanes (GCC and Clang vector extension).
+typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
+
+// Adds every cell code of a port to the occupancy. Wiring runs along rows, so the codes
+// mostly step by one column, up or down: such a run is checked at its two ends and counted as
+// one stretch of cells. False at a code outside the grid when refuse is set (the counts are
+// then incomplete); otherwise such codes are skipped.
+bool CountPort(std::uint8_t* cells, std::uint32_t rows, std::uint32_t cols, const std::uint32_t* code,
+               std::size_t n, bool refuse)
 {
-    const std::uint32_t rows = grid.rows;
-    const std::uint32_t cols = grid.cols;
-    std::uint8_t* cells = grid.cells.data();
-    for (const auto& c : ctrls) {
-        if (!c)
-            continue;
-        for (const auto& port : c->m_ports) {
-            for (const std::uint32_t code : port) {
-                const std::uint32_t r = code >> 16;
-                const std::uint32_t col = code & 0xFFFFu;
-                if (r >= rows || col >= cols) {
-                    if (refuse)
-                        return false;
-                    continue;
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t j = i + 1;
+        if (j < n && (code[j] == code[i] + 1 || code[j] + 1 == code[i])) {
+            const std::uint32_t d = code[j] - code[i]; // 1, or -1 as an unsigned step
+            // Sixteen codes at a time while they go on stepping, compared as four vectors.
+            const U32x4 steps = U32x4{1, 2, 3, 4} * d;
+            const U32x4 four = U32x4{4, 4, 4, 4} * d;
+            while (j + 16 <= n) {
+                const std::uint32_t b = code[j - 1];
+                U32x4 want = U32x4{b, b, b, b} + steps;
+                U32x4 off = U32x4{0, 0, 0, 0};
+                for (int q = 0; q < 4; ++q) {
+                    U32x4 got;
+                    std::memcpy(&got, code + j + 4 * q, sizeof got);
+                    off |= got ^ want;
+                    want += four;
                 }
-                ++cells[r * cols + col];
+                if ((off[0] | off[1] | off[2] | off[3]) != 0)
+                    break;
+                j += 16;
+            }
+            while (j < n && code[j] == code[j - 1] + d)
+                ++j;
+        }
+        const std::uint32_t lo = std::min(code[i], code[j - 1]);
+        const std::uint32_t hi = std::max(code[i], code[j - 1]);
+        // One row (a step past column 65535 would change the row), inside the grid.
+        if ((lo >> 16) == (hi >> 16) && (lo >> 16) < rows && (hi & 0xFFFFu) < cols) {
+            std::uint8_t* at = cells + std::size_t(lo >> 16) * cols + (lo & 0xFFFFu);
+            const std::size_t len = j - i;
+            for (std::size_t k = 0; k < len; ++k)
+                ++at[k];
+        } else {
+            for (std::size_t k = i; k < j; ++k) {
+                const std::uint32_t r = code[k] >> 16;
+                const std::uint32_t c = code[k] & 0xFFFFu;
+                if (r < rows && c < cols)
+                    ++cells[std::size_t(r) * cols + c];
+                else if (refuse)
+                    return false;
             }
         }
+        i = j;
     }
+    return true;
+}
+
+// Adds every cell code of the controller's ports to the occupancy (see CountPort).
+bool AddOccupancy(LayoutGrid& grid, const CCtrlData& ctrl, bool refuse)
+{
+    for (const auto& port : ctrl.m_ports)
+        if (!CountPort(grid.cells.data(), grid.rows, grid.cols, port.data(), port.size(), refuse))
+            return false;
     return true;
 }
 
@@ -168,7 +209,9 @@ void RebuildOccupancy(LayoutGrid& grid, const std::vector<std::unique_ptr<CCtrlD
     std::fill(grid.cells.begin(), grid.cells.end(), std::uint8_t{0});
     if (grid.sphere)
         BlockSphereCells(grid);
-    AddOccupancy(grid, ctrls, false);
+    for (const auto& c : ctrls)
+        if (c)
+            AddOccupancy(grid, *c, false);
 }
 
 // ---- reading ----
@@ -303,9 +346,13 @@ LoadResult ParseLayout(const QByteArray& file, const PinSetTable& current, Layou
     if (!in.ok() || n > kMaxControllers)
         return Refused(static_cast<char>(version));
     out.ctrls.reserve(n);
+    const CCtrlData::PortVisitor count = [&out](const std::vector<std::uint32_t>& port) {
+        return CountPort(out.grid.cells.data(), out.grid.rows, out.grid.cols, port.data(), port.size(), true);
+    };
     for (std::uint32_t i = 0; i < n; ++i) {
         auto c = std::make_unique<CCtrlData>(std::uint8_t{0});
-        if (!c->Load(in, static_cast<char>(version)))
+        // The occupancy follows each port list while its cell codes are still in the cache.
+        if (!c->Load(in, static_cast<char>(version), count))
             return Refused(static_cast<char>(version));
         out.ctrls.push_back(std::move(c));
     }
@@ -329,9 +376,6 @@ LoadResult ParseLayout(const QByteArray& file, const PinSetTable& current, Layou
     out.pinSets = CopyPinSets(current);
     if (!MergeLayoutPinSets(records, version < '6', out.pinSets, out.ctrls))
         return Refused(static_cast<char>(version), LoadStatus::PinSetTableFull, LayoutMsg::PinSetTableFull);
-
-    if (!AddOccupancy(out.grid, out.ctrls, true))
-        return Refused(static_cast<char>(version));
 
     LoadResult r;
     r.version = static_cast<char>(version);
@@ -629,6 +673,20 @@ void ResetControllersForNewLayout()
         g_ctrlData.push_back(std::make_unique<CCtrlData>());
     else
         g_ctrlData.front()->Reset();
+}
+
+QString FindLayoutFile(const QString& stored, const QString& documentDir)
+{
+    if (stored.isEmpty() || QFileInfo::exists(stored))
+        return stored;
+    const qsizetype cut = std::max(stored.lastIndexOf(u'\\'), stored.lastIndexOf(u'/'));
+    const QString name = stored.mid(cut + 1);
+    if (!name.isEmpty() && !documentDir.isEmpty()) {
+        const QString beside = documentDir + u'/' + name;
+        if (QFileInfo(beside).isFile())
+            return beside;
+    }
+    return stored;
 }
 
 } // namespace layout

@@ -236,4 +236,10 @@ void RememberLayoutPath(const QString& path);
 // one default controller when there was none.
 void ResetControllersForNewLayout();
 
+// A layout path as a document or frame set stores it (often a Windows path, whose bytes are
+// kept): the path itself when that file exists, else the file of that name (after the last
+// '\\' or '/') in documentDir when that exists, else the path unchanged (the loader then
+// reports the miss).
+QString FindLayoutFile(const QString& stored, const QString& documentDir);
+
 } // namespace layout

@@ -116,8 +116,8 @@ const CPinSetData* PinSetAt(const PinSetTable& table, std::size_t index)
 PinSetTable BuiltInPinSets()
 {
     PinSetTable table;
-    // Every ordering of the three channels, the counters running from 2 down to 0. The map
-    // past the three channels stays zero, as in a fresh record: layouts store the built-ins so.
+    // Every ordering of the three channels, the counters running from 2 down to 0; the pins
+    // past the three channels are unused (255).
     for (int i = 2; i >= 0; --i)
         for (int j = 2; j >= 0; --j)
             for (int k = 2; k >= 0; --k) {
@@ -125,6 +125,7 @@ PinSetTable BuiltInPinSets()
                     continue;
                 auto set = std::make_unique<CPinSetData>();
                 set->m_count = 3;
+                set->m_map.fill(kPinUnused);
                 set->m_map[0] = static_cast<std::uint8_t>(i);
                 set->m_map[1] = static_cast<std::uint8_t>(j);
                 set->m_map[2] = static_cast<std::uint8_t>(k);
