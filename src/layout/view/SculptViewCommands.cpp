@@ -10,6 +10,7 @@
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/dialogs/DlgLightSetting.h"
 #include "layout/dialogs/DlgNew.h"
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
@@ -30,6 +31,7 @@ constexpr int kCmdOpenLayout = 32868;
 constexpr int kCmdSaveLayout = 32869;
 constexpr int kCmdSaveLayoutAs = 32870;
 constexpr int kCmdPortOperate = 32851;
+constexpr int kCmdLightSetting = 32871;
 
 // The message of a port that holds more lamps than it can drive.
 QString OverCapacityText(int port, int limit)
@@ -87,6 +89,16 @@ bool CSculptView::OnCommand(int id)
         dlg.DoModal();
         return true;
     }
+    case kCmdLightSetting: {
+        CDlgLightSetting dlg(this);
+        dlg.m_ctrl = std::max(0, CurrentController());
+        dlg.DoModal();
+        if (dlg.m_modified) {
+            m_modified = 1;
+            update();
+        }
+        return true;
+    }
     default: return false;
     }
 }
@@ -101,6 +113,7 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
     case kCmdSaveLayout:
     case kCmdSaveLayoutAs:
     case kCmdPortOperate:
+    case kCmdLightSetting:
         ui.Enable(true);
         return true;
     default: return false;

@@ -445,8 +445,26 @@ TEST_F(SculptViewTest, CommandsOfTheViewAreEnabledOthersWaitForTheirHandlers)
 {
     Make();
     gc::CommandRouter::instance().setView(m_view);
-    for (int id : {32772, 32851, 32867, 32868, 32869, 32870, 32872})
+    for (int id : {32772, 32851, 32867, 32868, 32869, 32870, 32871, 32872})
         EXPECT_TRUE(gc::CommandRouter::instance().query(id).enabled()) << id;
-    for (int id : {32776, 32886, 32771, 32800, 32871, 32926, 42789})
+    for (int id : {32776, 32886, 32771, 32800, 32926, 42789})
         EXPECT_FALSE(gc::CommandRouter::instance().query(id).enabled()) << id;
+}
+
+TEST_F(SculptViewTest, TheLightSettingsOpenOnTheCurrentController)
+{
+    Make();
+    g_ctrlData.push_back(std::make_unique<CCtrlData>(std::uint8_t(0)));
+    m_option->OnLayoutLoaded();
+    m_option->m_ctrlList->setCurrentIndex(1);
+    int opened = 0;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        EXPECT_EQ(d.templateId(), 203);
+        ++opened;
+        d.pressCancel();
+    });
+    gc::CommandRouter::instance().setView(m_view);
+    gc::CommandRouter::instance().dispatch(32871);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(m_view->m_modified, 0) << "cancelled: nothing changed";
 }
