@@ -100,8 +100,11 @@ void CSculptOption::BuildControls()
 
     // Port type and the numbers of ports.
     auto* typeBox = new QGroupBox(tr("Lamps per port"));
-    setItem(IDC_TYPE_GROUP, typeBox);
     auto* typeRow = new QHBoxLayout(typeBox);
+    // The label goes with the buttons of the sub-controller port types (512, 1024, 2048).
+    auto* typeLabel = new QLabel(tr("Type"));
+    setItem(IDC_TYPE_GROUP, typeLabel);
+    typeRow->addWidget(typeLabel);
     m_typeButtons = new QButtonGroup(this);
     const struct {
         int id;

@@ -220,6 +220,9 @@ TEST_F(SculptOptionTest, TheModelDialogChangesTheModelAndTheLabels)
     EXPECT_EQ(Entries(m_option->m_ctrlList), QStringList{QStringLiteral("1.CT-05")});
     EXPECT_EQ(m_option->m_portList->horizontalHeaderItem(0)->text(), g_langTexts.m_lblStandAlone);
     EXPECT_FALSE(m_option->item(CSculptOption::IDC_TYPE_512)->isEnabled());
+    EXPECT_FALSE(m_option->item(CSculptOption::IDC_TYPE_2048)->isEnabled());
+    EXPECT_FALSE(m_option->item(CSculptOption::IDC_TYPE_GROUP)->isEnabled());
+    EXPECT_TRUE(m_option->item(CSculptOption::IDC_TYPE_256)->isEnabled());
     EXPECT_EQ(m_option->m_portLimit, 1024);
     EXPECT_EQ(m_option->m_portList->item(5, 0)->text(), QStringLiteral("6 (3-2)"));
     EXPECT_EQ(m_option->GetItemPort(5), 5);
