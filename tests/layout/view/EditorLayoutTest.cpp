@@ -104,3 +104,22 @@ TEST_F(EditorLayoutTest, ANewDocumentOfAnotherSizeStartsAnEmptyLayoutOfThatSize)
     EXPECT_EQ(view->m_cells.size(), 1000u);
     EXPECT_TRUE(theApp.m_sculptFile.isEmpty());
 }
+
+TEST_F(EditorLayoutTest, AWindowsLayoutPathOfAFrameSetFindsTheFileBesideTheDocument)
+{
+    MakeFrame();
+    CGlowcastDoc* doc = m_frame->GetActiveDocument();
+    doc->OnFirstDocument();
+    WriteLayout(m_files, QStringLiteral("hall.scu"), 22, 11, {{{0, Lamps(0, 0, 4)}}});
+    doc->SetPathName(m_files.file(QStringLiteral("show.vid")), false);
+    const QString stored = QStringLiteral("D:\\Shows\\hall.scu");
+    g_frameManager.SetName(g_frameManager.GetSelected(), stored);
+    gc::CommandRouter::instance().dispatch(cmd::ViewFrames);
+    m_messages.setDefaultAnswer(gc::IDNO);
+    gc::CommandRouter::instance().dispatch(cmd::ViewLayout);
+    Pump();
+    EXPECT_EQ(theApp.m_pSculptView->m_gridCols, 22);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], Lamps(0, 0, 4));
+    EXPECT_EQ(theApp.m_sculptFile, m_files.file(QStringLiteral("hall.scu")));
+    EXPECT_EQ(g_frameManager.Name(g_frameManager.GetSelected()), stored) << "the set keeps its path";
+}
