@@ -5,7 +5,7 @@
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
-#include "layout/SculptView.h"
+#include "layout/view/SculptView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

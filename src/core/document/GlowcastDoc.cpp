@@ -16,7 +16,7 @@
 #include "core/document/PackedDocument.h"
 #include "core/document/RecentFileList.h"
 #include "core/controls/SetSize.h"
-#include "layout/SculptView.h"
+#include "layout/view/SculptView.h"
 #include "platform/ByteStream.h"
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"
@@ -113,8 +113,11 @@ bool IDocumentLayout::LoadLayout(const QString& path)
     return theApp.m_pSculptView && theApp.m_pSculptView->LoadLayout(path);
 }
 
-// The layout view has no grid of its own to start anew yet; its size follows the frames.
-void IDocumentLayout::NewLayout(int, int) {}
+void IDocumentLayout::NewLayout(int cols, int rows)
+{
+    if (theApp.m_pSculptView)
+        theApp.m_pSculptView->NewLayout(static_cast<std::uint16_t>(cols), static_cast<std::uint16_t>(rows));
+}
 
 // ---------------------------------------------------------------- CGlowcastDoc
 

@@ -6,7 +6,7 @@
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/PatternBlock.h"
-#include "layout/SculptView.h"
+#include "layout/view/SculptView.h"
 #include "platform/InstanceChannel.h"
 #include "platform/ui/MessageService.h"
 

@@ -7,6 +7,7 @@
 #include "canvas/EffectView.h"
 #include "canvas/shapes/Layer.h"
 #include "core/app/LangTexts.h"
+#include "core/document/GlowcastDoc.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/mainframe/CoolDialogBar.h"
@@ -17,11 +18,13 @@
 #include "core/model/GlowcastApp.h"
 #include "layout/DlgSpherePanel.h"
 #include "layout/LedSphereView.h"
-#include "layout/SculptOption.h"
-#include "layout/SculptView.h"
+#include "layout/file/LayoutFile.h"
+#include "layout/view/SculptOption.h"
+#include "layout/view/SculptView.h"
 
 #include <QAction>
 #include <QKeySequence>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -209,8 +212,12 @@ void CMainFrame::SwitchView(int id)
         menu = mainmenus::kMenuLayout;
         const int set = g_frameManager.GetSelected();
         const QString setLayout = set < g_frameManager.GetCount() ? g_frameManager.Name(set) : QString();
-        if (NeedsLayoutLoad(setLayout, theApp.m_sculptFile))
-            sculpt->LoadLayout(setLayout);
+        if (NeedsLayoutLoad(setLayout, theApp.m_sculptFile)) {
+            // A path the set brought from another machine: the file of that name beside the
+            // document will do.
+            const QString docPath = m_document ? m_document->GetPathName() : QString();
+            sculpt->LoadLayout(layout::FindLayoutFile(setLayout, docPath.isEmpty() ? QString() : QFileInfo(docPath).path()));
+        }
         if (sculpt->m_gridRows != 0 && sculpt->m_gridCols != 0) {
             theApp.m_rows = sculpt->m_gridRows;
             theApp.m_cols = sculpt->m_gridCols;

@@ -7,7 +7,7 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/app/SharedState.h"
 #include "layout/PatternBlock.h"
-#include "layout/SculptView.h"
+#include "layout/view/SculptView.h"
 #include "platform/CommandRouter.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Restart.h"

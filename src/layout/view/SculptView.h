@@ -1,0 +1,200 @@
+#pragma once
+// The layout view (view 148): the lamp grid of the installation with the lamps that the ports
+// of every controller are wired to, the wiring order, the picture under the grid, zoomed and
+// scrolled. There is one while it exists, reachable as theApp.m_pSculptView; the main window
+// creates it on the first switch to it (the editor opens in it) and it goes with the window.
+//
+// The current controller is the one selected in the option window's controller list; without
+// an option window or a selection, operations on the current controller do nothing.
+//
+// Drawing goes through an off-screen image painted by layoutview::CLayoutPainter and copied
+// to the window at once; the arithmetic of zoom, scroll and pan is layoutview's
+// (LayoutNavigation.h), the port and controller operations PortOperations.h, the files
+// layout::LoadLayoutFile and layout::SaveLayoutFiles.
+#include "layout/view/LayoutPainter.h"
+#include "layout/view/LayoutUndo.h"
+#include "layout/view/PortOperations.h"
+#include "platform/CommandRouter.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CCtrlData;
+class CSculptOption;
+class QScrollBar;
+namespace layout {
+struct LayoutGrid;
+}
+
+class CSculptView : public QWidget, public gc::CommandTarget {
+    Q_OBJECT
+public:
+    static constexpr int kViewId = 148;
+    // Child ids of the scroll bars.
+    static constexpr int kHScrollId = 1000;
+    static constexpr int kVScrollId = 1001;
+
+    explicit CSculptView(QWidget* parent = nullptr);
+    ~CSculptView() override;
+
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(gc::CmdUI& ui) override;
+
+    // ---- the layout files ----
+    // Replaces the layout with the one in the file (".scu", or ".cfg" with the layout at 8000).
+    // 1 on success: the grid, the occupancy, the controllers, the pin sets, the W/Y flags and
+    // the remembered path are the file's, the undo stacks are empty and the option window lists
+    // the controllers with the first selected. 0 on failure, with the not-supported message for
+    // a file that is no layout this program reads (none when it cannot be opened), and nothing
+    // changed. theApp.m_rows and m_cols are the caller's to set (except for a sphere).
+    int LoadLayout(const QString& path);
+    // Command 32869: writes the controller files and the layout file of theApp.m_sculptFile,
+    // asking for a path first when that file does not exist (unless Save As is running). True
+    // when the files were written; a failure is reported and keeps the modified flag.
+    bool SaveLayout();
+    // An empty layout of cols x rows: no path, one controller emptied, a free grid (with the
+    // sphere's row counts when theApp.m_sphere is 1). Leaves the undo stacks and theApp's
+    // size and shape to the caller.
+    void NewLayout(std::uint16_t cols, std::uint16_t rows);
+    // Commands 32867 (New Layout dialog), 32868 (open dialog), 32870 (save dialog).
+    void OnNewLayout();
+    void OnOpenLayout();
+    void OnSaveLayoutAs();
+    // Command 32872: the port capacity check, the save question, the layout path into the
+    // selected frame set, the matrix back to the set's size, the option window deleted and
+    // the frame view shown. Stays (false) when the user cancels.
+    bool OnReturnToFrames();
+
+    // ---- navigation ----
+    // Command 32772 (Home): the grid centre to the client centre.
+    void OnCenter();
+    // The first lamp of a port of the current controller to the client centre (nothing for a
+    // port out of range or without lamps).
+    void CenterOnPort(int port);
+    // Zoom to a cell size around a client point (the grid point under it comes to the client
+    // centre); nothing when the size does not change.
+    void ZoomAt(int x, int y, int newCellSize);
+    // The scroll bar messages: code and position as the bar reports them.
+    void OnHScroll(layoutview::ScrollCode code, int position);
+    void OnVScroll(layoutview::ScrollCode code, int position);
+    // Sets both scroll bars' ranges and positions from the zoom and origin.
+    void UpdateScrollBars();
+    QScrollBar* HScrollBar() const { return m_hScroll; }
+    QScrollBar* VScrollBar() const { return m_vScroll; }
+
+    // ---- drawing ----
+    // Paints picture, outline, cell marks, drag ghost and wiring into the area of target.
+    void DrawLayout(QImage& target, const QRect& area, int originX, int originY, int cellSize);
+    // What the window shows: the drawing area (the client less the scroll bars' room) painted
+    // black and drawn, with the overlays of the current tool. target is made that size.
+    void Render(QImage& target);
+    // The pattern preview at a client pixel (self-inverting: drawn twice, it is gone).
+    void DrawPatternPreview(QImage& target, int x, int y);
+
+    // ---- the current controller, undo, controllers ----
+    // Position of the current controller in g_ctrlData, or -1.
+    int CurrentController() const;
+    CCtrlData* CurrentCtrl() const;
+    // A new undo step of a kind: empties the redo stack, sets m_modified; nodes are appended
+    // to the returned step as the operation works.
+    layoutview::UndoList* BeginUndoStep(std::uint8_t kind);
+    void ClearUndo();
+    void ClearRedo();
+    // Removes controller index; its lamps leave the occupancy (nothing for a bad index).
+    void DeleteController(int index);
+    // The occupancy grid as the port operations use it.
+    layoutview::Occupancy Cells();
+
+    // ---- the pattern buffer ----
+    // Empties the lines (box and steps are kept).
+    void ClearPattern();
+    // Frees the lines and makes m_patternLineCount empty ones (none for a count below 1).
+    std::vector<std::vector<std::uint32_t>>& AllocPatternLines();
+    std::vector<std::uint16_t>& GetPatternSteps() { return m_patternSteps; }
+
+    // ---- members ----
+    int m_movePort = 0;
+    int m_movePoint = 0;
+    int m_dragX = 0;
+    int m_dragY = 0;
+    int m_grabDX = 0;
+    int m_grabDY = 0;
+    int m_dragging = 0;
+    std::vector<int> m_selPorts;
+    std::vector<int> m_selPoints;
+    std::array<int, 4> m_selRect{};
+    std::uint8_t m_inSaveAs = 0;
+    int m_cellSize = layoutview::kDefaultCellSize;
+    int m_originX = 0;
+    int m_originY = 0;
+    int m_bandCol = -100;
+    int m_bandRow = 0;
+    int m_anchorCol = 0;
+    int m_anchorRow = 0;
+    int m_panDX = 0;
+    int m_panDY = 0;
+    int m_tool = 0;
+    std::uint8_t m_selState = 0;
+    std::uint8_t m_showPicture = 1;
+    std::uint8_t m_showOutline = 1;
+    std::uint8_t m_showGridMarks = 1;
+    std::uint8_t m_showWiring = 1;
+    // The pattern buffer: lines of cell codes, their count, the port step of each line and
+    // the box (left column, top row, right, bottom; right and bottom exclusive).
+    std::vector<std::vector<std::uint32_t>> m_patternLines;
+    std::int16_t m_patternLineCount = 0;
+    std::vector<std::uint16_t> m_patternSteps;
+    std::array<int, 4> m_patternRect{};
+    layoutview::UndoStack m_undoList;
+    layoutview::UndoStack m_redoList;
+    // The layout picture (null: none), where it lies in tenths of a cell, and its mask.
+    QImage m_hPicture;
+    std::array<int, 4> m_pictureRect{};
+    std::vector<std::uint8_t> m_pictureMask;
+    // Sphere layouts: the lamps of each grid row.
+    std::vector<std::int16_t> m_sphereRowLeds;
+    std::uint8_t m_useMask = 0;
+    // The occupancy grid: per cell (row-major, m_gridRows x m_gridCols) the port entries on it.
+    std::vector<std::uint8_t> m_cells;
+    std::uint8_t m_modified = 0;
+    std::uint8_t m_allowOverlap = 0;
+    // The option window while the view is shown (owned by the docking bar), else null.
+    CSculptOption* m_pOption = nullptr;
+    // Size of the layout grid.
+    std::uint16_t m_gridCols = 0;
+    std::uint16_t m_gridRows = 0;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    layoutview::GridPlacement Placement() const;
+    void SetOrigin(layoutview::Origin o);
+    void OnScroll(bool horizontal, layoutview::ScrollCode code, int position);
+    // Takes a grid (size, occupancy, picture rectangle, sphere counts) as the view's own.
+    void TakeGrid(layout::LayoutGrid& g);
+    // Asks whether to save a modified layout before it is replaced: false when the user
+    // cancels or the save does not succeed.
+    bool SaveModifiedLayout();
+    // The layout file dialog: open, or save (proposed: the current path). Empty for Cancel.
+    QString PromptLayoutPath(bool save);
+    // The option window's lamps-per-port value (the first controller's, without a window).
+    int OptionPortLimit() const;
+
+    QScrollBar* m_hScroll = nullptr;
+    QScrollBar* m_vScroll = nullptr;
+    layoutview::CLayoutPainter m_painter;
+    QImage m_backBuffer;
+    bool m_panning = false;
+};

@@ -1,0 +1,291 @@
+// The layout view's commands: the layout files (new, open, save, save as), the return to
+// the frame view, centring and the port operations dialog.
+#include "layout/view/SculptView.h"
+
+#include "core/app/LangTexts.h"
+#include "core/controls/DocFileDialog.h"
+#include "core/frameview/GlowcastView.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/model/CtrlData.h"
+#include "core/model/FrameData.h"
+#include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
+#include "layout/dialogs/DlgLightSetting.h"
+#include "layout/dialogs/DlgNew.h"
+#include "layout/file/LayoutFile.h"
+#include "layout/file/PinSets.h"
+#include "layout/view/PortOperate.h"
+#include "layout/view/SculptOption.h"
+#include "platform/ui/MessageService.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace layoutview;
+
+namespace {
+
+constexpr int kCmdNewLayout = 32867;
+constexpr int kCmdOpenLayout = 32868;
+constexpr int kCmdSaveLayout = 32869;
+constexpr int kCmdSaveLayoutAs = 32870;
+constexpr int kCmdPortOperate = 32851;
+constexpr int kCmdLightSetting = 32871;
+
+// The message of a port that holds more lamps than it can drive.
+QString OverCapacityText(int port, int limit)
+{
+    return QObject::tr("Port %1 holds more lamps than it can drive (at most %2). Go on?").arg(port).arg(limit);
+}
+
+// The pin sets as the capacity check reads them.
+std::optional<PinSetShape> PinSetShapeAt(int index)
+{
+    const CPinSetData* set = PinSetAt(std::size_t(index));
+    if (!set)
+        return std::nullopt;
+    return PinSetShape{set->m_count, std::span<const std::uint8_t>(set->m_map.data(), set->m_map.size())};
+}
+
+// A document of one set of one frame takes the new grid's size with one black frame.
+void FitSingleFrameSet(int cols, int rows)
+{
+    if (g_frameManager.GetCount() != 1)
+        return;
+    const CFrameList* frames = g_frameManager.Frames(0);
+    if (!frames || frames->size() != 1)
+        return;
+    if (g_frameManager.Width(0) == cols && g_frameManager.Height(0) == rows)
+        return;
+    CFrameList black;
+    black.push_back(std::make_unique<CFrameData>(cols, rows, std::uint8_t(0), std::uint8_t(0), std::uint8_t(0)));
+    std::unique_ptr<CFrameListWY> blackWY;
+    if (g_frameManager.FramesWY(0)) {
+        blackWY = std::make_unique<CFrameListWY>();
+        blackWY->push_back(std::make_unique<CFrameDataWY>(cols, rows, nullptr));
+    }
+    CFrameManager staged(CFrameManager::Use::Staging);
+    if (!staged.AddSet(cols, rows, g_frameManager.Name(0), std::move(black), std::move(blackWY)))
+        return;
+    if (theApp.m_pMainView)
+        theApp.m_pMainView->ClearUndo();
+    g_frameManager.Adopt(staged);
+}
+
+} // namespace
+
+bool CSculptView::OnCommand(int id)
+{
+    switch (id) {
+    case cmd::LayoutCenter: OnCenter(); return true;
+    case cmd::LayoutReturn: OnReturnToFrames(); return true;
+    case kCmdNewLayout: OnNewLayout(); return true;
+    case kCmdOpenLayout: OnOpenLayout(); return true;
+    case kCmdSaveLayout: SaveLayout(); return true;
+    case kCmdSaveLayoutAs: OnSaveLayoutAs(); return true;
+    case kCmdPortOperate: {
+        CPortOperate dlg(this);
+        dlg.DoModal();
+        return true;
+    }
+    case kCmdLightSetting: {
+        CDlgLightSetting dlg(this);
+        dlg.m_ctrl = std::max(0, CurrentController());
+        dlg.DoModal();
+        if (dlg.m_modified) {
+            m_modified = 1;
+            update();
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
+{
+    switch (ui.id()) {
+    case cmd::LayoutCenter:
+    case cmd::LayoutReturn:
+    case kCmdNewLayout:
+    case kCmdOpenLayout:
+    case kCmdSaveLayout:
+    case kCmdSaveLayoutAs:
+    case kCmdPortOperate:
+    case kCmdLightSetting:
+        ui.Enable(true);
+        return true;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- the layout files
+
+int CSculptView::LoadLayout(const QString& path)
+{
+    layout::LayoutState loaded;
+    layout::LoadOptions options;
+    options.normaliseByPixels = m_pOption != nullptr;
+    const layout::LoadResult r = layout::LoadLayoutFile(path, g_pinSets, loaded, options);
+    if (!r.ok()) {
+        if (r.message != LayoutMsg::None)
+            gc::messageBox(LayoutMsgText(r.message), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return 0;
+    }
+    ClearUndo();
+    ClearRedo();
+    layout::CommitLoadedLayout(loaded, path);
+    TakeGrid(loaded.grid);
+    m_modified = 0;
+    if (m_pOption)
+        m_pOption->OnLayoutLoaded();
+    update();
+    return 1;
+}
+
+QString CSculptView::PromptLayoutPath(bool save)
+{
+    const QStringList filters{tr("Layout files (*.scu *.cfg)"), tr("All files (*)")};
+    const QString proposed = theApp.m_sculptFile.isEmpty() ? QString()
+                             : save                        ? theApp.m_sculptFile
+                                                           : QFileInfo(theApp.m_sculptFile).path();
+    CDocFileDialog dlg(!save, proposed, filters, this);
+    if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
+        return QString();
+    QString path = dlg.m_path;
+    if (save && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".scu");
+    return path;
+}
+
+bool CSculptView::SaveLayout()
+{
+    if (!QFileInfo::exists(theApp.m_sculptFile) && !m_inSaveAs) {
+        const QString path = PromptLayoutPath(true);
+        if (path.isEmpty())
+            return false;
+        theApp.m_sculptFile = path;
+    }
+    const layout::SaveResult r = layout::SaveLayoutFiles(
+        theApp.m_sculptFile, layout::LayoutSource::Current(m_gridRows, m_gridCols, m_sphereRowLeds), theApp.m_outputMode);
+    if (!r.ok()) {
+        QString text = LayoutMsgText(r.message);
+        if (!r.failedPath.isEmpty())
+            text += QStringLiteral("\n") + r.failedPath;
+        gc::messageBox(text, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return false;
+    }
+    layout::RememberLayoutPath(r.scuPath);
+    m_modified = 0;
+    return true;
+}
+
+void CSculptView::OnSaveLayoutAs()
+{
+    m_inSaveAs = 1;
+    const QString path = PromptLayoutPath(true);
+    if (!path.isEmpty()) {
+        theApp.m_sculptFile = path;
+        SaveLayout();
+    }
+    m_inSaveAs = 0;
+}
+
+bool CSculptView::SaveModifiedLayout()
+{
+    if (!m_modified)
+        return true;
+    const int answer = gc::messageBox(g_langTexts.m_msgSaveChanges, QString(), gc::MsgButtons::YesNoCancel,
+                                      gc::MsgIcon::Question, this);
+    if (answer == gc::IDNO)
+        return true;
+    return answer == gc::IDYES && SaveLayout();
+}
+
+void CSculptView::NewLayout(std::uint16_t cols, std::uint16_t rows)
+{
+    theApp.m_sculptFile.clear();
+    layout::ResetControllersForNewLayout();
+    layout::LayoutGrid grid = layout::NewLayoutGrid(cols, rows, theApp.m_sphere == 1);
+    TakeGrid(grid);
+    m_modified = 0;
+    if (m_pOption)
+        m_pOption->OnNewLayout();
+    update();
+}
+
+void CSculptView::OnNewLayout()
+{
+    if (!SaveModifiedLayout())
+        return;
+    CDlgNew dlg(this);
+    const int set = g_frameManager.GetSelected();
+    const bool haveSet = set >= 0 && set < g_frameManager.GetCount();
+    dlg.m_rows = std::int16_t(std::clamp(haveSet ? g_frameManager.Height(set) : theApp.m_rows, 0, 32767));
+    dlg.m_cols = std::int16_t(std::clamp(haveSet ? g_frameManager.Width(set) : theApp.m_cols, 0, 32767));
+    if (dlg.DoModal() != gc::IDOK)
+        return;
+    const int rows = std::max<int>(1, dlg.m_rows);
+    const int cols = std::max<int>(1, dlg.m_cols);
+    theApp.m_rows = rows;
+    theApp.m_cols = cols;
+    m_hPicture = QImage();
+    theApp.m_sphere = dlg.m_shape == 1 ? 1 : 0;
+    m_pictureRect = {0, 0, cols * 10, rows * 10};
+    ClearUndo();
+    ClearRedo();
+    NewLayout(std::uint16_t(cols), std::uint16_t(rows));
+    FitSingleFrameSet(cols, rows);
+    m_showGridMarks = 1;
+    UpdateScrollBars();
+    update();
+}
+
+void CSculptView::OnOpenLayout()
+{
+    if (!SaveModifiedLayout())
+        return;
+    const QString path = PromptLayoutPath(false);
+    if (path.isEmpty())
+        return;
+    LoadLayout(path);
+    theApp.m_rows = m_gridRows;
+    theApp.m_cols = m_gridCols;
+    UpdateScrollBars();
+    OnCenter();
+}
+
+int CSculptView::OptionPortLimit() const
+{
+    if (m_pOption)
+        return m_pOption->m_portLimit;
+    return g_ctrlData.empty() ? 512 : g_ctrlData.front()->m_pixelsPerPort;
+}
+
+bool CSculptView::OnReturnToFrames()
+{
+    for (const OverCapacity& o : FindOverCapacityPorts(g_ctrlData, OptionPortLimit(), PinSetShapeAt)) {
+        const int answer = gc::messageBox(OverCapacityText(o.port + 1, o.limit), QString(), gc::MsgButtons::OkCancel,
+                                          gc::MsgIcon::Stop, this);
+        if (answer != gc::IDOK)
+            return false;
+    }
+    if (!SaveModifiedLayout())
+        return false;
+
+    const int set = g_frameManager.GetSelected();
+    const bool haveSet = set >= 0 && set < g_frameManager.GetCount();
+    if (haveSet)
+        g_frameManager.SetName(set, theApp.m_sculptFile.left(CFrameManager::kNameBytes - 1));
+    m_gridCols = static_cast<std::uint16_t>(theApp.m_cols);
+    m_gridRows = static_cast<std::uint16_t>(theApp.m_rows);
+    if (haveSet) {
+        theApp.m_rows = g_frameManager.Height(set);
+        theApp.m_cols = g_frameManager.Width(set);
+    }
+    delete m_pOption;
+    m_pOption = nullptr;
+    gc::CommandRouter::instance().dispatch(cmd::ViewFrames);
+    return true;
+}

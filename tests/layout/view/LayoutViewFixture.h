@@ -1,0 +1,125 @@
+#pragma once
+// A layout view and its option window side by side in a shown host window, on scratch program
+// and config folders, with a message responder; and layout files made for the tests.
+#include "core/app/SharedState.h"
+#include "core/model/CtrlData.h"
+#include "core/model/GlowcastApp.h"
+#include "layout/file/LayoutFile.h"
+#include "layout/file/PinSets.h"
+#include "layout/view/SculptOption.h"
+#include "layout/view/SculptView.h"
+#include "platform/CommandRouter.h"
+#include "platform/ui/MessageService.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace layouttest {
+
+inline std::uint32_t Code(int col, int row)
+{
+    return (std::uint32_t(row) << 16) | std::uint32_t(col);
+}
+
+inline std::vector<std::uint32_t> Lamps(int col, int row, int n)
+{
+    std::vector<std::uint32_t> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(Code(col + i, row));
+    return v;
+}
+
+inline void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// One controller's ports, for a layout file.
+using PortLists = std::vector<std::pair<int, std::vector<std::uint32_t>>>;
+
+// Writes a layout of cols x rows with one controller per entry of ctrls; returns the ".scu".
+inline QString WriteLayout(const gctest::ScratchDir& dir, const QString& name, int cols, int rows,
+                           const std::vector<PortLists>& ctrls, std::uint16_t pixelsPerPort = 512)
+{
+    layout::LayoutState st;
+    st.grid = layout::NewLayoutGrid(cols, rows, false);
+    for (const PortLists& ports : ctrls) {
+        auto c = std::make_unique<CCtrlData>(std::uint8_t(0));
+        c->m_pixelsPerPort = pixelsPerPort;
+        for (const auto& [port, lamps] : ports)
+            c->m_ports[std::size_t(port)] = lamps;
+        int used = 0;
+        for (int p = 0; p < CCtrlData::kMaxPorts; ++p)
+            if (!c->m_ports[std::size_t(p)].empty())
+                used = p + 1;
+        c->m_portCount = std::uint16_t(used);
+        st.ctrls.push_back(std::move(c));
+    }
+    st.pinSets = BuiltInPinSets();
+    const QString path = dir.file(name);
+    const layout::SaveResult r = layout::SaveLayoutFiles(path, layout::LayoutSource::Of(st), 0);
+    EXPECT_TRUE(r.ok()) << path.toStdString();
+    return r.scuPath;
+}
+
+class LayoutViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState();
+        ClearPinSets();
+        gc::CommandRouter::instance().reset();
+        theApp.m_cols = 32;
+        theApp.m_rows = 24;
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        m_view = nullptr;
+        m_option = nullptr;
+        gc::CommandRouter::instance().reset();
+        ResetSharedState();
+        ClearPinSets();
+    }
+
+    // The view (w x h) and, when asked, the option window beside it, shown.
+    void Make(int w = 418, int h = 318, bool withOption = true)
+    {
+        m_host = std::make_unique<QWidget>();
+        auto* row = new QHBoxLayout(m_host.get());
+        row->setContentsMargins(0, 0, 0, 0);
+        m_view = new CSculptView;
+        m_view->setFixedSize(w, h);
+        row->addWidget(m_view);
+        if (withOption)
+            MakeOption();
+        m_host->show();
+        m_host->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_host.get()));
+        Pump();
+    }
+    void MakeOption()
+    {
+        m_option = new CSculptOption(nullptr);
+        m_option->setFixedWidth(260);
+        m_host->layout()->addWidget(m_option);
+        m_view->m_pOption = m_option;
+    }
+
+    gctest::ScopedAppFolders m_folders;
+    gctest::ScratchDir m_files;
+    gc::ScopedMessageResponder m_messages;
+    std::unique_ptr<QWidget> m_host;
+    CSculptView* m_view = nullptr;
+    CSculptOption* m_option = nullptr;
+};
+
+} // namespace layouttest
