@@ -5,7 +5,8 @@
 //   layoutview_draw_1024         the whole grid in view (1 pixel per cell): every lamp, line and
 //                                cell mark is drawn;
 //   layoutview_draw_1024_zoom3   3 pixels per cell, centred: a fifth of the grid in view;
-//   layoutview_draw_1024_zoom10  the view's default zoom, centred.
+//   layoutview_draw_1024_zoom10  the view's default zoom, centred;
+//   layoutview_reference_fill_1920x1080  clearing and copying an area of that size, per frame.
 //
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "core/app/SharedState.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -81,11 +83,27 @@ void drawLayout(benchmark::State& state, int cellSize)
     g_ctrlData.clear();
 }
 
-void BM_layoutview_draw_1024(benchmark::State& state) { drawLayout(state, 1); }
-void BM_layoutview_draw_1024_zoom3(benchmark::State& state) { drawLayout(state, 3); }
-void BM_layoutview_draw_1024_zoom10(benchmark::State& state) { drawLayout(state, 10); }
-BENCHMARK(BM_layoutview_draw_1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_layoutview_draw_1024_zoom3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_layoutview_draw_1024_zoom10)->Unit(benchmark::kMillisecond);
+void layoutview_draw_1024(benchmark::State& state) { drawLayout(state, 1); }
+void layoutview_draw_1024_zoom3(benchmark::State& state) { drawLayout(state, 3); }
+void layoutview_draw_1024_zoom10(benchmark::State& state) { drawLayout(state, 10); }
 
+// Reference on the same machine: clearing and copying a drawing area of the same size once per
+// frame, the least any redraw of the whole view costs.
+void layoutview_reference_fill_1920x1080(benchmark::State& state)
+{
+    QImage target(1920, 1080, QImage::Format_RGB32);
+    QImage shown(target.size(), target.format());
+    for (auto _ : state) {
+        target.fill(Qt::black);
+        std::memcpy(shown.bits(), target.constBits(), std::size_t(target.sizeInBytes()));
+        benchmark::DoNotOptimize(shown.constBits());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(layoutview_draw_1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(layoutview_draw_1024_zoom3)->Unit(benchmark::kMillisecond);
+BENCHMARK(layoutview_draw_1024_zoom10)->Unit(benchmark::kMillisecond);
+BENCHMARK(layoutview_reference_fill_1920x1080)->Unit(benchmark::kMillisecond);
 } // namespace
