@@ -14,6 +14,8 @@
 #include "core/model/FrameManager.h"
 #include "generators/ColorLibrary.h"
 #include "layout/PatternBlock.h"
+#include "layout/file/LayoutFile.h"
+#include "layout/file/PinSets.h"
 #include "platform/ByteStream.h"
 #include "platform/InstanceChannel.h"
 
@@ -544,6 +546,85 @@ void channelSeeds()
         char(0x85) + raise + InstanceChannel::encode(9, 0, "x"));
 }
 
+
+// ---------------------------------------------------------------- layouts and pin sets
+
+// Two controllers wired along rows (one port running backwards, one empty port between), a
+// pin set of the file's own beside the built-ins, on a flat or a sphere grid.
+layout::LayoutState sampleLayout(bool sphere)
+{
+    layout::LayoutState st;
+    st.grid = layout::NewLayoutGrid(12, 6, sphere);
+    st.pinSets = BuiltInPinSets();
+    CPinSetData own;
+    own.m_count = 6;
+    own.SetName(QStringLiteral("RGBW2"));
+    own.m_map.fill(255);
+    const std::uint8_t codes[] = {2, 1, 0, 100, 5, 4};
+    std::copy(std::begin(codes), std::end(codes), own.m_map.begin());
+    AppendPinSet(st.pinSets, own);
+    for (int c = 0; c < 2; ++c) {
+        auto ctrl = std::make_unique<CCtrlData>(std::uint8_t(c == 0 ? 0 : 5));
+        for (int p = 0; p < 3; ++p) {
+            if (p == 1)
+                continue;
+            const int row = c * 3 + p;
+            for (int i = 0; i < 12; ++i) {
+                const int col = p == 2 ? 11 - i : i;
+                if (!sphere || col < st.grid.sphereRowLeds[std::size_t(row)])
+                    ctrl->m_ports[std::size_t(p)].push_back((std::uint32_t(row) << 16) | std::uint32_t(col));
+            }
+        }
+        ctrl->m_portCount = 3;
+        ctrl->m_portPinSet[2] = std::uint8_t(st.pinSets.size() - 1);
+        st.ctrls.push_back(std::move(ctrl));
+    }
+    return st;
+}
+
+void layoutSeeds()
+{
+    const QString target = QStringLiteral("LayoutBlockFuzz");
+    for (bool sphere : {false, true}) {
+        const layout::LayoutState st = sampleLayout(sphere);
+        bool ok = false;
+        const QByteArray block = layout::LayoutBlockBytes(layout::LayoutSource::Of(st), &ok);
+        if (!ok)
+            fail("a sample layout block could not be written");
+        const QString name = sphere ? QStringLiteral("sphere") : QStringLiteral("flat");
+        // The first byte chooses the reader's options (bit 0 normalisation, bit 1 a key).
+        putModes(target, name + QStringLiteral("-scu"), block, {0, 1});
+        putModes(target, name + QStringLiteral("-cfg"), layout::CfgHeader(*st.ctrls[0], 0) + block, {0});
+        // Older versions: the same block under another version character.
+        for (char v : {'4', '5', '6', '8'}) {
+            QByteArray older = block;
+            older[3] = v;
+            putModes(target, name + QStringLiteral("-v") + QChar::fromLatin1(v), older, {0});
+        }
+    }
+}
+
+void pinSetSeeds()
+{
+    const QString target = QStringLiteral("PinSetFuzz");
+    PinSetTable table = BuiltInPinSets();
+    put(target, QStringLiteral("fresh"), PinSetLibraryBytes(table));
+    for (int n = 0; n < 3; ++n) {
+        CPinSetData set;
+        set.m_count = std::uint8_t(3 + n);
+        set.SetName(QStringLiteral("Set %1").arg(n + 1));
+        set.m_map.fill(255);
+        for (int j = 0; j < set.m_count; ++j)
+            set.m_map[std::size_t(j)] = std::uint8_t((j * 2 + n) % set.m_count);
+        AppendPinSet(table, set);
+    }
+    const QByteArray library = PinSetLibraryBytes(table);
+    put(target, QStringLiteral("three-sets"), library);
+    // Version 0 keeps its maps inverted.
+    QByteArray inverted = library;
+    inverted[2] = 0;
+    put(target, QStringLiteral("three-sets-v0"), inverted);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -569,6 +650,8 @@ int main(int argc, char** argv)
     clipboardSeeds();
     iniSeeds();
     channelSeeds();
+    layoutSeeds();
+    pinSetSeeds();
     std::printf("fuzz_seed_corpus: %d seeds in %s\n", g_written, qPrintable(g_out));
     return 0;
 }
