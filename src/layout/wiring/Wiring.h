@@ -11,7 +11,7 @@
 // The occupancy counts are 32-bit and saturate; cell codes outside the grid change no count.
 // Every replay checks its nodes against the ports first: a step that no longer fits the ports
 // (port out of range, a position past the end) is dropped whole, not replayed.
-#include "layout/PatternBlock.h"
+#include "layout/wiring/PatternBlock.h"
 #include "layout/wiring/LayoutUndo.h"
 
 #include <QString>
