@@ -466,3 +466,34 @@ TEST(Wiring, RandomEditingUndoesAndRedoesExactly)
         ASSERT_EQ(b.cells, cells1);
     }
 }
+
+// Steps of any content: the replay never reaches past a port or the grid (run under the
+// address checker), and a refused step changes nothing.
+TEST(Wiring, HostileStepsNeverReachPastThePorts)
+{
+    std::uint32_t x = 7;
+    auto rnd = [&]() {
+        x = x * 214013u + 2531011u;
+        return (x >> 16) & 0x7FFFu;
+    };
+    Bench b(8, 8);
+    b.ctrl.m_portCount = 20;
+    for (int p = 0; p < 4; ++p)
+        b.Put(p, Cells("00 10 20 30 40", 0, p));
+    for (int i = 0; i < 3000; ++i) {
+        UndoList step;
+        step.kind = std::uint8_t(rnd() % 10);
+        const int n = int(rnd() % 4);
+        for (int k = 0; k < n; ++k) {
+            const bool wild = rnd() % 8 == 0;
+            step.nodes.push_back({rnd() | (rnd() << 15), wild ? rnd() * 3 : rnd() % 6, wild ? rnd() * 5 : rnd() % 8,
+                                  wild ? rnd() * 7 : rnd() % 8});
+        }
+        const auto before = b.ctrl.m_ports;
+        const auto cellsBefore = b.cells;
+        if (!ReplayStep(step, rnd() % 2, b.ctrl, b.ctx.grid)) {
+            ASSERT_TRUE(b.ctrl.m_ports == before);
+            ASSERT_EQ(b.cells, cellsBefore);
+        }
+    }
+}
