@@ -497,3 +497,30 @@ TEST(Wiring, HostileStepsNeverReachPastThePorts)
         }
     }
 }
+
+TEST(Wiring, TemplatesComeFromTheLowestPortInTheZone)
+{
+    Bench b;
+    b.Put(1, Cells("99 32 22 23"));
+    b.Put(0, Cells("88"));
+    b.Put(3, Cells("33"));
+    const auto t = TemplateOf(b.ctrl, CellRect{2, 2, 4, 4}, 8);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, 2);
+    EXPECT_EQ(t->height, 2);
+    EXPECT_EQ(t->codes, Cells("10 00 01"));
+    EXPECT_FALSE(TemplateOf(b.ctrl, CellRect{2, 2, 4, 4}, 2)); // more than the limit
+    EXPECT_FALSE(TemplateOf(b.ctrl, CellRect{5, 5, 7, 7}, 8)); // none
+
+    // The template repeated as a counted array of two tiles to the right of (4, 0).
+    AutoWireOptions o;
+    o.corner = 3;
+    o.arrayCols = 2;
+    o.arrayRows = 1;
+    b.ctx.port = 5;
+    AutoWireRegion(b.ctx, b.history, 4, 0, 4, 0, *t, o);
+    EXPECT_EQ(b.Port(5), Cells("50 40 41 70 60 61"));
+
+    ReleaseControllerCells(b.ctrl, b.ctx.grid);
+    EXPECT_EQ(std::count(b.cells.begin(), b.cells.end(), 0u), std::ptrdiff_t(b.cells.size()));
+}
