@@ -160,19 +160,19 @@ TEST(PortOperations, UnitingAppendsPortAToPortBWithinTheLimit)
             EXPECT_EQ(node, (UndoNode{9, 9, 9}));
             continue;
         }
-        EXPECT_EQ(node, (UndoNode{Code(0, 0), std::uint16_t(k.a), std::uint16_t(k.b)}));
+        EXPECT_EQ(node, (UndoNode{Code(0, 0), std::uint32_t(k.a), std::uint32_t(k.b), std::uint32_t(k.countA)}));
         EXPECT_TRUE(c.m_ports[std::size_t(k.a)].empty());
         std::vector<std::uint32_t> expected = Lamps(0, 1, k.countB);
         const std::vector<std::uint32_t> a = Lamps(0, 0, k.countA);
         expected.insert(expected.end(), a.begin(), a.end());
         EXPECT_EQ(c.m_ports[std::size_t(k.b)], expected);
     }
-    // An empty port A: nothing moves, the node names no lamp.
+    // An empty port A is refused: there is nothing to move back on undo.
     CCtrlData c = Ctrl();
     c.m_ports[1] = Lamps(0, 0, 2);
-    UndoNode node;
-    EXPECT_EQ(UnitePorts(c, 0, 1, 10, &node), UniteResult::Done);
-    EXPECT_EQ(node, (UndoNode{0, 0, 1}));
+    UndoNode node{9, 9, 9};
+    EXPECT_EQ(UnitePorts(c, 0, 1, 10, &node), UniteResult::BadPorts);
+    EXPECT_EQ(node, (UndoNode{9, 9, 9}));
     EXPECT_EQ(c.m_ports[1], Lamps(0, 0, 2));
 }
 
