@@ -61,22 +61,17 @@ public:
             const std::int64_t yhi = (std::int64_t(cby + r + 1) << kShift) - 1;
             std::int64_t bound = std::numeric_limits<std::int64_t>::max();
             bool outside = false;
-            if (xlo - 1 >= 0) {
-                outside = true;
-                bound = std::min(bound, std::max<std::int64_t>(0, pc - (xlo - 1)));
-            }
-            if (xhi + 1 < m_w) {
-                outside = true;
-                bound = std::min(bound, std::max<std::int64_t>(0, xhi + 1 - pc));
-            }
-            if (ylo - 1 >= 0) {
-                outside = true;
-                bound = std::min(bound, std::max<std::int64_t>(0, pr - (ylo - 1)));
-            }
-            if (yhi + 1 < m_h) {
-                outside = true;
-                bound = std::min(bound, std::max<std::int64_t>(0, yhi + 1 - pr));
-            }
+            // A side of the box beyond which cells remain, and the distance along its axis.
+            auto side = [&](bool cellsBeyond, std::int64_t gap) {
+                if (cellsBeyond) {
+                    outside = true;
+                    bound = std::min(bound, std::max<std::int64_t>(0, gap));
+                }
+            };
+            side(xlo - 1 >= 0, pc - (xlo - 1));
+            side(xhi + 1 < m_w, xhi + 1 - pc);
+            side(ylo - 1 >= 0, pr - (ylo - 1));
+            side(yhi + 1 < m_h, yhi + 1 - pr);
             if (!outside || (best.found && bound * bound > best.d2))
                 break;
         }
