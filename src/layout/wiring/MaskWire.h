@@ -13,6 +13,9 @@
 //
 // Returned cell codes are absolute: ((top + i) << 16) | (left + j).
 //
+// The orders know nothing of controllers: with no current controller or no selected port the
+// caller does not call them (and wires nothing).
+//
 // No port limit applies: all marked cells go onto the one port, however many there are. The
 // caller therefore does not move on to the next port at the limit when it hands a region over
 // to these orders (unlike the tile orders); the capacity check on save is the warning.
