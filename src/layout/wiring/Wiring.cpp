@@ -1,11 +1,13 @@
 #include "layout/wiring/Wiring.h"
 
 #include "core/model/CtrlData.h"
+#include "layout/wiring/MaskWire.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace layoutview {
 
@@ -25,6 +27,21 @@ void Append(WiringContext& ctx, UndoList& step, int p, int col, int row)
     const std::uint32_t code = CellCode(col, row);
     step.nodes.push_back({code, std::uint32_t(p), std::uint32_t(port.size()), 0});
     port.push_back(code);
+}
+
+// The mask-following orders of the single-lamp module over the availability grid of a region:
+// nearest lamp (direction 1) or blocks from the region corner; every lamp they give goes onto
+// the current port (its cell was marked when the grid was built).
+void FollowMask(WiringContext& ctx, UndoList& step, std::vector<std::uint8_t>& available, int width, int height,
+                int left, int top, int direction, int corner)
+{
+    const maskwire::MaskRegion region{left, top, width, height};
+    const Port& port = PortOf(*ctx.ctrl, ctx.port);
+    const std::optional<std::uint32_t> last = port.empty() ? std::nullopt : std::optional<std::uint32_t>(port.back());
+    const std::vector<std::uint32_t> codes = direction == 1 ? maskwire::WireNearest(region, available, last)
+                                                            : maskwire::WireMaskBlocks(region, corner, available);
+    for (const std::uint32_t code : codes)
+        Append(ctx, step, ctx.port, CodeCol(code), CodeRow(code));
 }
 
 // ---- replay ----
@@ -435,6 +452,8 @@ AutoWireResult AutoWireRegion(WiringContext& ctx, WiringHistory& history, int le
                     ctx.grid.MarkCell(firstRow + i, firstCol + j) ? 1 : 0;
         if (options.maskFollow)
             options.maskFollow(ctx, step, available, width, height, firstCol, firstRow, options.direction, corner);
+        else
+            FollowMask(ctx, step, available, width, height, firstCol, firstRow, options.direction, corner);
         return result;
     }
 

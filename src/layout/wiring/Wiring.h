@@ -98,8 +98,8 @@ struct ModuleTile {
 
 // The mask-following orders: called with the availability grid (height x width bytes,
 // row-major, 1 = available; cells already marked as wired) of the region at (left, top).
-// direction 1: nearest lamp; otherwise block order with the region corner. Filled by the
-// mask-following wiring (MaskWire.h: MaskFollowWire).
+// direction 1: nearest lamp; otherwise block order with the region corner. Without a hook the
+// orders of MaskWire.h are used; tests may put their own in.
 using MaskFollowHook = std::function<void(WiringContext& ctx, UndoList& step, std::vector<std::uint8_t>& available,
                                           int width, int height, int left, int top, int direction, int corner)>;
 

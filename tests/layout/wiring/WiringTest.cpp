@@ -3,6 +3,7 @@
 // replay of every step kind.
 #include "core/model/CtrlData.h"
 #include "layout/view/PortOperations.h"
+#include "layout/wiring/MaskWire.h"
 #include "layout/wiring/Wiring.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,47 @@ TEST(Wiring, MaskFollowingHandsTheAvailableCellsOver)
     EXPECT_EQ(seen, (std::vector<std::uint8_t>{1, 0, 1}));
     EXPECT_EQ(b.At(0, 0), 1u);
     EXPECT_EQ(b.At(1, 0), 0u);
+}
+
+TEST(Wiring, MaskFollowingWiresTheRegionInTheMasksOrderAndUndoesAsOneStep)
+{
+    // A 4 x 3 mask with a hole at (1, 1); the port already ends at (3, 0), so that cell is not
+    // available (overlap is off). Direction 1 is the nearest-lamp order, 0 the block order.
+    for (int direction : {1, 0}) {
+        Bench b(4, 3);
+        b.mask = {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
+        b.ctx.grid.useMask = true;
+        b.Put(0, Cells("30"));
+        AutoWireOptions o;
+        o.path = 2;
+        o.direction = direction;
+        o.corner = 3;
+        AutoWireRegion(b.ctx, b.history, 0, 0, 4, 3, ModuleTile{}, o);
+
+        // What the orders give for the same availability, as lamps of the port.
+        std::vector<std::uint8_t> grid(12, 1);
+        grid[5] = 0;
+        grid[3] = 0;
+        const std::vector<std::uint32_t> order = direction == 1
+            ? maskwire::WireNearest({0, 0, 4, 3}, grid, maskwire::CellCode(0, 3))
+            : maskwire::WireMaskBlocks({0, 0, 4, 3}, 3, grid);
+        std::vector<std::uint32_t> want = Cells("30");
+        for (std::uint32_t code : order)
+            want.push_back(CellCode(int(code & 0xFFFF), int(code >> 16)));
+        ASSERT_EQ(want.size(), 11u) << direction;
+        EXPECT_EQ(b.Port(0), want) << direction;
+        EXPECT_EQ(b.At(1, 1), 0u) << direction;
+        EXPECT_EQ(b.At(0, 2), 1u) << direction;
+
+        EXPECT_EQ(b.undo.size(), 1u);
+        ASSERT_TRUE(UndoLast(b.history, b.ctrl, b.ctx.grid));
+        EXPECT_EQ(b.Port(0), Cells("30")) << direction;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(b.At(c, r), (c == 3 && r == 0) ? 1u : 0u) << direction << " " << c << r;
+        ASSERT_TRUE(RedoLast(b.history, b.ctrl, b.ctx.grid));
+        EXPECT_EQ(b.Port(0), want) << direction;
+    }
 }
 
 TEST(Wiring, PastingFollowsTheStepsAndStopsAtThePortRange)
