@@ -55,16 +55,14 @@ std::vector<UndoNode> ClearPort(CCtrlData& ctrl, int port, const Occupancy& cell
     return nodes;
 }
 
-void RemoveEmptyPort(CCtrlData& ctrl, int port)
+bool RemoveEmptyPort(CCtrlData& ctrl, int port)
 {
-    if (!IsPortIndex(port))
-        return;
-    for (int q = port; q < ctrl.m_portCount && q < CCtrlData::kMaxPorts; ++q) {
-        if (q + 1 < CCtrlData::kMaxPorts)
-            ctrl.m_ports[std::size_t(q)] = ctrl.m_ports[std::size_t(q) + 1];
-        else
-            ctrl.m_ports[std::size_t(q)].clear();
-    }
+    if (!IsPortIndex(port) || !ctrl.m_ports[std::size_t(port)].empty())
+        return false;
+    for (int q = port; q + 1 < CCtrlData::kMaxPorts; ++q)
+        ctrl.m_ports[std::size_t(q)] = std::move(ctrl.m_ports[std::size_t(q) + 1]);
+    ctrl.m_ports[CCtrlData::kMaxPorts - 1].clear();
+    return true;
 }
 
 bool InsertEmptyPort(CCtrlData& ctrl, int port)

@@ -41,9 +41,10 @@ int UsedPortCount(const CCtrlData& ctrl);
 // Removes every lamp of a port, from the last to the first, each leaving its cell; returns the
 // nodes (cell code, port, position it had) in ascending order of position.
 std::vector<UndoNode> ClearPort(CCtrlData& ctrl, int port, const Occupancy& cells);
-// Removes an empty port: for q = port while q < the controller's port count, port q takes the
-// lamps of port q + 1 (port 1023 becomes empty when reached).
-void RemoveEmptyPort(CCtrlData& ctrl, int port);
+// Removes an empty port: every later port moves down one place and port 1023 becomes empty,
+// the inverse of InsertEmptyPort (lamps are moved, never copied onto two ports). False, and
+// nothing changes, when the port holds lamps.
+bool RemoveEmptyPort(CCtrlData& ctrl, int port);
 // Inserts an empty port: ports 1023 down to port + 1 take the lamps of the port before them
 // and port becomes empty. Refused (false, nothing changed) while port 1023 holds lamps, which
 // would fall off the end.

@@ -101,11 +101,15 @@ bool StepFits(const UndoList& step, bool undo, const CCtrlData& ctrl)
                 return false;
         return true;
     case kUndoEmptyPortInserted:
-    case kUndoEmptyPortRemoved:
+    case kUndoEmptyPortRemoved: {
+        // Taking a port out needs it empty; putting one in needs the last port empty, whose
+        // lamps would otherwise fall off the end of the table.
+        const bool takesOut = (step.kind == kUndoEmptyPortRemoved) != undo;
         for (const UndoNode& n : step.nodes)
-            if (!IsPort(n.a))
+            if (!IsPort(n.a) || (takesOut ? size(n.a) != 0 : size(kWiringPorts - 1) != 0))
                 return false;
         return true;
+    }
     default:
         return true; // kind 5 and unknown kinds replay as nothing
     }
@@ -155,16 +159,14 @@ bool FastRemoveTail(const UndoList& step, CCtrlData& ctrl, const WiringGrid& gri
 
 void ShiftDown(CCtrlData& ctrl, int from, int to)
 {
-    // port q takes port q + 1 for q = from .. to - 1; port to (when < 1024) takes port to + 1 or
-    // becomes empty past the end.
-    for (int q = from; q < to && q < kWiringPorts; ++q) {
-        if (q + 1 < kWiringPorts && q + 1 < to)
-            PortOf(ctrl, q) = std::move(PortOf(ctrl, q + 1));
-        else if (q + 1 < kWiringPorts)
-            PortOf(ctrl, q) = PortOf(ctrl, q + 1); // the last port moved keeps its lamps
-        else
-            PortOf(ctrl, q).clear();
-    }
+    // port q takes port q + 1 for q = from .. to - 2; port to - 1 becomes empty. Lamps are
+    // moved, never copied, so no lamp ends up on two ports.
+    to = std::min(to, kWiringPorts);
+    if (from < 0 || from >= to)
+        return;
+    for (int q = from; q + 1 < to; ++q)
+        PortOf(ctrl, q) = std::move(PortOf(ctrl, q + 1));
+    PortOf(ctrl, to - 1).clear();
 }
 
 void ShiftUp(CCtrlData& ctrl, int p, int last)
@@ -303,9 +305,9 @@ bool ReplayStep(UndoList& step, bool undo, CCtrlData& ctrl, const WiringGrid& gr
     case kUndoEmptyPortRemoved:
         for (const UndoNode& n : step.nodes) {
             if (undo)
-                ShiftUp(ctrl, int(n.a), std::min<int>(ctrl.m_portCount, kWiringPorts - 1));
+                ShiftUp(ctrl, int(n.a), kWiringPorts - 1);
             else
-                ShiftDown(ctrl, int(n.a), ctrl.m_portCount);
+                ShiftDown(ctrl, int(n.a), kWiringPorts);
         }
         return true;
     default:

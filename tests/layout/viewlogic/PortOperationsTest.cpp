@@ -69,18 +69,22 @@ TEST(PortOperations, ClearingAPortRecordsItsLampsInOrderAndFreesTheirCells)
 
 TEST(PortOperations, RemovingAnEmptyPortMovesTheLaterPortsDown)
 {
-    // An empty port 5 of a controller with 9 ports: ports 5 .. 8 take the lamps of 6 .. 9.
+    // An empty port 5 of a controller that counts 9 ports but holds lamps on port 9 too: ports
+    // 5 .. 8 take the lamps of 6 .. 9 and port 9 is left empty, so no lamp is on two ports.
     CCtrlData c = Ctrl();
     for (int p = 0; p < 10; ++p)
         if (p != 5)
             c.m_ports[std::size_t(p)] = {Code(p, 0)};
     c.m_portCount = 9;
-    RemoveEmptyPort(c, 5);
+    EXPECT_TRUE(RemoveEmptyPort(c, 5));
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ(c.m_ports[std::size_t(p)], (std::vector<std::uint32_t>{Code(p, 0)}));
     for (int p = 5; p < 9; ++p)
         EXPECT_EQ(c.m_ports[std::size_t(p)], (std::vector<std::uint32_t>{Code(p + 1, 0)})) << p;
-    EXPECT_EQ(c.m_ports[9], (std::vector<std::uint32_t>{Code(9, 0)}));
+    EXPECT_TRUE(c.m_ports[9].empty());
+    // A port that holds lamps is not taken out.
+    EXPECT_FALSE(RemoveEmptyPort(c, 4));
+    EXPECT_EQ(c.m_ports[4], (std::vector<std::uint32_t>{Code(4, 0)}));
 
     // At the end of the table the last port becomes empty.
     CCtrlData full = Ctrl();

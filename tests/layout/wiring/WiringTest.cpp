@@ -465,11 +465,8 @@ TEST(Wiring, RandomEditingUndoesAndRedoesExactly)
             }
             case 9: {
                 const int p = rnd(16);
-                // (the port past the count is copied down, not moved: kept empty here)
-                if (b.Port(p).empty() && b.Port(16).empty()) {
+                if (RemoveEmptyPort(b.ctrl, p))
                     b.history.Begin(kUndoEmptyPortRemoved).nodes.push_back({0, std::uint32_t(p), 0, 0});
-                    RemoveEmptyPort(b.ctrl, p);
-                }
                 break;
             }
             case 10: {
