@@ -12,6 +12,7 @@
 // (LayoutNavigation.h), the port and controller operations PortOperations.h, the files
 // layout::LoadLayoutFile and layout::SaveLayoutFiles.
 #include "layout/view/LayoutPainter.h"
+#include "layout/view/LayoutTools.h"
 #include "layout/view/LayoutUndo.h"
 #include "layout/view/PortOperations.h"
 #include "platform/CommandRouter.h"
@@ -110,6 +111,22 @@ public:
     // The occupancy grid as the port operations use it.
     layoutview::Occupancy Cells();
 
+    // ---- tools, mouse and keys ----
+    // Chooses a tool (LayoutTools.h): the selection state goes back to 0 and the view repaints.
+    void SetTool(int tool);
+    // Completes the band and runs the tool's region operation.
+    void ApplyRegion(bool ctrlHeld);
+    // Wires the region onto the current port of the current controller in the option window's
+    // direction and path (from the corner the band started at), one undo step of kind 0, up
+    // to the option window's lamps per port.
+    void AutoWireRegion(const layoutview::Region& rg);
+    // Commands 32776 and 32886: the last step of one stack is replayed on the current
+    // controller and goes to the other stack.
+    void OnUndo();
+    void OnRedo();
+    // The cell under a client point (may lie outside the grid).
+    QPoint CellAt(int x, int y) const;
+
     // ---- the pattern buffer ----
     // Empties the lines (box and steps are kept).
     void ClearPattern();
@@ -191,6 +208,16 @@ private:
     QString PromptLayoutPath(bool save);
     // The option window's lamps-per-port value (the first controller's, without a window).
     int OptionPortLimit() const;
+
+    layoutview::ToolState ToolStateNow() const;
+    void TakeToolState(const layoutview::ToolState& s);
+    // The current port of the option window (its first selected port), 0 without one.
+    int CurrentPort() const;
+    // One step from one stack to the other, replayed on the current controller.
+    void ReplayLast(layoutview::UndoStack& from, layoutview::UndoStack& to, bool redo);
+    void OnLeftPress(QMouseEvent* e);
+    void OnLeftRelease(QMouseEvent* e);
+    void DropLamp(int x, int y);
 
     QScrollBar* m_hScroll = nullptr;
     QScrollBar* m_vScroll = nullptr;

@@ -99,8 +99,16 @@ bool CSculptView::OnCommand(int id)
         }
         return true;
     }
-    default: return false;
+    case 32776: OnUndo(); return true;
+    case 32886: OnRedo(); return true;
+    default: break;
     }
+    const int tool = ToolOfCommand(id);
+    if (tool == kToolWire || tool == kToolMoveLamp) {
+        SetTool(tool);
+        return true;
+    }
+    return false;
 }
 
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
@@ -116,8 +124,17 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
     case kCmdLightSetting:
         ui.Enable(true);
         return true;
-    default: return false;
+    case 32776: ui.Enable(!m_undoList.empty()); return true;
+    case 32886: ui.Enable(!m_redoList.empty()); return true;
+    default: break;
     }
+    const int tool = ToolOfCommand(ui.id());
+    if (tool == kToolWire || tool == kToolMoveLamp) {
+        ui.Enable(true);
+        ui.SetRadio(m_tool == tool);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- the layout files

@@ -1,0 +1,131 @@
+// The layout view's tools as a user meets them: a run of lamps dragged with the mouse is
+// wired onto the port chosen with a digit key, saved into the ".scu", undone and redone from
+// the keyboard; the menu commands choose the tools; one lamp dragged to another cell.
+#include "LayoutViewFixture.h"
+
+#include "core/controls/DocFileDialog.h"
+#include "layout/view/LayoutTools.h"
+
+#include <QFileInfo>
+
+using namespace layouttest;
+
+namespace {
+
+class SculptViewToolsTest : public LayoutViewTest {
+protected:
+    // The pixel at the centre of a cell.
+    QPoint At(int col, int row) const
+    {
+        const int cell = m_view->m_cellSize;
+        const int left = m_view->m_originX - cell * m_view->m_gridCols / 2;
+        const int top = m_view->m_originY - cell * m_view->m_gridRows / 2;
+        return {left + col * cell + cell / 2, top + row * cell + cell / 2};
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mousePress(m_view, Qt::LeftButton, mods, from);
+        // Moves in steps, as a hand would.
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(m_view, from + (to - from) * i / 4);
+        QTest::mouseRelease(m_view, Qt::LeftButton, mods, to);
+        Pump();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(m_view, Qt::Key(key), mods);
+        Pump();
+    }
+    // Saves as path (".scu" added) and reads port of the first controller back from the file.
+    std::vector<std::uint32_t> SavedPort(const QString& path, int port)
+    {
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, path);
+            d.pressOk();
+        });
+        m_view->OnCommand(32870);
+        layout::LayoutState st;
+        const layout::LoadResult r = layout::LoadLayoutFile(path + QStringLiteral(".scu"), g_pinSets, st);
+        EXPECT_TRUE(r.ok());
+        if (!r.ok() || st.ctrls.empty())
+            return {};
+        return st.ctrls[0]->m_ports[std::size_t(port)];
+    }
+};
+
+} // namespace
+
+TEST_F(SculptViewToolsTest, ADraggedRunIsWiredOntoTheChosenPortAndUndoneFromTheKeyboard)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    m_view->setFocus();
+    Key(Qt::Key_3); // the port list's third item: port 2
+    ASSERT_EQ(m_option->m_selPorts, (std::vector<std::uint16_t>{2}));
+    m_view->setFocus();
+    Key(Qt::Key_D);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolWire);
+
+    // Right to left along row 5: the run starts where the band started.
+    Drag(At(9, 5), At(4, 5));
+    const std::vector<std::uint32_t> run{Code(9, 5), Code(8, 5), Code(7, 5), Code(6, 5), Code(5, 5), Code(4, 5)};
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2], run);
+    EXPECT_EQ(m_view->m_cells[std::size_t(5 * m_view->m_gridCols + 7)], 1);
+    EXPECT_EQ(m_view->m_modified, 1);
+    EXPECT_EQ(m_view->m_selState, 0);
+    EXPECT_EQ(SavedPort(m_files.file(QStringLiteral("run")), 2), run);
+
+    // A second drag over taken cells adds only the free ones, after the run.
+    Drag(At(3, 5), At(5, 5));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2].size(), run.size() + 1);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2].back(), Code(3, 5));
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2], run);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(g_ctrlData[0]->m_ports[2].empty());
+    EXPECT_EQ(std::count(m_view->m_cells.begin(), m_view->m_cells.end(), 0), std::ptrdiff_t(m_view->m_cells.size()));
+    EXPECT_FALSE(gc::CommandRouter::instance().query(32776).enabled());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2], run);
+    EXPECT_EQ(m_view->m_cells[std::size_t(5 * m_view->m_gridCols + 7)], 1);
+    EXPECT_EQ(SavedPort(m_files.file(QStringLiteral("redone")), 2), run);
+}
+
+TEST_F(SculptViewToolsTest, ASingleClickWiresOneCellAndARegionGoesRowByRow)
+{
+    Make();
+    Drag(At(2, 2), At(2, 2));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2)}));
+    // From the top-left corner, rows in a snake (the option window's defaults).
+    Drag(At(4, 1), At(6, 2));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2), Code(4, 1), Code(5, 1), Code(6, 1),
+                                                                     Code(6, 2), Code(5, 2), Code(4, 2)}));
+}
+
+TEST_F(SculptViewToolsTest, ToolCommandsAreRadioItemsAndOneLampIsDraggedToAnotherCell)
+{
+    Make();
+    gc::CommandRouter& router = gc::CommandRouter::instance();
+    router.setView(m_view);
+    g_ctrlData[0]->m_ports[1] = {Code(1, 1), Code(2, 1), Code(3, 1)};
+    for (std::uint32_t c : g_ctrlData[0]->m_ports[1])
+        m_view->Cells().Add(c);
+    EXPECT_TRUE(router.query(32779).check() == 1);
+    router.dispatch(32922);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolMoveLamp);
+    EXPECT_TRUE(router.query(32922).check() == 1);
+    EXPECT_FALSE(router.query(32779).check() == 1);
+
+    // A press on a cell without a lamp grabs nothing.
+    Drag(At(8, 8), At(9, 9));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(3, 1)}));
+    Drag(At(2, 1), At(2, 6));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 6), Code(3, 1)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 2)], 0);
+    EXPECT_EQ(m_view->m_cells[std::size_t(6 * m_view->m_gridCols + 2)], 1);
+    EXPECT_EQ(m_view->m_dragging, 0);
+    m_view->OnUndo();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(3, 1)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 2)], 1);
+}
