@@ -102,7 +102,7 @@ UniteResult UnitePorts(CCtrlData& ctrl, int a, int b, int limit, UndoNode* node)
     if (std::int64_t(from.size()) + std::int64_t(to.size()) > limit)
         return UniteResult::TooManyLamps;
     if (node)
-        *node = {from.empty() ? 0u : from.front(), std::uint16_t(a), std::uint16_t(b)};
+        *node = {from.empty() ? 0u : from.front(), std::uint32_t(a), std::uint32_t(b), std::uint32_t(from.size())};
     to.insert(to.end(), from.begin(), from.end());
     from.clear();
     return UniteResult::Done;

@@ -429,7 +429,7 @@ TEST_F(SculptOptionTest, PortOperationDialog)
     EXPECT_EQ(c.m_ports[1].back(), Code(2, 5));
     ASSERT_EQ(m_view->m_undoList.size(), 1u);
     EXPECT_EQ(m_view->m_undoList[0]->kind, kUndoPortsUnited);
-    EXPECT_EQ(m_view->m_undoList[0]->nodes, (std::vector<UndoNode>{{Code(0, 5), 2, 1}}));
+    EXPECT_EQ(m_view->m_undoList[0]->nodes, (std::vector<UndoNode>{{Code(0, 5), 2, 1, 3}})); // three lamps moved
     // Exchange 1 and 2.
     EXPECT_EQ(run({CPortOperate::kExchange, QStringLiteral("1"), QStringLiteral("2")}), gc::IDOK);
     EXPECT_EQ(c.m_ports[0].size(), 403u);

@@ -160,7 +160,7 @@ TEST(PortOperations, UnitingAppendsPortAToPortBWithinTheLimit)
             EXPECT_EQ(node, (UndoNode{9, 9, 9}));
             continue;
         }
-        EXPECT_EQ(node, (UndoNode{Code(0, 0), std::uint16_t(k.a), std::uint16_t(k.b)}));
+        EXPECT_EQ(node, (UndoNode{Code(0, 0), std::uint32_t(k.a), std::uint32_t(k.b), std::uint32_t(k.countA)}));
         EXPECT_TRUE(c.m_ports[std::size_t(k.a)].empty());
         std::vector<std::uint32_t> expected = Lamps(0, 1, k.countB);
         const std::vector<std::uint32_t> a = Lamps(0, 0, k.countA);
