@@ -1,7 +1,5 @@
 #include "layout/view/LayoutTools.h"
 
-#include "core/model/CtrlData.h"
-
 #include <Qt>
 
 #include <algorithm>
@@ -14,11 +12,6 @@ namespace {
 // Commands of tools 0..11.
 constexpr std::array<int, kToolCount> kToolCommands{32779, 32777, 32778, 32887, 32846, 32889,
                                                     32771, 32919, 42789, 32774, 32775, 32922};
-
-constexpr std::uint32_t CodeOf(int col, int row)
-{
-    return (std::uint32_t(row) << 16) | std::uint32_t(col & 0xFFFF);
-}
 
 } // namespace
 
@@ -166,102 +159,6 @@ void MirrorPattern(std::vector<std::vector<std::uint32_t>>& lines, int left, int
             else
                 code = (std::uint32_t(std::uint16_t(top + bottom - 1 - row)) << 16) | col;
         }
-}
-
-std::vector<std::uint32_t> RegionOrder(const Region& rg, int direction, bool snake)
-{
-    std::vector<std::uint32_t> out;
-    if (rg.Empty())
-        return out;
-    out.reserve(std::size_t(rg.right - rg.left) * std::size_t(rg.bottom - rg.top));
-    const bool fromTop = rg.corner & 1;
-    const bool fromRight = rg.corner < 2;
-    if (direction == 0) {
-        for (int i = 0; i < rg.bottom - rg.top; ++i) {
-            const int row = fromTop ? rg.top + i : rg.bottom - 1 - i;
-            const bool rightward = (!fromRight) != (snake && (i & 1));
-            for (int j = 0; j < rg.right - rg.left; ++j)
-                out.push_back(CodeOf(rightward ? rg.left + j : rg.right - 1 - j, row));
-        }
-    } else {
-        for (int j = 0; j < rg.right - rg.left; ++j) {
-            const int col = fromRight ? rg.right - 1 - j : rg.left + j;
-            const bool downward = fromTop != (snake && (j & 1));
-            for (int i = 0; i < rg.bottom - rg.top; ++i)
-                out.push_back(CodeOf(col, downward ? rg.top + i : rg.bottom - 1 - i));
-        }
-    }
-    return out;
-}
-
-std::vector<UndoNode> AppendCells(CCtrlData& ctrl, int port, const std::vector<std::uint32_t>& cells, int limit,
-                                  bool allowOverlap, const Occupancy& occ, bool* limitReached)
-{
-    std::vector<UndoNode> nodes;
-    if (limitReached)
-        *limitReached = false;
-    if (!IsPortIndex(port))
-        return nodes;
-    auto& lamps = ctrl.m_ports[std::size_t(port)];
-    for (std::uint32_t code : cells) {
-        std::uint8_t* count = occ.At(code);
-        if (!count)
-            continue;
-        if (*count != 0 && !allowOverlap)
-            continue;
-        if (int(lamps.size()) >= limit) {
-            if (limitReached)
-                *limitReached = true;
-            break;
-        }
-        nodes.push_back(UndoNode{code, std::uint16_t(port), std::uint16_t(lamps.size())});
-        lamps.push_back(code);
-        occ.Add(code);
-    }
-    return nodes;
-}
-
-bool ReplayStep(UndoList& step, CCtrlData& ctrl, const Occupancy& occ, bool)
-{
-    switch (step.kind) {
-    case 0: // remove every node, last first
-        for (auto it = step.nodes.rbegin(); it != step.nodes.rend(); ++it) {
-            if (!IsPortIndex(it->a))
-                continue;
-            auto& lamps = ctrl.m_ports[it->a];
-            if (it->b >= lamps.size() || lamps[it->b] != it->value)
-                continue;
-            lamps.erase(lamps.begin() + it->b);
-            occ.Remove(it->value);
-        }
-        step.kind = 1;
-        return true;
-    case 1: // insert every node, first first
-        for (const UndoNode& n : step.nodes) {
-            if (!IsPortIndex(n.a))
-                continue;
-            auto& lamps = ctrl.m_ports[n.a];
-            if (n.b > lamps.size())
-                continue;
-            lamps.insert(lamps.begin() + n.b, n.value);
-            occ.Add(n.value);
-        }
-        step.kind = 0;
-        return true;
-    case 6: // entries and recorded codes change places
-        for (auto it = step.nodes.rbegin(); it != step.nodes.rend(); ++it) {
-            if (!IsPortIndex(it->a))
-                continue;
-            auto& lamps = ctrl.m_ports[it->a];
-            if (it->b >= lamps.size())
-                continue;
-            occ.Remove(lamps[it->b]);
-            std::swap(lamps[it->b], it->value);
-            occ.Add(lamps[it->b]);
-        }
-        return true;
-    default: return false;
-    }
 }
 
 } // namespace layoutview

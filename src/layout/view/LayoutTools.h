@@ -1,16 +1,12 @@
 #pragma once
 // The layout view's tools, apart from the window: which command chooses which tool, the band
 // that draws a region (anchor, corner, normalised region and its corner code), what a press
-// or a release does with the current tool and selection state, the key table, and a plain
-// region wiring with the replay of the steps it records. The view feeds mouse cells and keys
-// in and carries out the answers.
-#include "layout/view/LayoutUndo.h"
-#include "layout/view/PortOperations.h"
+// or a release does with the current tool and selection state, the key table and the
+// pattern mirror. The view feeds mouse cells and keys in and carries out the answers with the
+// wiring operations (layout/wiring/Wiring.h).
 
 #include <cstdint>
 #include <vector>
-
-class CCtrlData;
 
 namespace layoutview {
 
@@ -103,21 +99,5 @@ KeyAction LookupKey(int key, bool ctrl, bool shift);
 // ---- the pattern mirror: every cell code within the box (right, bottom exclusive) in 16 bits ----
 void MirrorPattern(std::vector<std::vector<std::uint32_t>>& lines, int left, int top, int right, int bottom,
                    bool leftRight);
-
-// ---- region wiring, module of one lamp ----
-// The cells of a region in the wiring order: direction 0 rows, 1 columns; the corner code
-// says where it starts (odd: at the top; 0 and 1: at the right); snake turns every other line.
-std::vector<std::uint32_t> RegionOrder(const Region& rg, int direction, bool snake);
-
-// Appends the cells to the port, each free cell (or every cell with overlap) taken once and
-// counted on the occupancy, until the port holds limit lamps. Returns the nodes (cell code,
-// port, position it got); limitReached tells whether cells were left for want of room.
-std::vector<UndoNode> AppendCells(CCtrlData& ctrl, int port, const std::vector<std::uint32_t>& cells, int limit,
-                                  bool allowOverlap, const Occupancy& occ, bool* limitReached = nullptr);
-
-// Replays a step on a controller, undo or redo, for the kinds the view records itself (0
-// lamps added, 1 lamps removed, 6 lamps moved); every node is bounds-checked and a node that
-// no longer fits is skipped. False for a kind this does not replay (the step is left as it is).
-bool ReplayStep(UndoList& step, CCtrlData& ctrl, const Occupancy& occ, bool redo);
 
 } // namespace layoutview

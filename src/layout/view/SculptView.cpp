@@ -41,6 +41,7 @@ CSculptView::CSculptView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true); // the band of click, move, click follows the pointer
     theApp.m_sphere = 0;
     if (theApp.m_rows == 0 || theApp.m_cols == 0) {
         const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
@@ -89,7 +90,7 @@ void CSculptView::TakeGrid(layout::LayoutGrid& g)
 {
     m_gridRows = g.rows;
     m_gridCols = g.cols;
-    m_cells = std::move(g.cells);
+    m_cells.assign(g.cells.begin(), g.cells.end());
     m_pictureRect = g.pictureRect;
     m_sphereRowLeds = std::move(g.sphereRowLeds);
 }

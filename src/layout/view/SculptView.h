@@ -15,6 +15,7 @@
 #include "layout/view/LayoutTools.h"
 #include "layout/view/LayoutUndo.h"
 #include "layout/view/PortOperations.h"
+#include "layout/wiring/Wiring.h"
 #include "platform/CommandRouter.h"
 
 #include <QImage>
@@ -117,9 +118,16 @@ public:
     // Completes the band and runs the tool's region operation.
     void ApplyRegion(bool ctrlHeld);
     // Wires the region onto the current port of the current controller in the option window's
-    // direction and path (from the corner the band started at), one undo step of kind 0, up
-    // to the option window's lamps per port.
-    void AutoWireRegion(const layoutview::Region& rg);
+    // direction and path (from the corner the band started at), one undo step; countedArray:
+    // the counted array from the region's anchor cell instead.
+    void AutoWireRegion(const layoutview::Region& rg, bool countedArray = false);
+    // Asks, then deletes the current controller's lamps in the zone (one undo step).
+    void DeletePointsInZone(const layoutview::CellRect& zone);
+    // Replaces the pattern buffer with the current controller's lamps in the zone: one line per
+    // port holding any, its step the distance from the first such port.
+    void CopyRegionToPattern(const layoutview::CellRect& zone);
+    // The pattern buffer as the wiring operations take it.
+    PatternData Pattern() const;
     // Commands 32776 and 32886: the last step of one stack is replayed on the current
     // controller and goes to the other stack.
     void OnUndo();
@@ -176,8 +184,9 @@ public:
     // Sphere layouts: the lamps of each grid row.
     std::vector<std::int16_t> m_sphereRowLeds;
     std::uint8_t m_useMask = 0;
-    // The occupancy grid: per cell (row-major, m_gridRows x m_gridCols) the port entries on it.
-    std::vector<std::uint8_t> m_cells;
+    // The occupancy grid: per cell (row-major, m_gridRows x m_gridCols) the port entries on it,
+    // wide enough never to wrap.
+    std::vector<std::uint32_t> m_cells;
     std::uint8_t m_modified = 0;
     std::uint8_t m_allowOverlap = 0;
     // The option window while the view is shown (owned by the docking bar), else null.
@@ -213,8 +222,16 @@ private:
     void TakeToolState(const layoutview::ToolState& s);
     // The current port of the option window (its first selected port), 0 without one.
     int CurrentPort() const;
-    // One step from one stack to the other, replayed on the current controller.
-    void ReplayLast(layoutview::UndoStack& from, layoutview::UndoStack& to, bool redo);
+    // The wiring operations' view of the layout: current controller and port, the occupancy,
+    // mask and overlap, the port limit; and of the two undo stacks.
+    layoutview::WiringContext Wiring();
+    layoutview::WiringHistory History();
+    // After a wiring change: the modified flag and the option window's port list.
+    void WiringChanged(bool selectedOnly);
+    // Paste, tail move and reverse at a clicked cell; true when the wiring changed.
+    bool ClickOperation(layoutview::PressAction a, int col, int row);
+    // The last undo (redo) step replayed on the current controller.
+    void ReplayLast(bool undo);
     void OnLeftPress(QMouseEvent* e);
     void OnLeftRelease(QMouseEvent* e);
     void DropLamp(int x, int y);

@@ -73,6 +73,13 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
+// The tools whose operations are here; the template, module, repeat and select tools wait for
+// theirs (their commands stay disabled).
+bool ToolReady(int tool)
+{
+    return tool >= 0 && tool != kToolTemplate && tool != kToolModule && tool != kToolRepeat && tool != kToolSelect;
+}
+
 } // namespace
 
 bool CSculptView::OnCommand(int id)
@@ -104,11 +111,11 @@ bool CSculptView::OnCommand(int id)
     default: break;
     }
     const int tool = ToolOfCommand(id);
-    if (tool == kToolWire || tool == kToolMoveLamp) {
+    if (!ToolReady(tool))
+        return false;
+    if (tool != kToolPaste || m_patternLineCount > 0)
         SetTool(tool);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
@@ -129,12 +136,11 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
     default: break;
     }
     const int tool = ToolOfCommand(ui.id());
-    if (tool == kToolWire || tool == kToolMoveLamp) {
-        ui.Enable(true);
-        ui.SetRadio(m_tool == tool);
-        return true;
-    }
-    return false;
+    if (!ToolReady(tool))
+        return false;
+    ui.Enable(tool != kToolPaste || m_patternLineCount > 0);
+    ui.SetRadio(m_tool == tool);
+    return true;
 }
 
 // ---------------------------------------------------------------- the layout files

@@ -2,8 +2,10 @@
 // tool, the tool commands and undo and redo. The decisions are LayoutTools.h's.
 #include "layout/view/SculptView.h"
 
+#include "core/app/LangTexts.h"
 #include "core/model/CtrlData.h"
 #include "layout/view/SculptOption.h"
+#include "platform/ui/MessageService.h"
 
 #include <QMouseEvent>
 
@@ -13,9 +15,6 @@
 using namespace layoutview;
 
 namespace {
-constexpr int kCmdUndo = 32776;
-constexpr int kCmdRedo = 32886;
-
 int FloorDiv(int a, int b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -69,9 +68,10 @@ void CSculptView::OnLeftPress(QMouseEvent* e)
     switch (a) {
     case PressAction::None: return;
     case PressAction::ApplyRegion: ApplyRegion(e->modifiers() & Qt::ControlModifier); break;
+    case PressAction::PastePattern:
+    case PressAction::JoinPort: ClickOperation(a, cell.x(), cell.y()); break;
     case PressAction::ReverseTry:
-        // The stretch reverse is the wiring operations'; until then the click is a new anchor.
-        ReverseAnswered(s, false, cell.x(), cell.y());
+        ReverseAnswered(s, ClickOperation(a, cell.x(), cell.y()), cell.x(), cell.y());
         TakeToolState(s);
         break;
     case PressAction::GrabLamp: {
@@ -116,7 +116,7 @@ void CSculptView::DropLamp(int x, int y)
         if (m_movePoint >= 0 && std::size_t(m_movePoint) < lamps.size()) {
             const std::uint32_t old = lamps[std::size_t(m_movePoint)];
             UndoList* step = BeginUndoStep(6);
-            step->nodes.push_back(UndoNode{old, std::uint16_t(m_movePort), std::uint16_t(m_movePoint)});
+            step->nodes.push_back(UndoNode{old, std::uint32_t(m_movePort), std::uint32_t(m_movePoint)});
             const Occupancy occ = Cells();
             occ.Remove(old);
             lamps[std::size_t(m_movePoint)] = (std::uint32_t(cell.y()) << 16) | std::uint32_t(cell.x());
@@ -145,73 +145,174 @@ void CSculptView::OnLeftRelease(QMouseEvent* e)
     }
 }
 
+WiringContext CSculptView::Wiring()
+{
+    WiringContext ctx;
+    ctx.ctrl = CurrentCtrl();
+    ctx.grid.cells = &m_cells;
+    ctx.grid.cols = m_gridCols;
+    ctx.grid.rows = m_gridRows;
+    ctx.grid.mask = m_pictureMask.empty() ? nullptr : &m_pictureMask;
+    ctx.grid.allowOverlap = m_allowOverlap != 0;
+    ctx.grid.useMask = m_useMask != 0;
+    ctx.port = CurrentPort();
+    ctx.limit = OptionPortLimit();
+    return ctx;
+}
+
+WiringHistory CSculptView::History()
+{
+    return WiringHistory{&m_undoList, &m_redoList};
+}
+
+void CSculptView::WiringChanged(bool selectedOnly)
+{
+    m_modified = 1;
+    if (m_pOption)
+        m_pOption->UpdatePortList(selectedOnly);
+}
+
 void CSculptView::ApplyRegion(bool ctrlHeld)
 {
     m_selState = 0;
     const Region rg = BandRegion(m_anchorCol, m_anchorRow, m_bandCol, m_bandRow, m_gridCols, m_gridRows);
     m_bandCol = -100;
     if (!rg.Empty()) {
+        const CellRect zone{rg.left, rg.top, rg.right, rg.bottom};
         switch (m_tool) {
+        case kToolDelete: DeletePointsInZone(zone); break;
+        case kToolCopy: CopyRegionToPattern(zone); break;
         case kToolCut:
-        case kToolCopy:
+            CopyRegionToPattern(zone);
+            DeletePointsInZone(zone);
+            break;
         case kToolTemplate:
         case kToolModule:
         case kToolRepeat:
-        case kToolDelete:
         case kToolSelect:
-            // Their operations come with the wiring operations.
+            // Not chosen yet: their commands stay disabled.
             break;
-        default: {
-            Region wired = rg;
-            if (ctrlHeld) {
-                wired.left = wired.right = rg.anchorCol;
-                wired.top = wired.bottom = rg.anchorRow;
-            }
-            AutoWireRegion(wired);
-            break;
-        }
+        default: AutoWireRegion(rg, ctrlHeld); break;
         }
     }
     update();
 }
 
-void CSculptView::AutoWireRegion(const Region& rg)
+void CSculptView::AutoWireRegion(const Region& rg, bool countedArray)
+{
+    WiringContext ctx = Wiring();
+    if (!ctx.ctrl)
+        return;
+    AutoWireOptions options;
+    options.corner = rg.corner;
+    options.direction = m_pOption ? m_pOption->m_wireDirection : 0;
+    options.path = m_pOption ? m_pOption->m_wirePath : 1;
+    const ModuleTile tile;
+    WiringHistory history = History();
+    if (countedArray) {
+        // The counted array from the anchor cell, with the counts the array dialog proposes.
+        const ArrayCounts counts = DefaultArrayCounts(ctx.grid, rg.anchorCol, rg.anchorRow, rg.corner, tile);
+        options.arrayCols = counts.cols;
+        options.arrayRows = counts.rows;
+        layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, tile,
+                                   options);
+    } else {
+        layoutview::AutoWireRegion(ctx, history, rg.left, rg.top, rg.right, rg.bottom, tile, options);
+    }
+    WiringChanged(false);
+}
+
+void CSculptView::DeletePointsInZone(const CellRect& zone)
+{
+    WiringContext ctx = Wiring();
+    if (!ctx.ctrl)
+        return;
+    const QString question = gcFormat(g_langTexts.m_msgDeletePoints, {zone.left + 1, zone.top + 1, zone.right, zone.bottom});
+    if (gc::messageBox(question, QString(), gc::MsgButtons::OkCancel, gc::MsgIcon::Question, this) != gc::IDOK)
+        return;
+    WiringHistory history = History();
+    layoutview::DeletePointsInZone(ctx, history, zone);
+    WiringChanged(false);
+}
+
+void CSculptView::CopyRegionToPattern(const CellRect& zone)
+{
+    const CCtrlData* ctrl = CurrentCtrl();
+    if (!ctrl)
+        return;
+    m_patternLines.clear();
+    m_patternSteps.clear();
+    int first = -1;
+    for (int p = 0; p < CCtrlData::kMaxPorts; ++p) {
+        std::vector<std::uint32_t> line;
+        for (std::uint32_t code : ctrl->m_ports[std::size_t(p)])
+            if (zone.Contains(code))
+                line.push_back(code);
+        if (line.empty())
+            continue;
+        if (first < 0)
+            first = p;
+        m_patternLines.push_back(std::move(line));
+        m_patternSteps.push_back(std::uint16_t(p - first));
+    }
+    m_patternLineCount = std::int16_t(m_patternLines.size());
+    m_patternRect = {zone.left, zone.top, zone.right, zone.bottom};
+}
+
+PatternData CSculptView::Pattern() const
+{
+    PatternData d;
+    for (std::size_t i = 0; i < 4; ++i)
+        d.box[i] = std::uint32_t(m_patternRect[i]);
+    d.lines.assign(m_patternLines.begin(),
+                   m_patternLines.begin() + std::min<std::size_t>(m_patternLines.size(),
+                                                                   std::size_t(std::max<int>(0, m_patternLineCount))));
+    d.steps = m_patternSteps;
+    return d;
+}
+
+bool CSculptView::ClickOperation(PressAction a, int col, int row)
+{
+    WiringContext ctx = Wiring();
+    if (!ctx.ctrl)
+        return false;
+    WiringHistory history = History();
+    bool done = false;
+    switch (a) {
+    case PressAction::PastePattern:
+        layoutview::PastePattern(ctx, history, Pattern(), col, row);
+        done = true;
+        break;
+    case PressAction::JoinPort: done = layoutview::JoinPortAt(ctx, history, col, row); break;
+    case PressAction::ReverseTry:
+        done = layoutview::ReversePortRun(ctx, history, col, row, m_anchorCol, m_anchorRow);
+        break;
+    default: return false;
+    }
+    if (done)
+        WiringChanged(false);
+    return done;
+}
+
+void CSculptView::ReplayLast(bool undo)
 {
     CCtrlData* ctrl = CurrentCtrl();
     if (!ctrl)
         return;
-    const int port = CurrentPort();
-    const int direction = m_pOption ? m_pOption->m_wireDirection : 0;
-    const bool snake = m_pOption ? m_pOption->m_wirePath == 1 : true;
-    UndoList* step = BeginUndoStep(0);
-    step->nodes = AppendCells(*ctrl, port, RegionOrder(rg, direction, snake), OptionPortLimit(), m_allowOverlap != 0,
-                              Cells());
-    if (m_pOption)
-        m_pOption->UpdatePortList(true);
-}
-
-void CSculptView::ReplayLast(UndoStack& from, UndoStack& to, bool redo)
-{
-    if (from.empty())
+    WiringHistory history = History();
+    const WiringGrid grid = Wiring().grid;
+    if (!(undo ? UndoLast(history, *ctrl, grid) : RedoLast(history, *ctrl, grid)))
         return;
-    std::unique_ptr<UndoList> step = std::move(from.back());
-    from.pop_back();
-    CCtrlData* ctrl = CurrentCtrl();
-    if (!ctrl || !ReplayStep(*step, *ctrl, Cells(), redo))
-        return; // a step this view cannot replay is dropped
-    to.push_back(std::move(step));
-    m_modified = 1;
-    if (m_pOption)
-        m_pOption->UpdatePortList(false);
+    WiringChanged(false);
     update();
 }
 
 void CSculptView::OnUndo()
 {
-    ReplayLast(m_undoList, m_redoList, false);
+    ReplayLast(true);
 }
 
 void CSculptView::OnRedo()
 {
-    ReplayLast(m_redoList, m_undoList, true);
+    ReplayLast(false);
 }

@@ -129,3 +129,70 @@ TEST_F(SculptViewToolsTest, ToolCommandsAreRadioItemsAndOneLampIsDraggedToAnothe
     EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(3, 1)}));
     EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 2)], 1);
 }
+
+TEST_F(SculptViewToolsTest, DeleteCopyPasteTailAndReverseToolsWorkOnTheirCells)
+{
+    Make();
+    gc::CommandRouter& router = gc::CommandRouter::instance();
+    router.setView(m_view);
+    Drag(At(1, 1), At(5, 1)); // port 0: (1,1) .. (5,1)
+    ASSERT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(3, 1), Code(4, 1),
+                                                                     Code(5, 1)}));
+
+    // Delete: click, move, click; the question names the zone; Cancel keeps the lamps.
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolDelete);
+    m_messages.setDefaultAnswer(gc::IDCANCEL);
+    auto clickMoveClick = [&](QPoint a, QPoint b) {
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, a);
+        QTest::mouseMove(m_view, (a + b) / 2 + QPoint(0, 1));
+        QTest::mouseMove(m_view, b);
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, b);
+        Pump();
+    };
+    clickMoveClick(At(2, 1), At(3, 1));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].toStdString(), "Are you sure you want to delete the point in the zone(3,2,4,2)?");
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 5u);
+    m_messages.setDefaultAnswer(gc::IDOK);
+    clickMoveClick(At(2, 1), At(3, 1));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(1, 1), Code(4, 1), Code(5, 1)}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 5u);
+
+    // Copy the run, paste it on row 4 of port 3 (chosen with the digit key).
+    EXPECT_FALSE(router.query(42789).enabled());
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolCopy);
+    Drag(At(1, 1), At(5, 1));
+    ASSERT_EQ(m_view->m_patternLineCount, 1);
+    EXPECT_EQ(m_view->m_patternSteps, (std::vector<std::uint16_t>{0}));
+    EXPECT_TRUE(router.query(42789).enabled());
+    Key(Qt::Key_4);
+    m_view->setFocus();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolPaste);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(1, 4));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3], (std::vector<std::uint32_t>{Code(1, 4), Code(2, 4), Code(3, 4), Code(4, 4),
+                                                                     Code(5, 4)}));
+
+    // Reverse a stretch of port 3 with two clicks.
+    Key(Qt::Key_A);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(2, 4));
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(4, 4));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3], (std::vector<std::uint32_t>{Code(1, 4), Code(4, 4), Code(3, 4), Code(2, 4),
+                                                                     Code(5, 4)}));
+    EXPECT_EQ(m_view->m_selState, 0);
+
+    // The tail of port 0 from (3,1) on moves to the end of the current port 3.
+    Key(Qt::Key_G);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(3, 1));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1)}));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3].size(), 8u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 5u);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3].size(), 5u);
+}

@@ -1,7 +1,5 @@
 // The layout view's tools without a window: tool commands, the band's corner code and
-// region, what presses and releases do in each state, the key table, the pattern mirror,
-// region wiring orders and the replay of the steps the view records.
-#include "core/model/CtrlData.h"
+// region, what presses and releases do in each state, the key table and the pattern mirror.
 #include "layout/view/LayoutTools.h"
 
 #include <Qt>
@@ -178,85 +176,4 @@ TEST(LayoutTools, MirrorThePatternInItsBox)
     EXPECT_EQ(lines, (std::vector<std::vector<std::uint32_t>>{{Code(5, 2), Code(3, 4)}, {Code(1, 6)}}));
     MirrorPattern(lines, 1, 2, 6, 7, false);
     EXPECT_EQ(lines, (std::vector<std::vector<std::uint32_t>>{{Code(5, 6), Code(3, 4)}, {Code(1, 2)}}));
-}
-
-TEST(LayoutTools, RegionOrders)
-{
-    // A 3 x 2 region at (1, 1).
-    auto region = [](int corner) {
-        Region r;
-        r.left = 1, r.top = 1, r.right = 4, r.bottom = 3, r.corner = corner;
-        return r;
-    };
-    struct Case {
-        int corner, direction;
-        bool snake;
-        std::vector<std::uint32_t> cells;
-    } cases[] = {
-        {3, 0, true, {Code(1, 1), Code(2, 1), Code(3, 1), Code(3, 2), Code(2, 2), Code(1, 2)}},
-        {3, 0, false, {Code(1, 1), Code(2, 1), Code(3, 1), Code(1, 2), Code(2, 2), Code(3, 2)}},
-        {0, 0, false, {Code(3, 2), Code(2, 2), Code(1, 2), Code(3, 1), Code(2, 1), Code(1, 1)}},
-        {1, 0, true, {Code(3, 1), Code(2, 1), Code(1, 1), Code(1, 2), Code(2, 2), Code(3, 2)}},
-        {2, 0, false, {Code(1, 2), Code(2, 2), Code(3, 2), Code(1, 1), Code(2, 1), Code(3, 1)}},
-        {3, 1, true, {Code(1, 1), Code(1, 2), Code(2, 2), Code(2, 1), Code(3, 1), Code(3, 2)}},
-        {0, 1, false, {Code(3, 2), Code(3, 1), Code(2, 2), Code(2, 1), Code(1, 2), Code(1, 1)}},
-    };
-    for (const Case& k : cases)
-        EXPECT_EQ(RegionOrder(region(k.corner), k.direction, k.snake), k.cells)
-            << k.corner << " " << k.direction << " " << k.snake;
-}
-
-TEST(LayoutTools, AppendedCellsSkipTakenCellsStopAtTheLimitAndReplay)
-{
-    std::vector<std::uint8_t> grid(4 * 3, 0);
-    const Occupancy occ{&grid, 4, 3};
-    CCtrlData ctrl(std::uint8_t(0));
-    ctrl.m_ports[2] = {Code(1, 0)};
-    occ.Add(Code(1, 0));
-    bool limit = false;
-    const std::vector<std::uint32_t> cells{Code(0, 0), Code(1, 0), Code(9, 9), Code(2, 0), Code(3, 0)};
-    UndoList step;
-    step.kind = 0;
-    step.nodes = AppendCells(ctrl, 2, cells, 3, false, occ, &limit);
-    EXPECT_TRUE(limit);
-    EXPECT_EQ(ctrl.m_ports[2], (std::vector<std::uint32_t>{Code(1, 0), Code(0, 0), Code(2, 0)}));
-    EXPECT_EQ(step.nodes, (std::vector<UndoNode>{{Code(0, 0), 2, 1}, {Code(2, 0), 2, 2}}));
-    const std::vector<std::uint8_t> after = grid;
-
-    ASSERT_TRUE(ReplayStep(step, ctrl, occ, false));
-    EXPECT_EQ(ctrl.m_ports[2], (std::vector<std::uint32_t>{Code(1, 0)}));
-    EXPECT_EQ(grid, (std::vector<std::uint8_t>{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(step.kind, 1);
-    ASSERT_TRUE(ReplayStep(step, ctrl, occ, true));
-    EXPECT_EQ(ctrl.m_ports[2], (std::vector<std::uint32_t>{Code(1, 0), Code(0, 0), Code(2, 0)}));
-    EXPECT_EQ(grid, after);
-
-    // With overlap a taken cell is wired again and counted twice.
-    AppendCells(ctrl, 3, {Code(1, 0)}, 10, true, occ);
-    EXPECT_EQ(grid[1], 2);
-}
-
-TEST(LayoutTools, ReplayOfAMovedLampAndOfStaleSteps)
-{
-    std::vector<std::uint8_t> grid(4 * 3, 0);
-    const Occupancy occ{&grid, 4, 3};
-    CCtrlData ctrl(std::uint8_t(0));
-    ctrl.m_ports[0] = {Code(3, 2)};
-    occ.Add(Code(3, 2));
-    UndoList moved{6, {{Code(0, 0), 0, 0}}};
-    ASSERT_TRUE(ReplayStep(moved, ctrl, occ, false));
-    EXPECT_EQ(ctrl.m_ports[0], (std::vector<std::uint32_t>{Code(0, 0)}));
-    EXPECT_EQ(grid[0], 1);
-    EXPECT_EQ(grid[11], 0);
-    ASSERT_TRUE(ReplayStep(moved, ctrl, occ, true));
-    EXPECT_EQ(ctrl.m_ports[0], (std::vector<std::uint32_t>{Code(3, 2)}));
-
-    // Nodes that no longer fit the ports are skipped, not replayed.
-    UndoList stale{0, {{Code(1, 1), 0, 7}, {Code(1, 1), 1024, 0}}};
-    ASSERT_TRUE(ReplayStep(stale, ctrl, occ, false));
-    UndoList staleInsert{1, {{Code(1, 1), 0, 5}}};
-    ASSERT_TRUE(ReplayStep(staleInsert, ctrl, occ, false));
-    EXPECT_EQ(ctrl.m_ports[0], (std::vector<std::uint32_t>{Code(3, 2)}));
-    UndoList other{3, {{0, 0, 1}}};
-    EXPECT_FALSE(ReplayStep(other, ctrl, occ, false));
 }
