@@ -263,6 +263,10 @@ void CSculptView::mousePressEvent(QMouseEvent* e)
     }
     if (e->button() == Qt::LeftButton)
         OnLeftPress(e);
+    if (e->button() == Qt::RightButton) {
+        const QPoint cell = CellAt(int(e->position().x()), int(e->position().y()));
+        OnRightPress(cell.x(), cell.y());
+    }
     QWidget::mousePressEvent(e);
 }
 
@@ -283,6 +287,7 @@ void CSculptView::mouseMoveEvent(QMouseEvent* e)
         m_bandRow = cell.y();
         update();
     }
+    ShowPointerStatus(cell.x(), cell.y());
     if (m_tool == kToolMoveLamp && m_dragging) {
         m_dragX = at.x() - m_grabDX;
         m_dragY = at.y() - m_grabDY;

@@ -132,6 +132,9 @@ public:
     // controller and goes to the other stack.
     void OnUndo();
     void OnRedo();
+    // The lamps on a cell as the status bar shows them: one lamp as controller, output group,
+    // port in the group and position; several as controller-port-position, each with a comma.
+    QString LampsOnCellText(int col, int row) const;
     // The cell under a client point (may lie outside the grid).
     QPoint CellAt(int x, int y) const;
 
@@ -235,6 +238,11 @@ private:
     void OnLeftPress(QMouseEvent* e);
     void OnLeftRelease(QMouseEvent* e);
     void DropLamp(int x, int y);
+    // The right button: with tool 0 and no band the straight run to the cell, else the band is
+    // cancelled and tool 0 chosen.
+    void OnRightPress(int col, int row);
+    // The status panes for the pointer's cell: 1 the cell, 2 the band size, 3 the lamps on it.
+    void ShowPointerStatus(int col, int row);
 
     QScrollBar* m_hScroll = nullptr;
     QScrollBar* m_vScroll = nullptr;

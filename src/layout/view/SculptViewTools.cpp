@@ -3,7 +3,9 @@
 #include "layout/view/SculptView.h"
 
 #include "core/app/LangTexts.h"
+#include "core/mainframe/MainFrame.h"
 #include "core/model/CtrlData.h"
+#include "core/model/GlowcastApp.h"
 #include "layout/view/SculptOption.h"
 #include "platform/ui/MessageService.h"
 
@@ -104,6 +106,71 @@ void CSculptView::OnLeftPress(QMouseEvent* e)
     default: break;
     }
     update();
+}
+
+void CSculptView::OnRightPress(int col, int row)
+{
+    if (m_tool != kToolWire || m_selState != 0) {
+        // Cancels the band and goes back to wiring.
+        m_bandCol = -100;
+        SetTool(kToolWire);
+        return;
+    }
+    WiringContext ctx = Wiring();
+    if (!ctx.ctrl)
+        return;
+    WiringHistory history = History();
+    const bool atLimit = WireRun(ctx, history, col, row);
+    WiringChanged(true);
+    update();
+    if (atLimit)
+        gc::messageBox(LimitMessage(ctx.port + 1, ctx.limit), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+}
+
+QString CSculptView::LampsOnCellText(int col, int row) const
+{
+    const std::size_t at = std::size_t(row) * m_gridCols + std::size_t(col);
+    const std::uint32_t n = at < m_cells.size() ? m_cells[at] : 0;
+    if (n == 0)
+        return {};
+    const std::uint32_t code = (std::uint32_t(row) << 16) | std::uint32_t(col);
+    QString text;
+    std::uint32_t found = 0;
+    for (std::size_t c = 0; c < g_ctrlData.size() && found < n; ++c) {
+        const CCtrlData& ctrl = *g_ctrlData[c];
+        for (int p = 0; p < ctrl.m_portCount && p < CCtrlData::kMaxPorts && found < n; ++p) {
+            const auto& lamps = ctrl.m_ports[std::size_t(p)];
+            for (std::size_t i = 0; i < lamps.size() && found < n; ++i) {
+                if (lamps[i] != code)
+                    continue;
+                ++found;
+                if (n == 1) {
+                    const int k = std::max(1, int(ctrl.m_portsPerGroup));
+                    const int group = (p + k) / k; // ceil((p + 1) / k)
+                    const int within = (p + 1) % k == 0 ? k : (p + 1) % k;
+                    return gcFormat(g_langTexts.m_fmtPortPixel, {int(c) + 1, group, within, int(i) + 1});
+                }
+                text += QStringLiteral("%1-%2-%3,").arg(c + 1).arg(p + 1).arg(i + 1);
+            }
+        }
+    }
+    return text;
+}
+
+void CSculptView::ShowPointerStatus(int col, int row)
+{
+    CMainFrame* frame = theApp.m_pMainFrame;
+    if (!frame)
+        return;
+    if (IsRegionTool(m_tool) && m_selState == 1) {
+        const int c = std::clamp(col, 0, std::max(0, m_gridCols - 1));
+        const int r = std::clamp(row, 0, std::max(0, m_gridRows - 1));
+        frame->SetStatusText(2, gcFormat(g_langTexts.m_fmtSize, {std::abs(c - m_anchorCol) + 1, std::abs(r - m_anchorRow) + 1}));
+    }
+    if (col < 0 || row < 0 || col >= m_gridCols || row >= m_gridRows)
+        return;
+    frame->SetStatusText(1, gcFormat(QStringLiteral("X: %d ,Y: %d"), {col + 1, row + 1}));
+    frame->SetStatusText(3, LampsOnCellText(col, row));
 }
 
 void CSculptView::DropLamp(int x, int y)

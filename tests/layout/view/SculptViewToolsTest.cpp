@@ -196,3 +196,43 @@ TEST_F(SculptViewToolsTest, DeleteCopyPasteTailAndReverseToolsWorkOnTheirCells)
     EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 5u);
     EXPECT_EQ(g_ctrlData[0]->m_ports[3].size(), 5u);
 }
+
+TEST_F(SculptViewToolsTest, TheRightButtonRunsToTheCellAndCancelsABand)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    g_ctrlData[0]->m_ports[0] = {Code(2, 2)};
+    m_view->Cells().Add(Code(2, 2));
+    QTest::mouseClick(m_view, Qt::RightButton, {}, At(8, 4));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2), Code(3, 3), Code(4, 3), Code(5, 3),
+                                                                     Code(6, 4), Code(7, 4), Code(8, 4)}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2)}));
+
+    // With another tool, or a band in progress, the right button goes back to wiring.
+    Key(Qt::Key_Delete);
+    QTest::mousePress(m_view, Qt::LeftButton, {}, At(1, 1));
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, At(1, 1));
+    EXPECT_EQ(m_view->m_selState, 1);
+    QTest::mouseClick(m_view, Qt::RightButton, {}, At(5, 5));
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolWire);
+    EXPECT_EQ(m_view->m_selState, 0);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 1u);
+}
+
+TEST_F(SculptViewToolsTest, TheLampsOnACellAsTheStatusBarShowsThem)
+{
+    Make();
+    g_ctrlData[0]->m_portsPerGroup = 4;
+    g_ctrlData[0]->m_ports[5] = {Code(0, 0), Code(3, 3)};
+    g_ctrlData[0]->m_ports[6] = {Code(4, 4), Code(4, 4)};
+    g_ctrlData[0]->m_portCount = 7;
+    for (int p : {5, 6})
+        for (std::uint32_t c : g_ctrlData[0]->m_ports[std::size_t(p)])
+            m_view->Cells().Add(c);
+    // Port 5 (0-based) with 4 ports per group: group 2, port 2 of the group, the second lamp.
+    EXPECT_EQ(m_view->LampsOnCellText(3, 3).toStdString(), "Control:1,No.:2-2,Pixel:2");
+    EXPECT_EQ(m_view->LampsOnCellText(4, 4).toStdString(), "1-7-1,1-7-2,");
+    EXPECT_TRUE(m_view->LampsOnCellText(9, 9).isEmpty());
+}
