@@ -74,8 +74,8 @@ void CPortOperate::OnOK()
                 return;
             }
             UndoNode node;
-            UnitePorts(*ctrl, a, b, limit, &node);
-            view->BeginUndoStep(kUndoPortsUnited)->nodes.push_back(node);
+            if (UnitePorts(*ctrl, a, b, limit, &node) == UniteResult::Done)
+                view->BeginUndoStep(kUndoPortsUnited)->nodes.push_back(node);
         } else {
             view->BeginUndoStep(kUndoPortsExchanged)->nodes.push_back({0, std::uint16_t(a), std::uint16_t(b)});
             ExchangePorts(*ctrl, a, b);

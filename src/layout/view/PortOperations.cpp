@@ -96,14 +96,14 @@ bool ExchangeWithNextController(CtrlList& ctrls, int current, int port)
 
 UniteResult UnitePorts(CCtrlData& ctrl, int a, int b, int limit, UndoNode* node)
 {
-    if (!IsPortIndex(a) || !IsPortIndex(b) || a == b)
+    if (!IsPortIndex(a) || !IsPortIndex(b) || a == b || ctrl.m_ports[std::size_t(a)].empty())
         return UniteResult::BadPorts;
     auto& from = ctrl.m_ports[std::size_t(a)];
     auto& to = ctrl.m_ports[std::size_t(b)];
     if (std::int64_t(from.size()) + std::int64_t(to.size()) > limit)
         return UniteResult::TooManyLamps;
     if (node)
-        *node = {from.empty() ? 0u : from.front(), std::uint32_t(a), std::uint32_t(b), std::uint32_t(from.size())};
+        *node = {from.front(), std::uint32_t(a), std::uint32_t(b), std::uint32_t(from.size())};
     to.insert(to.end(), from.begin(), from.end());
     from.clear();
     return UniteResult::Done;

@@ -518,6 +518,29 @@ std::size_t DeletePointsInZone(WiringContext& ctx, WiringHistory& history, const
     return step.nodes.size();
 }
 
+std::optional<ModuleTile> TemplateOf(const CCtrlData& ctrl, const CellRect& zone, int limit)
+{
+    for (const Port& port : ctrl.m_ports) {
+        std::vector<std::uint32_t> codes;
+        for (const std::uint32_t code : port)
+            if (zone.Contains(code))
+                codes.push_back(CellCode(CodeCol(code) - zone.left, CodeRow(code) - zone.top));
+        if (codes.empty())
+            continue;
+        if (std::int64_t(codes.size()) > limit)
+            return std::nullopt;
+        return ModuleTile{zone.right - zone.left, zone.bottom - zone.top, std::move(codes)};
+    }
+    return std::nullopt;
+}
+
+void ReleaseControllerCells(const CCtrlData& ctrl, const WiringGrid& grid)
+{
+    for (const Port& port : ctrl.m_ports)
+        for (const std::uint32_t code : port)
+            grid.Remove(code);
+}
+
 bool PastePattern(WiringContext& ctx, WiringHistory& history, const PatternData& pattern, int col, int row)
 {
     if (!Usable(ctx))

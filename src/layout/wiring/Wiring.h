@@ -11,7 +11,7 @@
 // The occupancy counts are 32-bit and saturate; cell codes outside the grid change no count.
 // Every replay checks its nodes against the ports first: a step that no longer fits the ports
 // (port out of range, a position past the end) is dropped whole, not replayed.
-#include "layout/PatternBlock.h"
+#include "layout/wiring/PatternBlock.h"
 #include "layout/wiring/LayoutUndo.h"
 
 #include <QString>
@@ -143,6 +143,15 @@ struct CellRect {
 // Removes every lamp of the controller in the zone (the caller asked first); one kind-1 step.
 // Returns how many lamps went.
 std::size_t DeletePointsInZone(WiringContext& ctx, WiringHistory& history, const CellRect& zone);
+
+// The template of wiring by template: the lamps in the zone of the lowest port that has any,
+// in order, relative to the zone's top-left, as a tile of the zone's size. Nothing when there
+// are none or more than limit (the caller shows its message with the limit). The caller
+// turns overlapping off and auto-wires the counted array from the cell it was given with it.
+std::optional<ModuleTile> TemplateOf(const CCtrlData& ctrl, const CellRect& zone, int limit);
+
+// Every lamp of all ports of the controller leaves its cell (before the controller goes).
+void ReleaseControllerCells(const CCtrlData& ctrl, const WiringGrid& grid);
 
 // Pastes the pattern with its box's top-left at (col, row), from the current port on; one
 // kind-0 step. A line that does not fit its port moves on to the next port; the paste stops

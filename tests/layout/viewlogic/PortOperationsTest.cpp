@@ -167,12 +167,12 @@ TEST(PortOperations, UnitingAppendsPortAToPortBWithinTheLimit)
         expected.insert(expected.end(), a.begin(), a.end());
         EXPECT_EQ(c.m_ports[std::size_t(k.b)], expected);
     }
-    // An empty port A: nothing moves, the node names no lamp.
+    // An empty port A is refused: there is nothing to move back on undo.
     CCtrlData c = Ctrl();
     c.m_ports[1] = Lamps(0, 0, 2);
-    UndoNode node;
-    EXPECT_EQ(UnitePorts(c, 0, 1, 10, &node), UniteResult::Done);
-    EXPECT_EQ(node, (UndoNode{0, 0, 1}));
+    UndoNode node{9, 9, 9};
+    EXPECT_EQ(UnitePorts(c, 0, 1, 10, &node), UniteResult::BadPorts);
+    EXPECT_EQ(node, (UndoNode{9, 9, 9}));
     EXPECT_EQ(c.m_ports[1], Lamps(0, 0, 2));
 }
 

@@ -466,3 +466,61 @@ TEST(Wiring, RandomEditingUndoesAndRedoesExactly)
         ASSERT_EQ(b.cells, cells1);
     }
 }
+
+// Steps of any content: the replay never reaches past a port or the grid (run under the
+// address checker), and a refused step changes nothing.
+TEST(Wiring, HostileStepsNeverReachPastThePorts)
+{
+    std::uint32_t x = 7;
+    auto rnd = [&]() {
+        x = x * 214013u + 2531011u;
+        return (x >> 16) & 0x7FFFu;
+    };
+    Bench b(8, 8);
+    b.ctrl.m_portCount = 20;
+    for (int p = 0; p < 4; ++p)
+        b.Put(p, Cells("00 10 20 30 40", 0, p));
+    for (int i = 0; i < 3000; ++i) {
+        UndoList step;
+        step.kind = std::uint8_t(rnd() % 10);
+        const int n = int(rnd() % 4);
+        for (int k = 0; k < n; ++k) {
+            const bool wild = rnd() % 8 == 0;
+            step.nodes.push_back({rnd() | (rnd() << 15), wild ? rnd() * 3 : rnd() % 6, wild ? rnd() * 5 : rnd() % 8,
+                                  wild ? rnd() * 7 : rnd() % 8});
+        }
+        const auto before = b.ctrl.m_ports;
+        const auto cellsBefore = b.cells;
+        if (!ReplayStep(step, rnd() % 2, b.ctrl, b.ctx.grid)) {
+            ASSERT_TRUE(b.ctrl.m_ports == before);
+            ASSERT_EQ(b.cells, cellsBefore);
+        }
+    }
+}
+
+TEST(Wiring, TemplatesComeFromTheLowestPortInTheZone)
+{
+    Bench b;
+    b.Put(1, Cells("99 32 22 23"));
+    b.Put(0, Cells("88"));
+    b.Put(3, Cells("33"));
+    const auto t = TemplateOf(b.ctrl, CellRect{2, 2, 4, 4}, 8);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, 2);
+    EXPECT_EQ(t->height, 2);
+    EXPECT_EQ(t->codes, Cells("10 00 01"));
+    EXPECT_FALSE(TemplateOf(b.ctrl, CellRect{2, 2, 4, 4}, 2)); // more than the limit
+    EXPECT_FALSE(TemplateOf(b.ctrl, CellRect{5, 5, 7, 7}, 8)); // none
+
+    // The template repeated as a counted array of two tiles to the right of (4, 0).
+    AutoWireOptions o;
+    o.corner = 3;
+    o.arrayCols = 2;
+    o.arrayRows = 1;
+    b.ctx.port = 5;
+    AutoWireRegion(b.ctx, b.history, 4, 0, 4, 0, *t, o);
+    EXPECT_EQ(b.Port(5), Cells("50 40 41 70 60 61"));
+
+    ReleaseControllerCells(b.ctrl, b.ctx.grid);
+    EXPECT_EQ(std::count(b.cells.begin(), b.cells.end(), 0u), std::ptrdiff_t(b.cells.size()));
+}

@@ -1,5 +1,5 @@
 // The pattern block two editors exchange: exact bytes, and the bounded reader's refusals.
-#include "layout/PatternBlock.h"
+#include "layout/wiring/PatternBlock.h"
 #include "support/HeapPeak.h"
 #include "support/TestSupport.h"
 
@@ -164,4 +164,23 @@ TEST(PatternBlock, WhatAReadMakesIsBoundedByTheBlock)
         EXPECT_EQ(p.has_value(), c.accepted) << c.what;
         EXPECT_LE(heap.bytes(), 16 * std::uint64_t(c.block.size()) + 1024) << c.what;
     }
+}
+
+TEST(PatternBlock, TwoLinesWithStepsAreFortyBytes)
+{
+    PatternData p;
+    p.box = {1, 2, 6, 7};
+    p.lines = {{0x00020001u, 0x00040003u}, {0x00060005u}};
+    p.steps = {0, 3};
+    const QByteArray expected = bytes({0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00,
+                                       0x07, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00,
+                                       0x01, 0x00, 0x05, 0x00, 0x06, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00});
+    const auto block = PatternBlock::Encode(p);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(*block, expected);
+    const auto back = PatternBlock::Decode(expected);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, p);
+    for (qsizetype n = 0; n < expected.size(); ++n)
+        EXPECT_FALSE(PatternBlock::Decode(expected.left(n)).has_value()) << n;
 }

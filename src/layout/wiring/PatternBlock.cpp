@@ -1,4 +1,4 @@
-#include "layout/PatternBlock.h"
+#include "layout/wiring/PatternBlock.h"
 
 #include "platform/ByteStream.h"
 
