@@ -236,3 +236,21 @@ TEST_F(SculptViewToolsTest, TheLampsOnACellAsTheStatusBarShowsThem)
     EXPECT_EQ(m_view->LampsOnCellText(4, 4).toStdString(), "1-7-1,1-7-2,");
     EXPECT_TRUE(m_view->LampsOnCellText(9, 9).isEmpty());
 }
+
+TEST_F(SculptViewToolsTest, FollowingTheMaskWiresByTheNearestLamp)
+{
+    Make();
+    m_option->m_wirePath = 2;
+    m_option->m_wireDirection = 1;
+    m_view->m_useMask = 1; // mask wiring on, without a picture: every free cell
+    g_ctrlData[0]->m_ports[0] = {Code(9, 3)};
+    m_view->Cells().Add(Code(9, 3));
+    // From the port's last lamp (9,3): the nearest free cell each time, whatever the band's corner.
+    Drag(At(4, 2), At(8, 2));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(9, 3), Code(8, 2), Code(7, 2), Code(6, 2),
+                                                                     Code(5, 2), Code(4, 2)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(2 * m_view->m_gridCols + 4)], 1);
+    m_view->OnUndo();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(9, 3)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(2 * m_view->m_gridCols + 4)], 0);
+}
