@@ -121,6 +121,9 @@ public:
     // direction and path (from the corner the band started at), one undo step; countedArray:
     // the counted array from the region's anchor cell instead.
     void AutoWireRegion(const layoutview::Region& rg, bool countedArray = false);
+    // The wiring order of the zone's lamps (lowest port holding any) as a tile, repeated as a
+    // counted array from the band's anchor cell; overlapping is switched off.
+    void WireByTemplate(const layoutview::CellRect& zone, const layoutview::Region& rg);
     // Asks, then deletes the current controller's lamps in the zone (one undo step).
     void DeletePointsInZone(const layoutview::CellRect& zone);
     // Replaces the pattern buffer with the current controller's lamps in the zone: one line per

@@ -73,11 +73,11 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
-// The tools whose operations are here; the template, module, repeat and select tools wait for
-// theirs (their commands stay disabled).
+// The tools whose operations are here; the module, repeat and select tools wait for theirs
+// (their commands stay disabled).
 bool ToolReady(int tool)
 {
-    return tool >= 0 && tool != kToolTemplate && tool != kToolModule && tool != kToolRepeat && tool != kToolSelect;
+    return tool >= 0 && tool != kToolModule && tool != kToolRepeat && tool != kToolSelect;
 }
 
 } // namespace

@@ -274,7 +274,7 @@ void CSculptView::ApplyRegion(bool ctrlHeld)
             CopyRegionToPattern(zone);
             DeletePointsInZone(zone);
             break;
-        case kToolTemplate:
+        case kToolTemplate: WireByTemplate(zone, rg); break;
         case kToolModule:
         case kToolRepeat:
         case kToolSelect:
@@ -308,6 +308,33 @@ void CSculptView::AutoWireRegion(const Region& rg, bool countedArray)
     } else {
         layoutview::AutoWireRegion(ctx, history, rg.left, rg.top, rg.right, rg.bottom, tile, options);
     }
+    WiringChanged(false);
+}
+
+void CSculptView::WireByTemplate(const CellRect& zone, const Region& rg)
+{
+    WiringContext ctx = Wiring();
+    if (!ctx.ctrl)
+        return;
+    const std::optional<ModuleTile> tile = TemplateOf(*ctx.ctrl, zone, ctx.limit);
+    if (!tile) {
+        gc::messageBox(gcFormat(g_langTexts.m_msgPixelCountRange, {ctx.limit}), QString(), gc::MsgButtons::Ok,
+                       gc::MsgIcon::Warning, this);
+        return;
+    }
+    m_allowOverlap = 0;
+    ctx.grid.allowOverlap = false;
+    AutoWireOptions options;
+    options.corner = rg.corner;
+    options.direction = m_pOption ? m_pOption->m_wireDirection : 0;
+    options.path = m_pOption ? m_pOption->m_wirePath : 1;
+    options.moduleIsSingle = false;
+    // The counted array from the anchor cell, with the counts the array dialog proposes.
+    const ArrayCounts counts = DefaultArrayCounts(ctx.grid, rg.anchorCol, rg.anchorRow, rg.corner, *tile);
+    options.arrayCols = counts.cols;
+    options.arrayRows = counts.rows;
+    WiringHistory history = History();
+    layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, *tile, options);
     WiringChanged(false);
 }
 

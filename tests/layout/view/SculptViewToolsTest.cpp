@@ -254,3 +254,23 @@ TEST_F(SculptViewToolsTest, FollowingTheMaskWiresByTheNearestLamp)
     EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(9, 3)}));
     EXPECT_EQ(m_view->m_cells[std::size_t(2 * m_view->m_gridCols + 4)], 0);
 }
+
+TEST_F(SculptViewToolsTest, TheTemplateToolRepeatsTheWiringOrderOfARegion)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    m_view->m_allowOverlap = 1;
+    g_ctrlData[0]->m_ports[0] = {Code(2, 1), Code(1, 1)}; // right to left
+    for (std::uint32_t c : g_ctrlData[0]->m_ports[0])
+        m_view->Cells().Add(c);
+    Key(Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolTemplate);
+    Drag(At(1, 1), At(2, 1));
+    const auto& port = g_ctrlData[0]->m_ports[0];
+    ASSERT_GE(port.size(), 6u);
+    EXPECT_EQ(std::vector<std::uint32_t>(port.begin(), port.begin() + 6),
+              (std::vector<std::uint32_t>{Code(2, 1), Code(1, 1), Code(4, 1), Code(3, 1), Code(6, 1), Code(5, 1)}));
+    EXPECT_EQ(m_view->m_allowOverlap, 0);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 1), Code(1, 1)}));
+}
