@@ -288,7 +288,7 @@ void CSculptView::mouseMoveEvent(QMouseEvent* e)
         update();
     }
     ShowPointerStatus(cell.x(), cell.y());
-    if (m_tool == kToolMoveLamp && m_dragging) {
+    if ((m_tool == kToolMoveLamp || m_tool == kToolSelect) && m_dragging) {
         m_dragX = at.x() - m_grabDX;
         m_dragY = at.y() - m_grabDY;
         update();

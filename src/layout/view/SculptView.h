@@ -129,6 +129,9 @@ public:
     // Replaces the pattern buffer with the current controller's lamps in the zone: one line per
     // port holding any, its step the distance from the first such port.
     void CopyRegionToPattern(const layoutview::CellRect& zone);
+    // The current controller's lamps in the zone into m_selPorts / m_selPoints, ports and
+    // positions in order; m_selRect = the zone.
+    void SelectRegion(const layoutview::CellRect& zone);
     // The pattern buffer as the wiring operations take it.
     PatternData Pattern() const;
     // Commands 32776 and 32886: the last step of one stack is replayed on the current
@@ -241,6 +244,9 @@ private:
     void OnLeftPress(QMouseEvent* e);
     void OnLeftRelease(QMouseEvent* e);
     void DropLamp(int x, int y);
+    // The release of a dragged selection: every selected lamp whose new cell lies in the grid
+    // moves there (one undo step); nothing for a pointer outside the grid.
+    void DropSelection(int x, int y);
     // The right button: with tool 0 and no band the straight run to the cell, else the band is
     // cancelled and tool 0 chosen.
     void OnRightPress(int col, int row);

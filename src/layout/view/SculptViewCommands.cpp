@@ -73,11 +73,11 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
-// The tools whose operations are here; the module, repeat and select tools wait for theirs
+// The tools whose operations are here; the module and repeat tools wait for their dialogs
 // (their commands stay disabled).
 bool ToolReady(int tool)
 {
-    return tool >= 0 && tool != kToolModule && tool != kToolRepeat && tool != kToolSelect;
+    return tool >= 0 && tool != kToolModule && tool != kToolRepeat;
 }
 
 } // namespace

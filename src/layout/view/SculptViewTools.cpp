@@ -93,6 +93,16 @@ void CSculptView::OnLeftPress(QMouseEvent* e)
     case PressAction::ApplyRegion: ApplyRegion(e->modifiers() & Qt::ControlModifier); break;
     case PressAction::PastePattern:
     case PressAction::JoinPort: ClickOperation(a, cell.x(), cell.y()); break;
+    case PressAction::DragSelection: {
+        const GridPlacement g = Placement();
+        m_dragX = g.Left() + m_selRect[0] * m_cellSize;
+        m_dragY = g.Top() + m_selRect[1] * m_cellSize;
+        m_grabDX = at.x() - m_dragX;
+        m_grabDY = at.y() - m_dragY;
+        m_dragging = 1;
+        grabMouse(Qt::CrossCursor);
+        break;
+    }
     case PressAction::ReverseTry:
         ReverseAnswered(s, ClickOperation(a, cell.x(), cell.y()), cell.x(), cell.y());
         TakeToolState(s);
@@ -227,10 +237,63 @@ void CSculptView::OnLeftRelease(QMouseEvent* e)
         return;
     if (ReleaseAppliesRegion(ToolStateNow()))
         ApplyRegion(e->modifiers() & Qt::ControlModifier);
-    if (m_tool == kToolSelect && m_selState != 0) {
-        releaseMouse();
-        m_dragging = 0;
+    if (m_tool != kToolSelect)
+        return;
+    if (m_selState == 0 && m_dragging)
+        DropSelection(at.x(), at.y());
+    releaseMouse();
+    m_dragging = 0;
+}
+
+void CSculptView::SelectRegion(const CellRect& zone)
+{
+    m_selPorts.clear();
+    m_selPoints.clear();
+    m_selRect = {zone.left, zone.top, zone.right, zone.bottom};
+    const CCtrlData* ctrl = CurrentCtrl();
+    if (!ctrl)
+        return;
+    for (int p = 0; p < CCtrlData::kMaxPorts; ++p) {
+        const auto& lamps = ctrl->m_ports[std::size_t(p)];
+        for (std::size_t i = 0; i < lamps.size(); ++i)
+            if (zone.Contains(lamps[i])) {
+                m_selPorts.push_back(p);
+                m_selPoints.push_back(int(i));
+            }
     }
+}
+
+void CSculptView::DropSelection(int x, int y)
+{
+    const GridPlacement g = Placement();
+    CCtrlData* ctrl = CurrentCtrl();
+    if (!ctrl || x < g.Left() || x > g.Right() || y < g.Top() || y > g.Bottom())
+        return;
+    const int cell = std::max(1, m_cellSize);
+    const int q = std::max(1, cell / 3) / 2;
+    const int gx = m_dragX + q, gy = m_dragY + q;
+    UndoList* step = BeginUndoStep(kUndoLampsMoved);
+    const Occupancy occ = Cells();
+    for (std::size_t k = 0; k < m_selPorts.size() && k < m_selPoints.size(); ++k) {
+        const int port = m_selPorts[k], point = m_selPoints[k];
+        if (!IsPortIndex(port))
+            continue;
+        auto& lamps = ctrl->m_ports[std::size_t(port)];
+        if (point < 0 || std::size_t(point) >= lamps.size())
+            continue;
+        const std::uint32_t old = lamps[std::size_t(point)];
+        const int oc = int(old & 0xFFFF), orow = int(old >> 16);
+        const int col = ((oc - m_selRect[0]) * cell + gx - g.Left()) / cell;
+        const int row = ((orow - m_selRect[1]) * cell + gy - g.Top()) / cell;
+        if (col < 0 || row < 0 || col >= m_gridCols || row >= m_gridRows)
+            continue;
+        occ.Remove(old);
+        lamps[std::size_t(point)] = (std::uint32_t(row) << 16) | std::uint32_t(col);
+        occ.Add(lamps[std::size_t(point)]);
+        step->nodes.push_back(UndoNode{old, std::uint32_t(port), std::uint32_t(point)});
+    }
+    if (m_pOption)
+        m_pOption->UpdatePortList(false);
 }
 
 WiringContext CSculptView::Wiring()
@@ -275,9 +338,21 @@ void CSculptView::ApplyRegion(bool ctrlHeld)
             DeletePointsInZone(zone);
             break;
         case kToolTemplate: WireByTemplate(zone, rg); break;
+        case kToolSelect: {
+            SelectRegion(zone);
+            const QString question =
+                gcFormat(g_langTexts.m_msgDragPoints, {rg.left + 1, rg.top + 1, rg.right, rg.bottom});
+            if (gc::messageBox(question, QString(), gc::MsgButtons::OkCancel, gc::MsgIcon::Question, this) !=
+                gc::IDOK) {
+                m_selState = 1; // the band goes on from the same anchor
+                return;
+            }
+            if (!m_selPorts.empty())
+                m_selState = 2;
+            break;
+        }
         case kToolModule:
         case kToolRepeat:
-        case kToolSelect:
             // Not chosen yet: their commands stay disabled.
             break;
         default: AutoWireRegion(rg, ctrlHeld); break;

@@ -274,3 +274,33 @@ TEST_F(SculptViewToolsTest, TheTemplateToolRepeatsTheWiringOrderOfARegion)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 1), Code(1, 1)}));
 }
+
+TEST_F(SculptViewToolsTest, TheSelectToolAsksThenDragsTheSelectedLampsElsewhere)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    g_ctrlData[0]->m_ports[1] = {Code(1, 1), Code(2, 1), Code(9, 9)};
+    for (std::uint32_t c : g_ctrlData[0]->m_ports[1])
+        m_view->Cells().Add(c);
+    Key(Qt::Key_T);
+    m_messages.setDefaultAnswer(gc::IDCANCEL);
+    Drag(At(1, 1), At(2, 1));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].toStdString(), "Are you sure you want to drag the point in the zone(2,2,3,2)?");
+    EXPECT_EQ(m_view->m_selState, 1); // the band goes on
+    m_messages.setDefaultAnswer(gc::IDOK);
+    QTest::mouseMove(m_view, At(3, 2)); // the first move redraws the band from the anchor
+    QTest::mouseMove(m_view, At(2, 1));
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(2, 1));
+    Pump();
+    EXPECT_EQ(m_view->m_selState, 2);
+    EXPECT_EQ(m_view->m_selPorts, (std::vector<int>{1, 1}));
+    EXPECT_EQ(m_view->m_selPoints, (std::vector<int>{0, 1}));
+    // Grabbed at its first lamp and dropped three cells right and two down.
+    Drag(At(1, 1), At(4, 3));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(4, 3), Code(5, 3), Code(9, 9)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 1)], 0);
+    EXPECT_EQ(m_view->m_cells[std::size_t(3 * m_view->m_gridCols + 5)], 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(9, 9)}));
+}
