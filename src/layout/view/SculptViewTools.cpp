@@ -8,6 +8,7 @@
 #include "core/model/GlowcastApp.h"
 #include "layout/view/SculptOption.h"
 #include "layout/wiring/MaskWire.h"
+#include "layout/wiring/PatternSend.h"
 #include "platform/ui/MessageService.h"
 
 #include <QMouseEvent>
@@ -448,6 +449,9 @@ void CSculptView::CopyRegionToPattern(const CellRect& zone)
     }
     m_patternLineCount = std::int16_t(m_patternLines.size());
     m_patternRect = {zone.left, zone.top, zone.right, zone.bottom};
+    // The other running editor gets the same pattern (never waiting long on a busy one).
+    if (theApp.m_pMainFrame)
+        SendPattern(theApp.m_pMainFrame->PatternPeerTitle(), Pattern());
 }
 
 PatternData CSculptView::Pattern() const
