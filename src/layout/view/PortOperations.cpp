@@ -3,10 +3,11 @@
 #include "core/model/CtrlData.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace layoutview {
 
-std::uint8_t* Occupancy::At(std::uint32_t code) const
+std::uint32_t* Occupancy::At(std::uint32_t code) const
 {
     const int col = int(code & 0xFFFF), row = int(code >> 16);
     if (!cells || col >= cols || row >= rows)
@@ -17,13 +18,13 @@ std::uint8_t* Occupancy::At(std::uint32_t code) const
 
 void Occupancy::Add(std::uint32_t code) const
 {
-    if (std::uint8_t* c = At(code))
+    if (std::uint32_t* c = At(code); c && *c != UINT32_MAX)
         ++*c;
 }
 
 void Occupancy::Remove(std::uint32_t code) const
 {
-    if (std::uint8_t* c = At(code); c && *c > 0)
+    if (std::uint32_t* c = At(code); c && *c > 0)
         --*c;
 }
 

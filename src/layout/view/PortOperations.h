@@ -21,13 +21,13 @@ namespace layoutview {
 using CtrlList = std::vector<std::unique_ptr<CCtrlData>>;
 
 // The occupancy of a grid of cols x rows cells (row-major). Codes outside the grid are not
-// counted; a count never goes below 0.
+// counted; a count neither wraps nor goes below 0.
 struct Occupancy {
-    std::vector<std::uint8_t>* cells = nullptr;
+    std::vector<std::uint32_t>* cells = nullptr;
     int cols = 0;
     int rows = 0;
 
-    std::uint8_t* At(std::uint32_t code) const;
+    std::uint32_t* At(std::uint32_t code) const;
     void Add(std::uint32_t code) const;
     void Remove(std::uint32_t code) const;
 };

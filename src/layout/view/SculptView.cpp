@@ -1,6 +1,7 @@
 // The layout view's window: construction, drawing, scroll bars, zoom and panning.
 #include "layout/view/SculptView.h"
 
+#include "core/mainframe/CommandIds.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/file/LayoutFile.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -39,6 +41,7 @@ CSculptView::CSculptView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true); // the band of click, move, click follows the pointer
     theApp.m_sphere = 0;
     if (theApp.m_rows == 0 || theApp.m_cols == 0) {
         const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
@@ -87,7 +90,7 @@ void CSculptView::TakeGrid(layout::LayoutGrid& g)
 {
     m_gridRows = g.rows;
     m_gridCols = g.cols;
-    m_cells = std::move(g.cells);
+    m_cells.assign(g.cells.begin(), g.cells.end());
     m_pictureRect = g.pictureRect;
     m_sphereRowLeds = std::move(g.sphereRowLeds);
 }
@@ -258,6 +261,12 @@ void CSculptView::mousePressEvent(QMouseEvent* e)
         e->accept();
         return;
     }
+    if (e->button() == Qt::LeftButton)
+        OnLeftPress(e);
+    if (e->button() == Qt::RightButton) {
+        const QPoint cell = CellAt(int(e->position().x()), int(e->position().y()));
+        OnRightPress(cell.x(), cell.y());
+    }
     QWidget::mousePressEvent(e);
 }
 
@@ -271,6 +280,19 @@ void CSculptView::mouseMoveEvent(QMouseEvent* e)
         e->accept();
         return;
     }
+    const QPoint at = e->position().toPoint();
+    const QPoint cell = CellAt(at.x(), at.y());
+    if (IsRegionTool(m_tool) && m_selState == 1) {
+        m_bandCol = cell.x();
+        m_bandRow = cell.y();
+        update();
+    }
+    ShowPointerStatus(cell.x(), cell.y());
+    if ((m_tool == kToolMoveLamp || m_tool == kToolSelect) && m_dragging) {
+        m_dragX = at.x() - m_grabDX;
+        m_dragY = at.y() - m_grabDY;
+        update();
+    }
     QWidget::mouseMoveEvent(e);
 }
 
@@ -282,6 +304,8 @@ void CSculptView::mouseReleaseEvent(QMouseEvent* e)
         e->accept();
         return;
     }
+    if (e->button() == Qt::LeftButton)
+        OnLeftRelease(e);
     QWidget::mouseReleaseEvent(e);
 }
 
@@ -290,18 +314,13 @@ void CSculptView::keyPressEvent(QKeyEvent* e)
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     const QPoint pointer = mapFromGlobal(QCursor::pos());
-    switch (e->key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        ZoomAt(pointer.x(), pointer.y(), PlusKeyZoom(m_cellSize));
+    const KeyAction k = LookupKey(e->key(), ctrl, shift);
+    switch (k.kind) {
+    case KeyKind::Ignored: e->accept(); return;
+    case KeyKind::Zoom:
+        ZoomAt(pointer.x(), pointer.y(), k.value > 0 ? PlusKeyZoom(m_cellSize) : MinusKeyZoom(m_cellSize));
         return;
-    case Qt::Key_Minus:
-        ZoomAt(pointer.x(), pointer.y(), MinusKeyZoom(m_cellSize));
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
+    case KeyKind::Pan: {
         const Arrow a = e->key() == Qt::Key_Up     ? Arrow::Up
                         : e->key() == Qt::Key_Down ? Arrow::Down
                         : e->key() == Qt::Key_Left ? Arrow::Left
@@ -311,11 +330,32 @@ void CSculptView::keyPressEvent(QKeyEvent* e)
         update();
         return;
     }
-    case Qt::Key_Home:
-        OnCenter();
+    case KeyKind::Tool:
+        // A tool key goes the way of the tool's command, so its rule (the pattern tool needs
+        // a pattern) holds for both.
+        gc::CommandRouter::instance().postCommand(CommandOfTool(k.value));
         return;
-    default:
-        QWidget::keyPressEvent(e);
+    case KeyKind::Command:
+        if (k.value == cmd::LayoutCenter) { // the view's own: no need to wait for the queue
+            OnCenter();
+            return;
+        }
+        gc::CommandRouter::instance().postCommand(k.value);
+        return;
+    case KeyKind::MainCommand: gc::CommandRouter::instance().postCommand(k.value); return;
+    case KeyKind::MirrorLeftRight:
+    case KeyKind::MirrorTopBottom:
+        MirrorPattern(m_patternLines, m_patternRect[0], m_patternRect[1], m_patternRect[2], m_patternRect[3],
+                      k.kind == KeyKind::MirrorLeftRight);
+        update();
+        return;
+    case KeyKind::SelectPort:
+        if (m_pOption && m_pOption->m_portList && k.value < m_pOption->m_portList->rowCount()) {
+            m_pOption->m_portList->clearSelection();
+            m_pOption->m_portList->selectRow(k.value);
+        }
+        update();
+        return;
     }
 }
 

@@ -12,8 +12,10 @@
 // (LayoutNavigation.h), the port and controller operations PortOperations.h, the files
 // layout::LoadLayoutFile and layout::SaveLayoutFiles.
 #include "layout/view/LayoutPainter.h"
+#include "layout/view/LayoutTools.h"
 #include "layout/view/LayoutUndo.h"
 #include "layout/view/PortOperations.h"
+#include "layout/wiring/Wiring.h"
 #include "platform/CommandRouter.h"
 
 #include <QImage>
@@ -110,6 +112,38 @@ public:
     // The occupancy grid as the port operations use it.
     layoutview::Occupancy Cells();
 
+    // ---- tools, mouse and keys ----
+    // Chooses a tool (LayoutTools.h): the selection state goes back to 0 and the view repaints.
+    void SetTool(int tool);
+    // Completes the band and runs the tool's region operation.
+    void ApplyRegion(bool ctrlHeld);
+    // Wires the region onto the current port of the current controller in the option window's
+    // direction and path (from the corner the band started at), one undo step; countedArray:
+    // the counted array from the region's anchor cell instead.
+    void AutoWireRegion(const layoutview::Region& rg, bool countedArray = false);
+    // The wiring order of the zone's lamps (lowest port holding any) as a tile, repeated as a
+    // counted array from the band's anchor cell; overlapping is switched off.
+    void WireByTemplate(const layoutview::CellRect& zone, const layoutview::Region& rg);
+    // Asks, then deletes the current controller's lamps in the zone (one undo step).
+    void DeletePointsInZone(const layoutview::CellRect& zone);
+    // Replaces the pattern buffer with the current controller's lamps in the zone: one line per
+    // port holding any, its step the distance from the first such port.
+    void CopyRegionToPattern(const layoutview::CellRect& zone);
+    // The current controller's lamps in the zone into m_selPorts / m_selPoints, ports and
+    // positions in order; m_selRect = the zone.
+    void SelectRegion(const layoutview::CellRect& zone);
+    // The pattern buffer as the wiring operations take it.
+    PatternData Pattern() const;
+    // Commands 32776 and 32886: the last step of one stack is replayed on the current
+    // controller and goes to the other stack.
+    void OnUndo();
+    void OnRedo();
+    // The lamps on a cell as the status bar shows them: one lamp as controller, output group,
+    // port in the group and position; several as controller-port-position, each with a comma.
+    QString LampsOnCellText(int col, int row) const;
+    // The cell under a client point (may lie outside the grid).
+    QPoint CellAt(int x, int y) const;
+
     // ---- the pattern buffer ----
     // Empties the lines (box and steps are kept).
     void ClearPattern();
@@ -159,8 +193,9 @@ public:
     // Sphere layouts: the lamps of each grid row.
     std::vector<std::int16_t> m_sphereRowLeds;
     std::uint8_t m_useMask = 0;
-    // The occupancy grid: per cell (row-major, m_gridRows x m_gridCols) the port entries on it.
-    std::vector<std::uint8_t> m_cells;
+    // The occupancy grid: per cell (row-major, m_gridRows x m_gridCols) the port entries on it,
+    // wide enough never to wrap.
+    std::vector<std::uint32_t> m_cells;
     std::uint8_t m_modified = 0;
     std::uint8_t m_allowOverlap = 0;
     // The option window while the view is shown (owned by the docking bar), else null.
@@ -191,6 +226,32 @@ private:
     QString PromptLayoutPath(bool save);
     // The option window's lamps-per-port value (the first controller's, without a window).
     int OptionPortLimit() const;
+
+    layoutview::ToolState ToolStateNow() const;
+    void TakeToolState(const layoutview::ToolState& s);
+    // The current port of the option window (its first selected port), 0 without one.
+    int CurrentPort() const;
+    // The wiring operations' view of the layout: current controller and port, the occupancy,
+    // mask and overlap, the port limit; and of the two undo stacks.
+    layoutview::WiringContext Wiring();
+    layoutview::WiringHistory History();
+    // After a wiring change: the modified flag and the option window's port list.
+    void WiringChanged(bool selectedOnly);
+    // Paste, tail move and reverse at a clicked cell; true when the wiring changed.
+    bool ClickOperation(layoutview::PressAction a, int col, int row);
+    // The last undo (redo) step replayed on the current controller.
+    void ReplayLast(bool undo);
+    void OnLeftPress(QMouseEvent* e);
+    void OnLeftRelease(QMouseEvent* e);
+    void DropLamp(int x, int y);
+    // The release of a dragged selection: every selected lamp whose new cell lies in the grid
+    // moves there (one undo step); nothing for a pointer outside the grid.
+    void DropSelection(int x, int y);
+    // The right button: with tool 0 and no band the straight run to the cell, else the band is
+    // cancelled and tool 0 chosen.
+    void OnRightPress(int col, int row);
+    // The status panes for the pointer's cell: 1 the cell, 2 the band size, 3 the lamps on it.
+    void ShowPointerStatus(int col, int row);
 
     QScrollBar* m_hScroll = nullptr;
     QScrollBar* m_vScroll = nullptr;

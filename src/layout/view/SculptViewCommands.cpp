@@ -73,6 +73,13 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
+// The tools whose operations are here; the module and repeat tools wait for their dialogs
+// (their commands stay disabled).
+bool ToolReady(int tool)
+{
+    return tool >= 0 && tool != kToolModule && tool != kToolRepeat;
+}
+
 } // namespace
 
 bool CSculptView::OnCommand(int id)
@@ -99,8 +106,16 @@ bool CSculptView::OnCommand(int id)
         }
         return true;
     }
-    default: return false;
+    case 32776: OnUndo(); return true;
+    case 32886: OnRedo(); return true;
+    default: break;
     }
+    const int tool = ToolOfCommand(id);
+    if (!ToolReady(tool))
+        return false;
+    if (tool != kToolPaste || m_patternLineCount > 0)
+        SetTool(tool);
+    return true;
 }
 
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
@@ -116,8 +131,16 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
     case kCmdLightSetting:
         ui.Enable(true);
         return true;
-    default: return false;
+    case 32776: ui.Enable(!m_undoList.empty()); return true;
+    case 32886: ui.Enable(!m_redoList.empty()); return true;
+    default: break;
     }
+    const int tool = ToolOfCommand(ui.id());
+    if (!ToolReady(tool))
+        return false;
+    ui.Enable(tool != kToolPaste || m_patternLineCount > 0);
+    ui.SetRadio(m_tool == tool);
+    return true;
 }
 
 // ---------------------------------------------------------------- the layout files

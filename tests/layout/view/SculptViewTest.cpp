@@ -76,7 +76,7 @@ TEST_F(SculptViewTest, StartsWithTheGridOfTheMatrixSizeCentredAndOneController)
     EXPECT_EQ(theApp.m_pSculptView, m_view);
     EXPECT_EQ(m_view->m_gridCols, 6);
     EXPECT_EQ(m_view->m_gridRows, 5);
-    EXPECT_EQ(m_view->m_cells, std::vector<std::uint8_t>(30, 0));
+    EXPECT_EQ(m_view->m_cells, std::vector<std::uint32_t>(30, 0));
     EXPECT_EQ(m_view->m_pictureRect, (std::array<int, 4>{0, 0, 60, 50}));
     EXPECT_EQ(m_view->m_cellSize, 10);
     EXPECT_EQ(m_view->m_bandCol, -100);
@@ -445,9 +445,10 @@ TEST_F(SculptViewTest, CommandsOfTheViewAreEnabledOthersWaitForTheirHandlers)
 {
     Make();
     gc::CommandRouter::instance().setView(m_view);
-    for (int id : {32772, 32851, 32867, 32868, 32869, 32870, 32871, 32872})
+    for (int id : {32772, 32851, 32867, 32868, 32869, 32870, 32871, 32872, 32779, 32771, 32777, 32778, 32774, 32775,
+                   32922, 32887, 32919})
         EXPECT_TRUE(gc::CommandRouter::instance().query(id).enabled()) << id;
-    for (int id : {32776, 32886, 32771, 32800, 32926, 42789})
+    for (int id : {32776, 32886, 32800, 32926, 42789, 32846, 32889})
         EXPECT_FALSE(gc::CommandRouter::instance().query(id).enabled()) << id;
 }
 

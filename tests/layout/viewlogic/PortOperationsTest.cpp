@@ -34,7 +34,7 @@ std::vector<std::uint32_t> Lamps(int col, int row, int n)
 struct Grid {
     int cols = 8;
     int rows = 4;
-    std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(std::size_t(cols * rows), 0);
+    std::vector<std::uint32_t> cells = std::vector<std::uint32_t>(std::size_t(cols * rows), 0);
     Occupancy Occ() { return Occupancy{&cells, cols, rows}; }
     int At(int c, int r) const { return cells[std::size_t(r * cols + c)]; }
 };

@@ -1,0 +1,306 @@
+// The layout view's tools as a user meets them: a run of lamps dragged with the mouse is
+// wired onto the port chosen with a digit key, saved into the ".scu", undone and redone from
+// the keyboard; the menu commands choose the tools; one lamp dragged to another cell.
+#include "LayoutViewFixture.h"
+
+#include "core/controls/DocFileDialog.h"
+#include "layout/view/LayoutTools.h"
+
+#include <QFileInfo>
+
+using namespace layouttest;
+
+namespace {
+
+class SculptViewToolsTest : public LayoutViewTest {
+protected:
+    // The pixel at the centre of a cell.
+    QPoint At(int col, int row) const
+    {
+        const int cell = m_view->m_cellSize;
+        const int left = m_view->m_originX - cell * m_view->m_gridCols / 2;
+        const int top = m_view->m_originY - cell * m_view->m_gridRows / 2;
+        return {left + col * cell + cell / 2, top + row * cell + cell / 2};
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mousePress(m_view, Qt::LeftButton, mods, from);
+        // Moves in steps, as a hand would.
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(m_view, from + (to - from) * i / 4);
+        QTest::mouseRelease(m_view, Qt::LeftButton, mods, to);
+        Pump();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(m_view, Qt::Key(key), mods);
+        Pump();
+    }
+    // Saves as path (".scu" added) and reads port of the first controller back from the file.
+    std::vector<std::uint32_t> SavedPort(const QString& path, int port)
+    {
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, path);
+            d.pressOk();
+        });
+        m_view->OnCommand(32870);
+        layout::LayoutState st;
+        const layout::LoadResult r = layout::LoadLayoutFile(path + QStringLiteral(".scu"), g_pinSets, st);
+        EXPECT_TRUE(r.ok());
+        if (!r.ok() || st.ctrls.empty())
+            return {};
+        return st.ctrls[0]->m_ports[std::size_t(port)];
+    }
+};
+
+} // namespace
+
+TEST_F(SculptViewToolsTest, ADraggedRunIsWiredOntoTheChosenPortAndUndoneFromTheKeyboard)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    m_view->setFocus();
+    Key(Qt::Key_3); // the port list's third item: port 2
+    ASSERT_EQ(m_option->m_selPorts, (std::vector<std::uint16_t>{2}));
+    m_view->setFocus();
+    Key(Qt::Key_D);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolWire);
+
+    // Right to left along row 5: the run starts where the band started.
+    Drag(At(9, 5), At(4, 5));
+    const std::vector<std::uint32_t> run{Code(9, 5), Code(8, 5), Code(7, 5), Code(6, 5), Code(5, 5), Code(4, 5)};
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2], run);
+    EXPECT_EQ(m_view->m_cells[std::size_t(5 * m_view->m_gridCols + 7)], 1);
+    EXPECT_EQ(m_view->m_modified, 1);
+    EXPECT_EQ(m_view->m_selState, 0);
+    EXPECT_EQ(SavedPort(m_files.file(QStringLiteral("run")), 2), run);
+
+    // A second drag over taken cells adds only the free ones, after the run.
+    Drag(At(3, 5), At(5, 5));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2].size(), run.size() + 1);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2].back(), Code(3, 5));
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2], run);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(g_ctrlData[0]->m_ports[2].empty());
+    EXPECT_EQ(std::count(m_view->m_cells.begin(), m_view->m_cells.end(), 0), std::ptrdiff_t(m_view->m_cells.size()));
+    EXPECT_FALSE(gc::CommandRouter::instance().query(32776).enabled());
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[2], run);
+    EXPECT_EQ(m_view->m_cells[std::size_t(5 * m_view->m_gridCols + 7)], 1);
+    EXPECT_EQ(SavedPort(m_files.file(QStringLiteral("redone")), 2), run);
+}
+
+TEST_F(SculptViewToolsTest, ASingleClickWiresOneCellAndARegionGoesRowByRow)
+{
+    Make();
+    Drag(At(2, 2), At(2, 2));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2)}));
+    // From the top-left corner, rows in a snake (the option window's defaults).
+    Drag(At(4, 1), At(6, 2));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2), Code(4, 1), Code(5, 1), Code(6, 1),
+                                                                     Code(6, 2), Code(5, 2), Code(4, 2)}));
+}
+
+TEST_F(SculptViewToolsTest, ToolCommandsAreRadioItemsAndOneLampIsDraggedToAnotherCell)
+{
+    Make();
+    gc::CommandRouter& router = gc::CommandRouter::instance();
+    router.setView(m_view);
+    g_ctrlData[0]->m_ports[1] = {Code(1, 1), Code(2, 1), Code(3, 1)};
+    for (std::uint32_t c : g_ctrlData[0]->m_ports[1])
+        m_view->Cells().Add(c);
+    EXPECT_TRUE(router.query(32779).check() == 1);
+    router.dispatch(32922);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolMoveLamp);
+    EXPECT_TRUE(router.query(32922).check() == 1);
+    EXPECT_FALSE(router.query(32779).check() == 1);
+
+    // A press on a cell without a lamp grabs nothing.
+    Drag(At(8, 8), At(9, 9));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(3, 1)}));
+    Drag(At(2, 1), At(2, 6));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 6), Code(3, 1)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 2)], 0);
+    EXPECT_EQ(m_view->m_cells[std::size_t(6 * m_view->m_gridCols + 2)], 1);
+    EXPECT_EQ(m_view->m_dragging, 0);
+    m_view->OnUndo();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(3, 1)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 2)], 1);
+}
+
+TEST_F(SculptViewToolsTest, DeleteCopyPasteTailAndReverseToolsWorkOnTheirCells)
+{
+    Make();
+    gc::CommandRouter& router = gc::CommandRouter::instance();
+    router.setView(m_view);
+    Drag(At(1, 1), At(5, 1)); // port 0: (1,1) .. (5,1)
+    ASSERT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(3, 1), Code(4, 1),
+                                                                     Code(5, 1)}));
+
+    // Delete: click, move, click; the question names the zone; Cancel keeps the lamps.
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolDelete);
+    m_messages.setDefaultAnswer(gc::IDCANCEL);
+    auto clickMoveClick = [&](QPoint a, QPoint b) {
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, a);
+        QTest::mouseMove(m_view, (a + b) / 2 + QPoint(0, 1));
+        QTest::mouseMove(m_view, b);
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, b);
+        Pump();
+    };
+    clickMoveClick(At(2, 1), At(3, 1));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].toStdString(), "Are you sure you want to delete the point in the zone(3,2,4,2)?");
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 5u);
+    m_messages.setDefaultAnswer(gc::IDOK);
+    clickMoveClick(At(2, 1), At(3, 1));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(1, 1), Code(4, 1), Code(5, 1)}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 5u);
+
+    // Copy the run, paste it on row 4 of port 3 (chosen with the digit key).
+    EXPECT_FALSE(router.query(42789).enabled());
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolCopy);
+    Drag(At(1, 1), At(5, 1));
+    ASSERT_EQ(m_view->m_patternLineCount, 1);
+    EXPECT_EQ(m_view->m_patternSteps, (std::vector<std::uint16_t>{0}));
+    EXPECT_TRUE(router.query(42789).enabled());
+    Key(Qt::Key_4);
+    m_view->setFocus();
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolPaste);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(1, 4));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3], (std::vector<std::uint32_t>{Code(1, 4), Code(2, 4), Code(3, 4), Code(4, 4),
+                                                                     Code(5, 4)}));
+
+    // Reverse a stretch of port 3 with two clicks.
+    Key(Qt::Key_A);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(2, 4));
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(4, 4));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3], (std::vector<std::uint32_t>{Code(1, 4), Code(4, 4), Code(3, 4), Code(2, 4),
+                                                                     Code(5, 4)}));
+    EXPECT_EQ(m_view->m_selState, 0);
+
+    // The tail of port 0 from (3,1) on moves to the end of the current port 3.
+    Key(Qt::Key_G);
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(3, 1));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1)}));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3].size(), 8u);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 5u);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3].size(), 5u);
+}
+
+TEST_F(SculptViewToolsTest, TheRightButtonRunsToTheCellAndCancelsABand)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    g_ctrlData[0]->m_ports[0] = {Code(2, 2)};
+    m_view->Cells().Add(Code(2, 2));
+    QTest::mouseClick(m_view, Qt::RightButton, {}, At(8, 4));
+    Pump();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2), Code(3, 3), Code(4, 3), Code(5, 3),
+                                                                     Code(6, 4), Code(7, 4), Code(8, 4)}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 2)}));
+
+    // With another tool, or a band in progress, the right button goes back to wiring.
+    Key(Qt::Key_Delete);
+    QTest::mousePress(m_view, Qt::LeftButton, {}, At(1, 1));
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, At(1, 1));
+    EXPECT_EQ(m_view->m_selState, 1);
+    QTest::mouseClick(m_view, Qt::RightButton, {}, At(5, 5));
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolWire);
+    EXPECT_EQ(m_view->m_selState, 0);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 1u);
+}
+
+TEST_F(SculptViewToolsTest, TheLampsOnACellAsTheStatusBarShowsThem)
+{
+    Make();
+    g_ctrlData[0]->m_portsPerGroup = 4;
+    g_ctrlData[0]->m_ports[5] = {Code(0, 0), Code(3, 3)};
+    g_ctrlData[0]->m_ports[6] = {Code(4, 4), Code(4, 4)};
+    g_ctrlData[0]->m_portCount = 7;
+    for (int p : {5, 6})
+        for (std::uint32_t c : g_ctrlData[0]->m_ports[std::size_t(p)])
+            m_view->Cells().Add(c);
+    // Port 5 (0-based) with 4 ports per group: group 2, port 2 of the group, the second lamp.
+    EXPECT_EQ(m_view->LampsOnCellText(3, 3).toStdString(), "Control:1,No.:2-2,Pixel:2");
+    EXPECT_EQ(m_view->LampsOnCellText(4, 4).toStdString(), "1-7-1,1-7-2,");
+    EXPECT_TRUE(m_view->LampsOnCellText(9, 9).isEmpty());
+}
+
+TEST_F(SculptViewToolsTest, FollowingTheMaskWiresByTheNearestLamp)
+{
+    Make();
+    m_option->m_wirePath = 2;
+    m_option->m_wireDirection = 1;
+    m_view->m_useMask = 1; // mask wiring on, without a picture: every free cell
+    g_ctrlData[0]->m_ports[0] = {Code(9, 3)};
+    m_view->Cells().Add(Code(9, 3));
+    // From the port's last lamp (9,3): the nearest free cell each time, whatever the band's corner.
+    Drag(At(4, 2), At(8, 2));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(9, 3), Code(8, 2), Code(7, 2), Code(6, 2),
+                                                                     Code(5, 2), Code(4, 2)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(2 * m_view->m_gridCols + 4)], 1);
+    m_view->OnUndo();
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(9, 3)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(2 * m_view->m_gridCols + 4)], 0);
+}
+
+TEST_F(SculptViewToolsTest, TheTemplateToolRepeatsTheWiringOrderOfARegion)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    m_view->m_allowOverlap = 1;
+    g_ctrlData[0]->m_ports[0] = {Code(2, 1), Code(1, 1)}; // right to left
+    for (std::uint32_t c : g_ctrlData[0]->m_ports[0])
+        m_view->Cells().Add(c);
+    Key(Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(m_view->m_tool, layoutview::kToolTemplate);
+    Drag(At(1, 1), At(2, 1));
+    const auto& port = g_ctrlData[0]->m_ports[0];
+    ASSERT_GE(port.size(), 6u);
+    EXPECT_EQ(std::vector<std::uint32_t>(port.begin(), port.begin() + 6),
+              (std::vector<std::uint32_t>{Code(2, 1), Code(1, 1), Code(4, 1), Code(3, 1), Code(6, 1), Code(5, 1)}));
+    EXPECT_EQ(m_view->m_allowOverlap, 0);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0], (std::vector<std::uint32_t>{Code(2, 1), Code(1, 1)}));
+}
+
+TEST_F(SculptViewToolsTest, TheSelectToolAsksThenDragsTheSelectedLampsElsewhere)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    g_ctrlData[0]->m_ports[1] = {Code(1, 1), Code(2, 1), Code(9, 9)};
+    for (std::uint32_t c : g_ctrlData[0]->m_ports[1])
+        m_view->Cells().Add(c);
+    Key(Qt::Key_T);
+    m_messages.setDefaultAnswer(gc::IDCANCEL);
+    Drag(At(1, 1), At(2, 1));
+    ASSERT_EQ(m_messages.texts().size(), 1u);
+    EXPECT_EQ(m_messages.texts()[0].toStdString(), "Are you sure you want to drag the point in the zone(2,2,3,2)?");
+    EXPECT_EQ(m_view->m_selState, 1); // the band goes on
+    m_messages.setDefaultAnswer(gc::IDOK);
+    QTest::mouseMove(m_view, At(3, 2)); // the first move redraws the band from the anchor
+    QTest::mouseMove(m_view, At(2, 1));
+    QTest::mouseClick(m_view, Qt::LeftButton, {}, At(2, 1));
+    Pump();
+    EXPECT_EQ(m_view->m_selState, 2);
+    EXPECT_EQ(m_view->m_selPorts, (std::vector<int>{1, 1}));
+    EXPECT_EQ(m_view->m_selPoints, (std::vector<int>{0, 1}));
+    // Grabbed at its first lamp and dropped three cells right and two down.
+    Drag(At(1, 1), At(4, 3));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(4, 3), Code(5, 3), Code(9, 9)}));
+    EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 1)], 0);
+    EXPECT_EQ(m_view->m_cells[std::size_t(3 * m_view->m_gridCols + 5)], 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(9, 9)}));
+}
