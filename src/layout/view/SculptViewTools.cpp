@@ -7,7 +7,6 @@
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/view/SculptOption.h"
-#include "layout/wiring/MaskWire.h"
 #include "layout/wiring/PatternSend.h"
 #include "platform/ui/MessageService.h"
 
@@ -19,26 +18,6 @@
 using namespace layoutview;
 
 namespace {
-// Hands a region over to the mask-following orders: direction 1 the nearest lamp, else the
-// block order; the cells go onto the current port in that order, one node each.
-void FollowMask(WiringContext& ctx, UndoList& step, std::vector<std::uint8_t>& available, int width, int height,
-                int left, int top, int direction, int corner)
-{
-    if (!ctx.ctrl || !IsPortIndex(ctx.port))
-        return;
-    auto& lamps = ctx.ctrl->m_ports[std::size_t(ctx.port)];
-    const maskwire::MaskRegion region{left, top, width, height};
-    const std::vector<std::uint32_t> cells =
-        direction == 1 ? maskwire::WireNearest(region, available,
-                                               lamps.empty() ? std::nullopt : std::optional<std::uint32_t>(lamps.back()))
-                       : maskwire::WireMaskBlocks(region, corner, available);
-    lamps.reserve(lamps.size() + cells.size());
-    for (std::uint32_t code : cells) {
-        step.nodes.push_back(UndoNode{code, std::uint32_t(ctx.port), std::uint32_t(lamps.size())});
-        lamps.push_back(code);
-    }
-}
-
 int FloorDiv(int a, int b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -371,7 +350,6 @@ void CSculptView::AutoWireRegion(const Region& rg, bool countedArray)
     options.corner = rg.corner;
     options.direction = m_pOption ? m_pOption->m_wireDirection : 0;
     options.path = m_pOption ? m_pOption->m_wirePath : 1;
-    options.maskFollow = FollowMask;
     const ModuleTile tile;
     WiringHistory history = History();
     if (countedArray) {
