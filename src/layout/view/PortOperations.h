@@ -6,6 +6,7 @@
 // The occupancy grid counts the port entries on each cell (CSculptView::m_cells); every lamp
 // that leaves a port leaves its cell's count.
 #include "layout/view/LayoutUndo.h"
+#include "layout/wiring/Occupancy.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,18 +20,6 @@ class CCtrlData;
 namespace layoutview {
 
 using CtrlList = std::vector<std::unique_ptr<CCtrlData>>;
-
-// The occupancy of a grid of cols x rows cells (row-major). Codes outside the grid are not
-// counted; a count neither wraps nor goes below 0.
-struct Occupancy {
-    std::vector<std::uint32_t>* cells = nullptr;
-    int cols = 0;
-    int rows = 0;
-
-    std::uint32_t* At(std::uint32_t code) const;
-    void Add(std::uint32_t code) const;
-    void Remove(std::uint32_t code) const;
-};
 
 // A port index the controllers have (0..1023).
 bool IsPortIndex(int port);

@@ -2,6 +2,7 @@
 
 #include "core/model/CtrlData.h"
 #include "layout/wiring/MaskWire.h"
+#include "layout/wiring/Occupancy.h"
 
 #include <algorithm>
 #include <array>
@@ -207,30 +208,22 @@ bool WiringGrid::MarkCell(int row, int col) const
 
 void WiringGrid::Add(std::uint32_t code, std::uint32_t n) const
 {
-    if (!cells || !Contains(CodeCol(code), CodeRow(code)))
-        return;
-    const std::size_t i = std::size_t(CodeRow(code)) * std::size_t(cols) + std::size_t(CodeCol(code));
-    if (i >= cells->size())
-        return;
-    std::uint32_t& c = (*cells)[i];
-    c = (std::numeric_limits<std::uint32_t>::max() - c < n) ? std::numeric_limits<std::uint32_t>::max() : c + n;
+    if (Contains(CodeCol(code), CodeRow(code)))
+        Occupancy{cells, cols, rows}.Add(code, n);
 }
 
 void WiringGrid::Remove(std::uint32_t code) const
 {
-    if (!cells || !Contains(CodeCol(code), CodeRow(code)))
-        return;
-    const std::size_t i = std::size_t(CodeRow(code)) * std::size_t(cols) + std::size_t(CodeCol(code));
-    if (i < cells->size() && (*cells)[i] > 0)
-        --(*cells)[i];
+    if (Contains(CodeCol(code), CodeRow(code)))
+        Occupancy{cells, cols, rows}.Remove(code);
 }
 
 std::uint32_t WiringGrid::CountAt(std::uint32_t code) const
 {
-    if (!cells || !Contains(CodeCol(code), CodeRow(code)))
+    if (!Contains(CodeCol(code), CodeRow(code)))
         return 0;
-    const std::size_t i = std::size_t(CodeRow(code)) * std::size_t(cols) + std::size_t(CodeCol(code));
-    return i < cells->size() ? (*cells)[i] : 0;
+    const std::uint32_t* c = Occupancy{cells, cols, rows}.At(code);
+    return c ? *c : 0;
 }
 
 // ---- history ----
