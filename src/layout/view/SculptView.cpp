@@ -8,6 +8,7 @@
 #include "layout/file/PinSets.h"
 #include "layout/view/SculptOption.h"
 #include "platform/LFile.h"
+#include "platform/PaintEditWatch.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -93,6 +94,7 @@ void CSculptView::TakeGrid(layout::LayoutGrid& g)
     m_cells.assign(g.cells.begin(), g.cells.end());
     m_pictureRect = g.pictureRect;
     m_sphereRowLeds = std::move(g.sphereRowLeds);
+    FitMaskToGrid();
 }
 
 // ---------------------------------------------------------------- drawing

@@ -12,6 +12,7 @@
 // (LayoutNavigation.h), the port and controller operations PortOperations.h, the files
 // layout::LoadLayoutFile and layout::SaveLayoutFiles.
 #include "layout/view/LayoutPainter.h"
+#include "layout/view/LayoutPicture.h"
 #include "layout/view/LayoutTools.h"
 #include "layout/view/LayoutUndo.h"
 #include "layout/view/PortOperations.h"
@@ -24,13 +25,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CCtrlData;
+class QPainter;
+class QPrinter;
 class CSculptOption;
 class QScrollBar;
 namespace layout {
 struct LayoutGrid;
+}
+namespace gc {
+class PaintEditWatch;
 }
 
 class CSculptView : public QWidget, public gc::CommandTarget {
@@ -151,6 +158,47 @@ public:
     std::vector<std::vector<std::uint32_t>>& AllocPatternLines();
     std::vector<std::uint16_t>& GetPatternSteps() { return m_patternSteps; }
 
+    // ---- the layout picture, the export and printing ----
+    // Makes the picture file at path the layout picture (any format the image readers know,
+    // transparent parts white); on success the window repaints and the mask is rebuilt. A file
+    // that cannot be read leaves the view without a picture, silently. The placement stays.
+    void LoadPaintBitmap(QString path);
+    // Rebuilds the picture mask from the picture in its placement for the current grid;
+    // nothing without a picture.
+    void MaskFromBitmap();
+    // After the grid changed size: the mask is rebuilt from the picture, or dropped without
+    // one (a mask of another grid is never used).
+    void FitMaskToGrid();
+    // Command 32794: a picture file chosen in the open dialog.
+    void OnOpenPicture();
+    // Command 32793: the clipboard's image, else its text as a picture, becomes the picture;
+    // with neither the picture stays.
+    void OnPastePicture();
+    // Command 32795: the picture goes (the mask stays for wiring).
+    void OnClearPicture();
+    // Command 42788: the picture (a black one of cols x rows without one) in the paint
+    // program; each save comes back through LoadPaintBitmap until the view is left or another
+    // edit starts.
+    void OnPaintEdit();
+    // Ends a running paint-program edit.
+    void StopPaintEdit();
+    gc::PaintEditWatch* PaintEdit() const { return m_paintEdit.get(); }
+    // Command 32893: the placement dialog moves the picture live; OK keeps the rounded
+    // placement and rebuilds the mask, Cancel puts the placement back.
+    void OnPicturePlacement();
+    // Command 32785: file name, then size, then the picture written in the format the file's
+    // extension names; a failure is reported.
+    void OnExportImage();
+    // The layout as the export draws it: white, width x height, the grid centred with its cell
+    // from the height. Null when the image cannot be made.
+    QImage RenderExportImage(int width, int height);
+    // The layout on one printed page: white, the whole grid as large as the page takes.
+    void PaintPrintPage(QPainter& painter, const QRect& page);
+    void PrintLayout(QPrinter* printer);
+    // Commands 57607 and 57609.
+    void OnPrint();
+    void OnPrintPreview();
+
     // ---- members ----
     int m_movePort = 0;
     int m_movePoint = 0;
@@ -186,10 +234,11 @@ public:
     std::array<int, 4> m_patternRect{};
     layoutview::UndoStack m_undoList;
     layoutview::UndoStack m_redoList;
-    // The layout picture (null: none), where it lies in tenths of a cell, and its mask.
+    // The layout picture (null: none, always RGB32 otherwise), where it lies in tenths of a
+    // cell, and its mask with the grid size it was made for.
     QImage m_hPicture;
     std::array<int, 4> m_pictureRect{};
-    std::vector<std::uint8_t> m_pictureMask;
+    layoutview::PictureMask m_pictureMask;
     // Sphere layouts: the lamps of each grid row.
     std::vector<std::int16_t> m_sphereRowLeds;
     std::uint8_t m_useMask = 0;
@@ -212,6 +261,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     layoutview::GridPlacement Placement() const;
@@ -258,4 +308,5 @@ private:
     layoutview::CLayoutPainter m_painter;
     QImage m_backBuffer;
     bool m_panning = false;
+    std::unique_ptr<gc::PaintEditWatch> m_paintEdit;
 };

@@ -1,5 +1,7 @@
 // The layout view's commands: the layout files (new, open, save, save as), the return to
-// the frame view, centring and the port operations dialog.
+// the frame view, centring, the port operations and light dialogs, the display and wiring
+// switches, the output mode, the picture, the export and printing; the update rules are
+// layoutview::UpdateOfCommand's (LayoutCommands.h).
 #include "layout/view/SculptView.h"
 
 #include "core/app/LangTexts.h"
@@ -14,6 +16,8 @@
 #include "layout/dialogs/DlgNew.h"
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
+#include "layout/view/LayoutCommands.h"
+#include "layout/view/LayoutDialogHooks.h"
 #include "layout/view/PortOperate.h"
 #include "layout/view/SculptOption.h"
 #include "platform/ui/MessageService.h"
@@ -108,7 +112,42 @@ bool CSculptView::OnCommand(int id)
     }
     case 32776: OnUndo(); return true;
     case 32886: OnRedo(); return true;
+    case lcmd::ExportImage: OnExportImage(); return true;
+    case lcmd::PastePicture: OnPastePicture(); return true;
+    case lcmd::OpenPicture: OnOpenPicture(); return true;
+    case lcmd::ClearPicture: OnClearPicture(); return true;
+    case lcmd::PaintEdit: OnPaintEdit(); return true;
+    case lcmd::PicturePlacement: OnPicturePlacement(); return true;
+    case lcmd::Print: OnPrint(); return true;
+    case lcmd::PrintPreview: OnPrintPreview(); return true;
     default: break;
+    }
+    if (const ViewSwitch sw = SwitchOfCommand(id); sw != ViewSwitch::None) {
+        std::uint8_t* member = nullptr;
+        switch (sw) {
+        case ViewSwitch::Picture: member = &m_showPicture; break;
+        case ViewSwitch::Outline: member = &m_showOutline; break;
+        case ViewSwitch::GridMarks: member = &m_showGridMarks; break;
+        case ViewSwitch::Wiring: member = &m_showWiring; break;
+        case ViewSwitch::Mask: member = &m_useMask; break;
+        case ViewSwitch::Overlap: member = &m_allowOverlap; break;
+        case ViewSwitch::None: break;
+        }
+        if (member)
+            *member = *member ? 0 : 1;
+        if (SwitchRepaints(sw))
+            update();
+        return true;
+    }
+    if (const int mode = OutputModeOfCommand(id); mode >= 0) {
+        theApp.m_outputMode = mode;
+        return true;
+    }
+    if (KindOfCommand(id) == CommandKind::Dialog) {
+        if (!HasLayoutDialog(id) || (id == lcmd::PatternSettings && m_patternLineCount <= 0))
+            return false;
+        RunLayoutDialog(id, *this);
+        return true;
     }
     const int tool = ToolOfCommand(id);
     if (!ToolReady(tool))
@@ -120,26 +159,28 @@ bool CSculptView::OnCommand(int id)
 
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
 {
-    switch (ui.id()) {
-    case cmd::LayoutCenter:
-    case cmd::LayoutReturn:
-    case kCmdNewLayout:
-    case kCmdOpenLayout:
-    case kCmdSaveLayout:
-    case kCmdSaveLayoutAs:
-    case kCmdPortOperate:
-    case kCmdLightSetting:
-        ui.Enable(true);
-        return true;
-    case 32776: ui.Enable(!m_undoList.empty()); return true;
-    case 32886: ui.Enable(!m_redoList.empty()); return true;
-    default: break;
-    }
-    const int tool = ToolOfCommand(ui.id());
-    if (!ToolReady(tool))
+    CommandState s;
+    s.tool = m_tool;
+    s.patternHasLines = m_patternLineCount > 0;
+    s.canUndo = !m_undoList.empty();
+    s.canRedo = !m_redoList.empty();
+    s.showPicture = m_showPicture != 0;
+    s.showOutline = m_showOutline != 0;
+    s.showGridMarks = m_showGridMarks != 0;
+    s.showWiring = m_showWiring != 0;
+    s.useMask = m_useMask != 0;
+    s.allowOverlap = m_allowOverlap != 0;
+    s.outputMode = theApp.m_outputMode;
+    s.toolReady = ToolReady;
+    s.dialogInstalled = [](int command) { return command == lcmd::PicturePlacement || HasLayoutDialog(command); };
+    const CommandUpdate u = UpdateOfCommand(ui.id(), s);
+    if (!u.known)
         return false;
-    ui.Enable(tool != kToolPaste || m_patternLineCount > 0);
-    ui.SetRadio(m_tool == tool);
+    ui.Enable(u.enabled);
+    if (u.mark == CommandUpdate::Mark::Radio)
+        ui.SetRadio(u.on);
+    else if (u.mark == CommandUpdate::Mark::Check)
+        ui.SetCheck(u.on ? 1 : 0);
     return true;
 }
 

@@ -283,7 +283,7 @@ WiringContext CSculptView::Wiring()
     ctx.grid.cells = &m_cells;
     ctx.grid.cols = m_gridCols;
     ctx.grid.rows = m_gridRows;
-    ctx.grid.mask = m_pictureMask.empty() ? nullptr : &m_pictureMask;
+    ctx.grid.mask = m_pictureMask.Fits(m_gridCols, m_gridRows) ? &m_pictureMask.bits : nullptr;
     ctx.grid.allowOverlap = m_allowOverlap != 0;
     ctx.grid.useMask = m_useMask != 0;
     ctx.port = CurrentPort();

@@ -1,0 +1,266 @@
+// The layout view's picture (open, paste, clear, paint-program edit, placement, mask), the
+// export as a picture file and printing.
+#include "layout/view/SculptView.h"
+
+#include "core/app/LangTexts.h"
+#include "core/controls/DocFileDialog.h"
+#include "core/controls/SetSize.h"
+#include "core/model/GlowcastApp.h"
+#include "layout/view/LayoutDialogHooks.h"
+#include "layout/view/LayoutExport.h"
+#include "platform/LFile.h"
+#include "platform/PaintEditWatch.h"
+#include "platform/ui/MessageService.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+
+using namespace layoutview;
+
+namespace {
+
+// The open dialog's filters: every format the image readers know, then all files.
+QStringList PictureFilters()
+{
+    QStringList patterns;
+    for (const QByteArray& f : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    patterns.removeDuplicates();
+    return {QObject::tr("Pictures (%1)").arg(patterns.join(u' ')), QObject::tr("All files (*)")};
+}
+
+QString WriteFileFailText()
+{
+    return QStringLiteral("Write file fail!");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the picture
+
+void CSculptView::LoadPaintBitmap(QString path)
+{
+    m_hPicture = LoadPictureFile(path);
+    update();
+    if (!m_hPicture.isNull())
+        MaskFromBitmap();
+}
+
+void CSculptView::MaskFromBitmap()
+{
+    if (m_hPicture.isNull())
+        return;
+    m_pictureMask.cols = m_gridCols;
+    m_pictureMask.rows = m_gridRows;
+    m_pictureMask.bits = BuildPictureMask(m_hPicture, m_pictureRect, m_gridCols, m_gridRows);
+}
+
+void CSculptView::FitMaskToGrid()
+{
+    if (m_pictureMask.bits.empty() || m_pictureMask.Fits(m_gridCols, m_gridRows))
+        return;
+    if (!m_hPicture.isNull())
+        MaskFromBitmap();
+    else
+        m_pictureMask = PictureMask{};
+}
+
+void CSculptView::OnOpenPicture()
+{
+    CDocFileDialog dlg(true, QString(), PictureFilters(), this);
+    if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
+        return;
+    LoadPaintBitmap(dlg.m_path);
+}
+
+void CSculptView::OnPastePicture()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data)
+        return;
+    QImage picture;
+    if (data->hasImage())
+        picture = CompositeOverWhite(qvariant_cast<QImage>(data->imageData()));
+    if (picture.isNull() && data->hasText())
+        picture = TextPicture(data->text());
+    if (picture.isNull())
+        return; // neither an image nor a text: the picture stays as it is
+    m_hPicture = picture;
+    update();
+    MaskFromBitmap();
+}
+
+void CSculptView::OnClearPicture()
+{
+    m_hPicture = QImage();
+    update();
+}
+
+void CSculptView::OnPaintEdit()
+{
+    if (m_hPicture.isNull()) {
+        m_hPicture = QImage(std::max<int>(1, m_gridCols), std::max<int>(1, m_gridRows), QImage::Format_RGB32);
+        if (m_hPicture.isNull())
+            return;
+        m_hPicture.fill(0xFF000000u);
+        update();
+    }
+    const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
+    const QString program = gc::paintProgramPath(ini.GetString(QStringLiteral("PaintPath")));
+    if (!m_paintEdit) {
+        m_paintEdit = std::make_unique<gc::PaintEditWatch>();
+        connect(m_paintEdit.get(), &gc::PaintEditWatch::edited, this, [this](const QString& path) { LoadPaintBitmap(path); });
+    }
+    QString why;
+    if (!m_paintEdit->start(m_hPicture, theApp.m_tempDir, program, &why))
+        gc::messageBox(why, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+}
+
+void CSculptView::StopPaintEdit()
+{
+    if (m_paintEdit)
+        m_paintEdit->stop();
+}
+
+void CSculptView::hideEvent(QHideEvent* e)
+{
+    // Leaving the view ends the edit; a minimised window does not.
+    if (!e->spontaneous())
+        StopPaintEdit();
+    QWidget::hideEvent(e);
+}
+
+void CSculptView::OnPicturePlacement()
+{
+    const PictureRect before = m_pictureRect;
+    PlacementCells values = PlacementOfRect(m_pictureRect);
+    const bool ok = RunPicturePlacementDialog(this, values, [this](const PlacementCells& v) {
+        m_pictureRect = RectOfPlacement(v);
+        update();
+    });
+    if (ok) {
+        m_pictureRect = RectOfPlacement(values);
+        MaskFromBitmap();
+    } else {
+        m_pictureRect = before;
+    }
+    update();
+}
+
+// ---------------------------------------------------------------- export and printing
+
+QImage CSculptView::RenderExportImage(int width, int height)
+{
+    if (CheckExportSize(width, height) != ExportSize::Ok)
+        return {};
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    image.fill(0xFFFFFFFFu);
+    const LayoutFit fit = ExportFit(width, height, m_gridCols, m_gridRows);
+    DrawLayout(image, image.rect(), fit.originX, fit.originY, fit.cellSize);
+    return image;
+}
+
+void CSculptView::OnExportImage()
+{
+    const QStringList filters{tr("JPEG (*.jpeg *.jpg)"), tr("BMP (*.bmp)"), tr("GIF, PNG (*.gif *.png)"),
+                              tr("All files (*)")};
+    CDocFileDialog files(false, QStringLiteral("Hookup"), filters, this);
+    if (files.DoModal() != gc::IDOK || files.m_path.isEmpty())
+        return;
+    QString path = files.m_path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".png");
+    if (QFileInfo::exists(path)
+        && gc::messageBox(tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+                          QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Warning, this)
+               != gc::IDYES)
+        return;
+
+    CSetSize size(this);
+    size.m_width = ExportPresetWidth(m_gridCols);
+    size.m_height = ExportPresetHeight(m_gridRows);
+    if (size.DoModal() != gc::IDOK)
+        return;
+    switch (CheckExportSize(size.m_width, size.m_height)) {
+    case ExportSize::Ok: break;
+    case ExportSize::Empty:
+        gc::messageBox(g_langTexts.m_msgParamError, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    case ExportSize::TooLarge:
+        gc::messageBox(tr("A picture of %1 x %2 pixels is too large to export (at most %3 pixels a side and %4 MB).")
+                           .arg(size.m_width)
+                           .arg(size.m_height)
+                           .arg(kMaxExportSide)
+                           .arg(kMaxExportBytes / (1024 * 1024)),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    case ExportSize::NoMemory:
+        gc::messageBox(g_langTexts.m_msgMemoryFull, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
+    const QImage image = RenderExportImage(size.m_width, size.m_height);
+    if (image.isNull()) {
+        gc::messageBox(g_langTexts.m_msgMemoryFull, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
+    QString why;
+    if (!WriteExportImage(image, path, &why))
+        gc::messageBox(WriteFileFailText() + u'\n' + QDir::toNativeSeparators(path)
+                           + (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+}
+
+void CSculptView::PaintPrintPage(QPainter& painter, const QRect& page)
+{
+    // Drawn at no more than 3000 pixels a side and scaled onto the page, so that a printer of
+    // high resolution does not ask for a huge picture.
+    const PixelSize px = PageImageSize(page.width(), page.height(), 3000);
+    QImage image(px.width, px.height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return;
+    image.fill(0xFFFFFFFFu);
+    const LayoutFit fit = PageFit(px.width, px.height, m_gridCols, m_gridRows);
+    DrawLayout(image, image.rect(), fit.originX, fit.originY, fit.cellSize);
+    painter.drawImage(page, image);
+}
+
+void CSculptView::PrintLayout(QPrinter* printer)
+{
+    if (!printer)
+        return;
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return;
+    PaintPrintPage(painter, painter.viewport());
+}
+
+void CSculptView::OnPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PrintLayout(&printer);
+}
+
+void CSculptView::OnPrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dlg(&printer, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintLayout(p); });
+    dlg.exec();
+}
