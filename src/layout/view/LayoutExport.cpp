@@ -79,6 +79,22 @@ PixelSize PageImageSize(int pageWidth, int pageHeight, int maxSide)
     return s;
 }
 
+int GetEncoderClsid(const QByteArray& mime, QByteArray* format)
+{
+    QByteArray found;
+    if (mime == "image/gif")
+        found = "gif";
+    else if (mime == "image/bmp")
+        found = "bmp";
+    else if (const QList<QByteArray> formats = QImageWriter::imageFormatsForMimeType(mime); !formats.isEmpty())
+        found = formats.front();
+    if (found.isEmpty())
+        return 0;
+    if (format)
+        *format = found;
+    return 1;
+}
+
 QByteArray EncodeExportImage(const QImage& image, ExportFormat f)
 {
     if (image.isNull())
@@ -89,10 +105,13 @@ QByteArray EncodeExportImage(const QImage& image, ExportFormat f)
     case ExportFormat::Jpeg:
     case ExportFormat::Png: break;
     }
+    QByteArray format;
+    if (!GetEncoderClsid(f == ExportFormat::Jpeg ? "image/jpeg" : "image/png", &format))
+        return {};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, ExportFormatSuffix(f));
+    QImageWriter writer(&buffer, format);
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32)))
         return {};
     return bytes;

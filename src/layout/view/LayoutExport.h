@@ -54,6 +54,9 @@ struct PixelSize {
 PixelSize PageImageSize(int pageWidth, int pageHeight, int maxSide);
 
 // ---- the file ----
+// 1 when an encoder for the MIME type exists ("image/gif" and "image/bmp" are the program's
+// own; the others those of the image writers), with the format name in *format; else 0.
+int GetEncoderClsid(const QByteArray& mime, QByteArray* format = nullptr);
 // The file's bytes in a format (empty when the encoder fails): BMP 24-bit bottom-up, GIF with
 // 256 colours, JPEG and PNG from the image writers.
 QByteArray EncodeExportImage(const QImage& image, ExportFormat f);

@@ -234,7 +234,11 @@ void CSculptView::PaintPrintPage(QPainter& painter, const QRect& page)
         return;
     image.fill(0xFFFFFFFFu);
     const LayoutFit fit = PageFit(px.width, px.height, m_gridCols, m_gridRows);
-    DrawLayout(image, image.rect(), fit.originX, fit.originY, fit.cellSize);
+    // Only the grid (and its outline) is drawn on, so that a picture's black surround does
+    // not cover the rest of the paper.
+    const int w = fit.cellSize * m_gridCols, h = fit.cellSize * m_gridRows;
+    const QRect grid(fit.originX - w / 2 - 1, fit.originY - h / 2 - 1, w + 3, h + 3);
+    DrawLayout(image, grid.intersected(image.rect()), fit.originX, fit.originY, fit.cellSize);
     painter.drawImage(page, image);
 }
 

@@ -8,9 +8,13 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/model/FrameManager.h"
 #include "platform/LFile.h"
+#include "platform/PaintEditWatch.h"
 #include "platform/ui/Dialog.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 
 using namespace layouttest;
 
@@ -122,4 +126,39 @@ TEST_F(EditorLayoutTest, AWindowsLayoutPathOfAFrameSetFindsTheFileBesideTheDocum
     EXPECT_EQ(g_ctrlData[0]->m_ports[0], Lamps(0, 0, 4));
     EXPECT_EQ(theApp.m_sculptFile, m_files.file(QStringLiteral("hall.scu")));
     EXPECT_EQ(g_frameManager.Name(g_frameManager.GetSelected()), stored) << "the set keeps its path";
+}
+
+TEST_F(EditorLayoutTest, InTheLayoutViewTheRunningLanguageIsWrittenAndLeavingTheViewEndsAPaintEdit)
+{
+    MakeFrame();
+    CSculptView* view = theApp.m_pSculptView;
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(m_frame->ActiveView(), view);
+    gc::CommandRouter& router = gc::CommandRouter::instance();
+
+    // The running language from the layout view's menu: written, and the program stays.
+    theApp.m_language = 3;
+    router.dispatch(cmd::LanguageEnglish);
+    EXPECT_EQ(LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetInt(QStringLiteral("Language"), 0), 3);
+    Pump();
+    EXPECT_TRUE(m_frame->isVisible());
+
+    // A paint program that keeps running until the edit ends.
+    gctest::ScratchDir temp;
+    theApp.m_tempDir = temp.path() + u'/';
+    const QString program = m_files.file(QStringLiteral("paint.sh"));
+    m_files.write(QStringLiteral("paint.sh"), "#!/bin/sh\nexec sleep 600\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("PaintPath"), program));
+    router.dispatch(42788);
+    ASSERT_NE(view->PaintEdit(), nullptr);
+    ASSERT_TRUE(view->PaintEdit()->active());
+    ASSERT_EQ(view->PaintEdit()->process()->state(), QProcess::Running);
+
+    router.dispatch(cmd::LayoutReturn);
+    Pump();
+    EXPECT_NE(m_frame->ActiveView(), view);
+    EXPECT_FALSE(view->PaintEdit()->active());
+    EXPECT_EQ(view->PaintEdit()->process(), nullptr);
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }

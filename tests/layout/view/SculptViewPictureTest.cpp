@@ -292,7 +292,8 @@ TEST_F(SculptViewPictureTest, ThePrintedPageShowsTheLayout)
 {
     Make();
     g_ctrlData[0]->m_ports[0] = Lamps(0, 0, 10);
-    // The page as an image: the outline and the lamps on white.
+    m_view->m_hPicture = HalfWhite(64, 48); // its black half stays inside the grid
+    // The page as an image: the picture, the outline and the lamps on white.
     QImage page(600, 800, QImage::Format_ARGB32);
     page.fill(0xFFFFFFFFu);
     {
@@ -308,6 +309,9 @@ TEST_F(SculptViewPictureTest, ThePrintedPageShowsTheLayout)
         }
     EXPECT_GT(notWhite, 1000);
     EXPECT_GT(yellow, 100);
+    EXPECT_EQ(page.pixel(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(page.pixel(595, 795), 0xFFFFFFFFu);
+    EXPECT_EQ(page.pixel(300, 400) | 0xFF000000u, 0xFF000000u); // the picture's black half
 
     // The same through a printer into a PDF file: one page with the layout's picture on it.
     const QString pdf = m_files.file(QStringLiteral("layout.pdf"));

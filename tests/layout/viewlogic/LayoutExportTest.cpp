@@ -144,3 +144,22 @@ TEST(LayoutExportTest, APageTakesTheWholeGridAtTheLargestCell)
     EXPECT_EQ(small.width, 800);
     EXPECT_EQ(small.height, 600);
 }
+
+TEST(LayoutExportTest, EncodersByMimeType)
+{
+    struct Row {
+        const char* mime;
+        int found;
+        const char* format;
+    };
+    for (const Row& r : std::vector<Row>{{"image/jpeg", 1, "jpg"},
+                                         {"image/png", 1, "png"},
+                                         {"image/gif", 1, "gif"},
+                                         {"image/bmp", 1, "bmp"},
+                                         {"image/x-none", 0, ""},
+                                         {"image/JPEG", 0, ""}}) {
+        QByteArray format;
+        EXPECT_EQ(GetEncoderClsid(r.mime, &format), r.found) << r.mime;
+        EXPECT_EQ(format, QByteArray(r.format)) << r.mime;
+    }
+}
