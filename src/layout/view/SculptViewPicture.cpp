@@ -239,6 +239,7 @@ void CSculptView::PaintPrintPage(QPainter& painter, const QRect& page)
     const int w = fit.cellSize * m_gridCols, h = fit.cellSize * m_gridRows;
     const QRect grid(fit.originX - w / 2 - 1, fit.originY - h / 2 - 1, w + 3, h + 3);
     DrawLayout(image, grid.intersected(image.rect()), fit.originX, fit.originY, fit.cellSize);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(page, image);
 }
 

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <gtest/gtest.h>
 
@@ -178,4 +179,32 @@ TEST(LayoutPictureTest, ATextBecomesBlueOnBlack)
         }
     EXPECT_TRUE(blue);
     EXPECT_TRUE(TextPicture(QString()).isNull());
+}
+
+TEST(LayoutPictureTest, AnOrientationTagDoesNotTurnThePicture)
+{
+    // A JPEG of 30 x 20 with an orientation tag of 6 (turn a quarter clockwise) put in.
+    QImage img(30, 20, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFFu);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(img));
+    }
+    const QByteArray exif("\xFF\xE1\x00\x22"
+                          "Exif\x00\x00"
+                          "II\x2A\x00\x08\x00\x00\x00"
+                          "\x01\x00"
+                          "\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00"
+                          "\x00\x00\x00\x00",
+                          36);
+    jpeg.insert(2, exif);
+    gctest::ScratchDir dir;
+    dir.write(QStringLiteral("turned.jpg"), jpeg);
+    const QString path = dir.file(QStringLiteral("turned.jpg"));
+    QImageReader turned(path);
+    turned.setAutoTransform(true);
+    ASSERT_EQ(turned.read().size(), QSize(20, 30)); // the tag is read
+    EXPECT_EQ(LoadPictureFile(path).size(), QSize(30, 20));
 }
