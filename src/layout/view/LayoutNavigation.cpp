@@ -124,4 +124,24 @@ Origin OriginOnCell(const GridPlacement& g, int column, int row, int clientWidth
             clientHeight / 2 + g.GridHeight() / 2 - row * g.cellSize};
 }
 
+bool NearScrollEdge(int x, int y, int clientWidth, int clientHeight)
+{
+    return x > clientWidth - 80 || y > clientHeight - 80 || x < 40 || y < 40;
+}
+
+Origin EdgeScrollOrigin(const GridPlacement& g, int x, int y, int clientWidth, int clientHeight)
+{
+    constexpr int kStep = 20;
+    Origin o{g.originX, g.originY};
+    if (x > clientWidth - 80 && g.Right() > clientWidth / 2)
+        o.x -= kStep;
+    else if (x < 40 && g.Left() < clientWidth / 2)
+        o.x += kStep;
+    if (y > clientHeight - 80 && g.Bottom() > clientHeight / 2)
+        o.y -= kStep;
+    else if (y < 40 && g.Top() < clientHeight / 2)
+        o.y += kStep;
+    return o;
+}
+
 } // namespace layoutview

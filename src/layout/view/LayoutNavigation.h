@@ -85,4 +85,14 @@ Origin CentreOrigin(int clientWidth, int clientHeight);
 // The origin that brings the top-left corner of cell (column, row) to the client centre.
 Origin OriginOnCell(const GridPlacement& g, int column, int row, int clientWidth, int clientHeight);
 
+// ---- edge scrolling while a band is drawn ----
+// Near an edge: less than 80 pixels from the right or bottom edge of the drawing area, less
+// than 40 from its left or top edge.
+bool NearScrollEdge(int x, int y, int clientWidth, int clientHeight);
+// The origin after one edge-scroll step of 20 pixels for a pointer near an edge: near the
+// right edge the grid moves left while its right edge lies right of the client centre, near
+// the left edge right while its left edge lies left of the centre; the same for bottom and
+// top. Corners scroll both ways; a grid held at the centre stays.
+Origin EdgeScrollOrigin(const GridPlacement& g, int x, int y, int clientWidth, int clientHeight);
+
 } // namespace layoutview

@@ -161,4 +161,19 @@ void MirrorPattern(std::vector<std::vector<std::uint32_t>>& lines, int left, int
         }
 }
 
+int ToolCursor(const ToolState& s)
+{
+    switch (s.tool) {
+    case kToolCut: return 137;
+    case kToolCopy: return 134;
+    case kToolTemplate: return 216;
+    case kToolModule: return 239;
+    case kToolDelete: return 136;
+    case kToolPaste: return 135;
+    case kToolJoin: return kCursorHand;
+    case kToolReverse: return s.selState == 0 ? kCursorUpArrow : 139;
+    default: return 138;
+    }
+}
+
 } // namespace layoutview

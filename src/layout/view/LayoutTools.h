@@ -76,6 +76,13 @@ void ReverseAnswered(ToolState& s, bool done, int c, int r);
 // the anchor or the tool is 0 (so tool 0 wires on a single click).
 bool ReleaseAppliesRegion(const ToolState& s);
 
+// ---- the pointer over the drawing area ----
+// The cursor a tool shows: 138 wire, 137 cut, 134 copy, 216 template, 239 module, 136 delete,
+// 135 paste, 139 the reverse tool after its first click; kCursorHand and kCursorUpArrow for the
+// tools that show a system cursor.
+constexpr int kCursorHand = -1, kCursorUpArrow = -2;
+int ToolCursor(const ToolState& s);
+
 // ---- the key table ----
 enum class KeyKind {
     Ignored,      // not listed: nothing, not passed on

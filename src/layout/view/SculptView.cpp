@@ -7,6 +7,7 @@
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
 #include "layout/view/SculptOption.h"
+#include "layout/view/ToolCursors.h"
 #include "platform/LFile.h"
 #include "platform/PaintEditWatch.h"
 
@@ -283,11 +284,25 @@ void CSculptView::mouseMoveEvent(QMouseEvent* e)
         return;
     }
     const QPoint at = e->position().toPoint();
+    UpdateToolCursor(at.x(), at.y());
+    if (IsRegionTool(m_tool) && m_selState == 1 && EdgeScrollStep(at.x(), at.y())) {
+        e->accept();
+        return;
+    }
     const QPoint cell = CellAt(at.x(), at.y());
     if (IsRegionTool(m_tool) && m_selState == 1) {
         m_bandCol = cell.x();
         m_bandRow = cell.y();
         update();
+    } else if (m_tool == kToolPaste) {
+        // The pattern preview follows the pointer, anchored at the centre of its cell.
+        const GridPlacement g = Placement();
+        const int x = g.CentreX(cell.x()), y = g.CentreY(cell.y());
+        if (x != m_bandCol || y != m_bandRow) {
+            m_bandCol = x;
+            m_bandRow = y;
+            update();
+        }
     }
     ShowPointerStatus(cell.x(), cell.y());
     if ((m_tool == kToolMoveLamp || m_tool == kToolSelect) && m_dragging) {
@@ -298,11 +313,39 @@ void CSculptView::mouseMoveEvent(QMouseEvent* e)
     QWidget::mouseMoveEvent(e);
 }
 
+bool CSculptView::EdgeScrollStep(int x, int y)
+{
+    const int w = std::max(0, width() - kScrollBarSize);
+    const int h = std::max(0, height() - kScrollBarSize);
+    if (!NearScrollEdge(x, y, w, h))
+        return false;
+    m_edgeToggle = !m_edgeToggle;
+    if (!m_edgeToggle)
+        return false;
+    SetOrigin(EdgeScrollOrigin(Placement(), x, y, w, h));
+    UpdateScrollBars();
+    update();
+    return true;
+}
+
+void CSculptView::UpdateToolCursor(int x, int y)
+{
+    if (m_panning || m_dragging)
+        return;
+    const bool inArea = x < width() - kScrollBarSize && y < height() - kScrollBarSize;
+    const int want = inArea ? ToolCursor(ToolStateNow()) : 0;
+    if (want == m_cursorShown)
+        return;
+    m_cursorShown = want;
+    setCursor(inArea ? LayoutToolCursor(want) : QCursor(Qt::ArrowCursor));
+}
+
 void CSculptView::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::MiddleButton && m_panning) {
         m_panning = false;
-        unsetCursor();
+        m_cursorShown = 0;
+        UpdateToolCursor(int(e->position().x()), int(e->position().y()));
         e->accept();
         return;
     }

@@ -303,10 +303,18 @@ private:
     // The status panes for the pointer's cell: 1 the cell, 2 the band size, 3 the lamps on it.
     void ShowPointerStatus(int col, int row);
 
+    // The tool's cursor over the drawing area, the arrow over the corner square.
+    void UpdateToolCursor(int x, int y);
+    // One mouse move of a band near an edge of the drawing area: every second one scrolls;
+    // true when this move scrolled (and so does nothing else).
+    bool EdgeScrollStep(int x, int y);
+
     QScrollBar* m_hScroll = nullptr;
     QScrollBar* m_vScroll = nullptr;
     layoutview::CLayoutPainter m_painter;
     QImage m_backBuffer;
     bool m_panning = false;
     std::unique_ptr<gc::PaintEditWatch> m_paintEdit;
+    bool m_edgeToggle = false;
+    int m_cursorShown = 0;
 };

@@ -10,6 +10,7 @@
 #include "layout/wiring/PatternSend.h"
 #include "platform/ui/MessageService.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -58,6 +59,8 @@ void CSculptView::SetTool(int tool)
     ToolState s = ToolStateNow();
     layoutview::SetTool(s, tool);
     TakeToolState(s);
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    UpdateToolCursor(at.x(), at.y());
     update();
 }
 
@@ -116,6 +119,8 @@ void CSculptView::OnLeftPress(QMouseEvent* e)
     }
     default: break;
     }
+    // The reverse tool shows another cursor once its first lamp is chosen.
+    UpdateToolCursor(at.x(), at.y());
     update();
 }
 

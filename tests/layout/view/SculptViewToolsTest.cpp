@@ -304,3 +304,64 @@ TEST_F(SculptViewToolsTest, TheSelectToolAsksThenDragsTheSelectedLampsElsewhere)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1), Code(9, 9)}));
 }
+
+TEST_F(SculptViewToolsTest, ABandNearTheEdgeScrollsAndThePastePreviewFollowsThePointer)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    m_view->setFocus();
+    // A large zoom so the grid reaches past the right edge of the view.
+    m_view->m_cellSize = 60;
+    const int w = m_view->width() - layoutview::kScrollBarSize;
+    const int h = m_view->height() - layoutview::kScrollBarSize;
+    ASSERT_GT(w, 200);
+    m_view->m_originX = w / 2;
+    m_view->m_originY = h / 2;
+
+    Key(Qt::Key_D);
+    EXPECT_EQ(m_view->cursor().shape(), Qt::BitmapCursor);
+    const QPoint start(w / 2, h / 2);
+    QTest::mouseMove(m_view, start);
+    QTest::mousePress(m_view, Qt::LeftButton, {}, start);
+    Pump();
+    ASSERT_EQ(m_view->m_selState, 1);
+    const int origin = m_view->m_originX;
+    // Four moves near the right edge: every second one scrolls by 20 pixels and leaves the
+    // band where it was; the others carry the band corner.
+    const QPoint nearRight(w - 10, h / 2);
+    int scrolls = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int before = m_view->m_originX;
+        QTest::mouseMove(m_view, nearRight + QPoint(0, i % 2));
+        Pump();
+        if (m_view->m_originX != before) {
+            EXPECT_EQ(m_view->m_originX, before - 20);
+            ++scrolls;
+        }
+    }
+    EXPECT_EQ(scrolls, 2);
+    EXPECT_EQ(m_view->m_originX, origin - 40);
+    const int cell = m_view->m_cellSize;
+    const int left = m_view->m_originX - cell * m_view->m_gridCols / 2;
+    EXPECT_EQ(m_view->m_bandCol, (nearRight.x() - left) / cell);
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, nearRight);
+    Pump();
+
+    // Copy a lamp, choose paste: the preview is anchored at the centre of the pointer's cell.
+    m_view->m_cellSize = 10;
+    m_view->m_originX = w / 2;
+    m_view->m_originY = h / 2;
+    Drag(At(1, 1), At(2, 1));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Drag(At(1, 1), At(2, 1));
+    ASSERT_GT(m_view->m_patternLineCount, 0);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(m_view->m_tool, layoutview::kToolPaste);
+    QTest::mouseMove(m_view, At(3, 2) + QPoint(3, -2));
+    Pump();
+    EXPECT_EQ(QPoint(m_view->m_bandCol, m_view->m_bandRow), At(3, 2));
+    // The tail tool shows the system's pointing hand.
+    Key(Qt::Key_G);
+    QTest::mouseMove(m_view, At(4, 2));
+    EXPECT_EQ(m_view->cursor().shape(), Qt::PointingHandCursor);
+}

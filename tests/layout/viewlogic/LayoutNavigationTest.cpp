@@ -145,3 +145,42 @@ TEST(LayoutNavigation, CentringOnTheGridAndOnACell)
     EXPECT_EQ(moved.CellLeft(5), 400);
     EXPECT_EQ(moved.CellTop(7), 300);
 }
+
+TEST(LayoutNavigation, EdgeScrollingWhileABandIsDrawn)
+{
+    // Drawing area 600 x 300; a grid of 1000 x 500 pixels centred, so every edge lies beyond
+    // the client centre and each edge scrolls.
+    const GridPlacement g = Grid(100, 50, 10, 300, 150);
+    struct Case {
+        int x, y;
+        bool near;
+        Origin expected;
+    };
+    const Case cases[] = {
+        {300, 150, false, {300, 150}}, // the middle: no edge
+        {521, 150, true, {280, 150}},  // less than 80 from the right
+        {520, 150, false, {300, 150}}, // exactly 80: not near
+        {39, 150, true, {320, 150}},   // less than 40 from the left
+        {40, 150, false, {300, 150}},
+        {300, 221, true, {300, 130}},  // the bottom
+        {300, 39, true, {300, 170}},   // the top
+        {590, 290, true, {280, 130}},  // a corner scrolls both ways
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NearScrollEdge(c.x, c.y, 600, 300), c.near) << c.x << "," << c.y;
+        if (c.near)
+            EXPECT_EQ(EdgeScrollOrigin(g, c.x, c.y, 600, 300), c.expected) << c.x << "," << c.y;
+    }
+
+    // Scrolling toward the right stops once the grid's right edge has reached the centre.
+    GridPlacement m = g;
+    for (int i = 0; i < 100; ++i)
+        m.originX = EdgeScrollOrigin(m, 590, 150, 600, 300).x;
+    EXPECT_LE(m.Right(), 300);
+    EXPECT_GT(m.Right(), 300 - 20);
+    // A small grid held at the centre does not move at all.
+    const GridPlacement small = Grid(10, 10, 10, 300, 150);
+    EXPECT_EQ(EdgeScrollOrigin(small, 590, 290, 600, 300), (Origin{280, 130}));
+    const GridPlacement held = Grid(10, 10, 10, 240, 150); // right edge 290 < centre 300
+    EXPECT_EQ(EdgeScrollOrigin(held, 590, 150, 600, 300), (Origin{240, 150}));
+}

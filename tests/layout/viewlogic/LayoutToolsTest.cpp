@@ -177,3 +177,18 @@ TEST(LayoutTools, MirrorThePatternInItsBox)
     MirrorPattern(lines, 1, 2, 6, 7, false);
     EXPECT_EQ(lines, (std::vector<std::vector<std::uint32_t>>{{Code(5, 6), Code(3, 4)}, {Code(1, 2)}}));
 }
+
+TEST(LayoutTools, EachToolShowsItsCursor)
+{
+    const int expected[kToolCount] = {138, 137, 134, 216, 239, 138, 136, 138, 135, kCursorHand, kCursorUpArrow, 138};
+    for (int tool = 0; tool < kToolCount; ++tool) {
+        ToolState s;
+        SetTool(s, tool);
+        EXPECT_EQ(ToolCursor(s), expected[tool]) << tool;
+    }
+    // The reverse tool changes its cursor once the first lamp is clicked.
+    ToolState s;
+    SetTool(s, kToolReverse);
+    OnPress(s, 1, 1);
+    EXPECT_EQ(ToolCursor(s), 139);
+}
