@@ -15,6 +15,7 @@
 #include "layout/view/LayoutTools.h"
 #include "layout/view/LayoutUndo.h"
 #include "layout/view/PortOperations.h"
+#include "layout/transform/LayoutScale.h"
 #include "layout/wiring/Wiring.h"
 #include "platform/CommandRouter.h"
 
@@ -150,6 +151,27 @@ public:
     // Frees the lines and makes m_patternLineCount empty ones (none for a count below 1).
     std::vector<std::vector<std::uint32_t>>& AllocPatternLines();
     std::vector<std::uint16_t>& GetPatternSteps() { return m_patternSteps; }
+
+    // ---- the small dialogs (SculptViewDialogs.cpp) ----
+    // Commands 32891, 32893, 32917 and 32937 and their update rules; false for other ids.
+    bool OnDialogCommand(int id);
+    bool OnUpdateDialogCommand(gc::CmdUI& ui);
+    // 32891: the pattern's cell codes mirrored, turned or slanted in place; the box follows.
+    void OnPatternSettings();
+    // 32893: the picture placed live; OK keeps the placement (rounded to tenths), Cancel
+    // restores the one before.
+    void OnPicturePlacement();
+    // 32937: the scale dialog, which scales the layout in place.
+    void OnScaleLayout();
+    // Scales every controller's lamps in place (layouttransform::ScaleLayout) and takes the new
+    // grid: occupancy, size (also theApp.m_cols x m_rows), picture rectangle; the undo stacks
+    // are emptied. False (nothing changed) when the scale refuses.
+    bool ScaleLayout(const layouttransform::ScaleParams& p);
+    // The array dialog preset with the counts that fit; nothing for Cancel.
+    std::optional<layoutview::ArrayCounts> AskArrayCounts(const layoutview::ArrayCounts& preset);
+    // Tool 5: the repeat dialog with the zone's lamp position, then every lamp of the zone
+    // repeated (cannot be undone).
+    void RepeatLampsInZone(const layoutview::CellRect& zone);
 
     // ---- members ----
     int m_movePort = 0;

@@ -73,17 +73,19 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
-// The tools whose operations are here; the module and repeat tools wait for their dialogs
-// (their commands stay disabled).
+// The tools whose operations are here; the module tool waits for its dialog (its command
+// stays disabled).
 bool ToolReady(int tool)
 {
-    return tool >= 0 && tool != kToolModule && tool != kToolRepeat;
+    return tool >= 0 && tool != kToolModule;
 }
 
 } // namespace
 
 bool CSculptView::OnCommand(int id)
 {
+    if (OnDialogCommand(id))
+        return true;
     switch (id) {
     case cmd::LayoutCenter: OnCenter(); return true;
     case cmd::LayoutReturn: OnReturnToFrames(); return true;
@@ -120,6 +122,8 @@ bool CSculptView::OnCommand(int id)
 
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
 {
+    if (OnUpdateDialogCommand(ui))
+        return true;
     switch (ui.id()) {
     case cmd::LayoutCenter:
     case cmd::LayoutReturn:
