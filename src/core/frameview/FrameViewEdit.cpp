@@ -8,6 +8,7 @@
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/FrameCommands.h"
 #include "frametools/DlgSelectFrame.h"
+#include "layout/dialogs/RowColDel.h"
 #include "platform/ui/MessageService.h"
 
 #include <algorithm>
@@ -81,6 +82,15 @@ void CGlowcastView::putOnClipboard(const QByteArray& block, std::vector<std::uin
         m_clipWY.clear();
         m_clipWYOrigin.clear();
     }
+}
+
+void CGlowcastView::OnRowColDel()
+{
+    if (!haveFrames())
+        return;
+    CRowColDel dlg;
+    if (dlg.DoModal() == gc::IDOK)
+        Host().SetDocumentModified();
 }
 
 void CGlowcastView::OnEditCut()

@@ -129,7 +129,6 @@ bool isPendingViewCommand(int id)
     case cmd::FrameViewDeleteFrames:
     case cmd::FrameViewColorProcess:
     case cmd::FrameViewStagger:
-    case cmd::FrameViewRowColDel:
     case cmd::FrameViewFrameOperate: return true;
     default: return false;
     }
@@ -152,6 +151,7 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::EditCut: OnEditCut(); return true;
     case cmd::EditCopy: OnEditCopy(); return true;
     case cmd::EditPaste: OnEditPaste(); return true;
+    case cmd::FrameViewRowColDel: OnRowColDel(); return true;
     default: return isPendingViewCommand(id);
     }
 }
@@ -176,6 +176,7 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EditCut:
     case cmd::EditCopy: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::EditPaste: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
+    case cmd::FrameViewRowColDel: ui.Enable(haveFrames()); return true;
     default:
         if (isPendingViewCommand(ui.id())) {
             ui.Enable(false);

@@ -156,6 +156,9 @@ public:
     // IFrameModelUi::OnFrameSetSelected. (Undo and Redo also refuse, and empty the history,
     // when the lists they find are not the ones the history was recorded on.)
     void OnFrameSetChanged();
+    // Command 32908 (Edit > Delete Rows and Columns): the row and column dialog (CRowColDel),
+    // which works on the selected set's frames itself.
+    void OnRowColDel();
     // Commands 57643 and 57644.
     void OnEditUndo();
     void OnEditRedo();

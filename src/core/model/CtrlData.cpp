@@ -323,6 +323,31 @@ bool CCtrlData::Save(gc::ByteWriter& out) const
     return true;
 }
 
+int CCtrlData::UsedPortCount() const
+{
+    for (int p = kMaxPorts - 1; p >= 0; --p)
+        if (!m_ports[std::size_t(p)].empty())
+            return p + 1;
+    return 0;
+}
+
+void CCtrlData::UpdatePortCount()
+{
+    m_portCount = static_cast<std::uint16_t>(UsedPortCount());
+}
+
+void CCtrlData::CoverWiredPorts()
+{
+    m_portCount = std::max<std::uint16_t>(m_portCount, static_cast<std::uint16_t>(UsedPortCount()));
+}
+
+void CoverWiredPorts(const std::vector<std::unique_ptr<CCtrlData>>& ctrls)
+{
+    for (const auto& c : ctrls)
+        if (c)
+            c->CoverWiredPorts();
+}
+
 // ---- display module ----
 
 CDisplayModule::CDisplayModule() = default;

@@ -58,6 +58,14 @@ public:
     // Fills m_portOrder with a new shuffled permutation of 0..1023 (draws 1024 numbers from
     // the C runtime's random sequence).
     void ShufflePortOrder();
+    // One more than the highest port holding a lamp (0 when none does).
+    int UsedPortCount() const;
+    // m_portCount = UsedPortCount() (what the option window shows for a controller).
+    void UpdatePortCount();
+    // m_portCount raised to UsedPortCount() where it is below, so that the record carries
+    // every wired port (a larger count, and the settings of the ports it covers, stay).
+    // Whatever writes a record from the live wiring calls this first.
+    void CoverWiredPorts();
 
     std::uint8_t m_model = 0;
     std::uint16_t m_portCount = 0;
@@ -85,6 +93,8 @@ private:
 
 // The controllers of the project, in order; index 0 is the first controller.
 extern std::vector<std::unique_ptr<CCtrlData>> g_ctrlData;
+// CoverWiredPorts of every controller of the list.
+void CoverWiredPorts(const std::vector<std::unique_ptr<CCtrlData>>& ctrls);
 
 class CDisplayModule {
 public:

@@ -445,6 +445,9 @@ void CommitLoadedLayout(LayoutState& state, const QString& path)
 LayoutSource LayoutSource::Current(std::uint16_t gridRows, std::uint16_t gridCols,
                                    std::span<const std::int16_t> sphereRowLeds)
 {
+    // The port counts follow the wiring only where the option window shows a controller: the
+    // records must carry every wired port.
+    CoverWiredPorts(g_ctrlData);
     LayoutSource s;
     s.rows = gridRows;
     s.cols = gridCols;

@@ -178,7 +178,8 @@ struct LayoutSource {
     const PinSetTable* pinSets = nullptr;
 
     // The program's layout: the view's grid size and row counts, theApp.m_sphere, g_ctrlData,
-    // g_pinSets.
+    // g_pinSets. Every controller's port count is first raised to cover its wiring
+    // (CCtrlData::CoverWiredPorts), so that no wired port is left out of its record.
     static LayoutSource Current(std::uint16_t gridRows, std::uint16_t gridCols,
                                 std::span<const std::int16_t> sphereRowLeds);
     // A loaded or new state.

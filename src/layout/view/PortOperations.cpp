@@ -14,10 +14,7 @@ bool IsPortIndex(int port)
 
 int UsedPortCount(const CCtrlData& ctrl)
 {
-    for (int p = CCtrlData::kMaxPorts - 1; p >= 0; --p)
-        if (!ctrl.m_ports[std::size_t(p)].empty())
-            return p + 1;
-    return 0;
+    return ctrl.UsedPortCount();
 }
 
 std::vector<UndoNode> ClearPort(CCtrlData& ctrl, int port, const Occupancy& cells)

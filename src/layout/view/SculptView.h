@@ -16,6 +16,7 @@
 #include "layout/view/LayoutTools.h"
 #include "layout/view/LayoutUndo.h"
 #include "layout/view/PortOperations.h"
+#include "layout/transform/LayoutScale.h"
 #include "layout/wiring/Wiring.h"
 #include "platform/CommandRouter.h"
 
@@ -183,9 +184,6 @@ public:
     // Ends a running paint-program edit.
     void StopPaintEdit();
     gc::PaintEditWatch* PaintEdit() const { return m_paintEdit.get(); }
-    // Command 32893: the placement dialog moves the picture live; OK keeps the rounded
-    // placement and rebuilds the mask, Cancel puts the placement back.
-    void OnPicturePlacement();
     // Command 32785: file name, then size, then the picture written in the format the file's
     // extension names; a failure is reported.
     void OnExportImage();
@@ -198,6 +196,26 @@ public:
     // Commands 57607 and 57609.
     void OnPrint();
     void OnPrintPreview();
+    // ---- the small dialogs (SculptViewDialogs.cpp) ----
+    // Commands 32891, 32893, 32917 and 32937 and their update rules; false for other ids.
+    bool OnDialogCommand(int id);
+    bool OnUpdateDialogCommand(gc::CmdUI& ui);
+    // 32891: the pattern's cell codes mirrored, turned or slanted in place; the box follows.
+    void OnPatternSettings();
+    // 32893: the picture placed live; OK keeps the placement (rounded to tenths), Cancel
+    // restores the one before.
+    void OnPicturePlacement();
+    // 32937: the scale dialog, which scales the layout in place.
+    void OnScaleLayout();
+    // Scales every controller's lamps in place (layouttransform::ScaleLayout) and takes the new
+    // grid: occupancy, size (also theApp.m_cols x m_rows), picture rectangle; the undo stacks
+    // are emptied. False (nothing changed) when the scale refuses.
+    bool ScaleLayout(const layouttransform::ScaleParams& p);
+    // The array dialog preset with the counts that fit; nothing for Cancel.
+    std::optional<layoutview::ArrayCounts> AskArrayCounts(const layoutview::ArrayCounts& preset);
+    // Tool 5: the repeat dialog with the zone's lamp position, then every lamp of the zone
+    // repeated (cannot be undone).
+    void RepeatLampsInZone(const layoutview::CellRect& zone);
 
     // ---- members ----
     int m_movePort = 0;

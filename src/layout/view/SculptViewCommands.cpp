@@ -17,7 +17,6 @@
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
 #include "layout/view/LayoutCommands.h"
-#include "layout/view/LayoutDialogHooks.h"
 #include "layout/view/PortOperate.h"
 #include "layout/view/SculptOption.h"
 #include "platform/ui/MessageService.h"
@@ -77,17 +76,19 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
-// The tools whose operations are here; the module and repeat tools wait for their dialogs
-// (their commands stay disabled).
+// The tools whose operations are here; the module tool waits for its dialog (its command
+// stays disabled).
 bool ToolReady(int tool)
 {
-    return tool >= 0 && tool != kToolModule && tool != kToolRepeat;
+    return tool >= 0 && tool != kToolModule;
 }
 
 } // namespace
 
 bool CSculptView::OnCommand(int id)
 {
+    if (OnDialogCommand(id))
+        return true;
     switch (id) {
     case cmd::LayoutCenter: OnCenter(); return true;
     case cmd::LayoutReturn: OnReturnToFrames(); return true;
@@ -117,7 +118,6 @@ bool CSculptView::OnCommand(int id)
     case lcmd::OpenPicture: OnOpenPicture(); return true;
     case lcmd::ClearPicture: OnClearPicture(); return true;
     case lcmd::PaintEdit: OnPaintEdit(); return true;
-    case lcmd::PicturePlacement: OnPicturePlacement(); return true;
     case lcmd::Print: OnPrint(); return true;
     case lcmd::PrintPreview: OnPrintPreview(); return true;
     default: break;
@@ -143,12 +143,8 @@ bool CSculptView::OnCommand(int id)
         theApp.m_outputMode = mode;
         return true;
     }
-    if (KindOfCommand(id) == CommandKind::Dialog) {
-        if (!HasLayoutDialog(id) || (id == lcmd::PatternSettings && m_patternLineCount <= 0))
-            return false;
-        RunLayoutDialog(id, *this);
+    if (OnDialogCommand(id))
         return true;
-    }
     const int tool = ToolOfCommand(id);
     if (!ToolReady(tool))
         return false;
@@ -159,6 +155,8 @@ bool CSculptView::OnCommand(int id)
 
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
 {
+    if (OnUpdateDialogCommand(ui))
+        return true;
     CommandState s;
     s.tool = m_tool;
     s.patternHasLines = m_patternLineCount > 0;
@@ -172,7 +170,8 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
     s.allowOverlap = m_allowOverlap != 0;
     s.outputMode = theApp.m_outputMode;
     s.toolReady = ToolReady;
-    s.dialogInstalled = [](int command) { return command == lcmd::PicturePlacement || HasLayoutDialog(command); };
+    // The dialogs answered above; any other is not there.
+    s.dialogInstalled = [](int) { return false; };
     const CommandUpdate u = UpdateOfCommand(ui.id(), s);
     if (!u.known)
         return false;

@@ -6,7 +6,6 @@
 #include "core/controls/DocFileDialog.h"
 #include "core/controls/SetSize.h"
 #include "core/model/GlowcastApp.h"
-#include "layout/view/LayoutDialogHooks.h"
 #include "layout/view/LayoutExport.h"
 #include "platform/LFile.h"
 #include "platform/PaintEditWatch.h"
@@ -140,23 +139,6 @@ void CSculptView::hideEvent(QHideEvent* e)
     if (!e->spontaneous())
         StopPaintEdit();
     QWidget::hideEvent(e);
-}
-
-void CSculptView::OnPicturePlacement()
-{
-    const PictureRect before = m_pictureRect;
-    PlacementCells values = PlacementOfRect(m_pictureRect);
-    const bool ok = RunPicturePlacementDialog(this, values, [this](const PlacementCells& v) {
-        m_pictureRect = RectOfPlacement(v);
-        update();
-    });
-    if (ok) {
-        m_pictureRect = RectOfPlacement(values);
-        MaskFromBitmap();
-    } else {
-        m_pictureRect = before;
-    }
-    update();
 }
 
 // ---------------------------------------------------------------- export and printing

@@ -336,9 +336,9 @@ void CSculptView::ApplyRegion(bool ctrlHeld)
                 m_selState = 2;
             break;
         }
+        case kToolRepeat: RepeatLampsInZone(zone); break;
         case kToolModule:
-        case kToolRepeat:
-            // Not chosen yet: their commands stay disabled.
+            // Not chosen yet: its command stays disabled.
             break;
         default: AutoWireRegion(rg, ctrlHeld); break;
         }
@@ -358,10 +358,13 @@ void CSculptView::AutoWireRegion(const Region& rg, bool countedArray)
     const ModuleTile tile;
     WiringHistory history = History();
     if (countedArray) {
-        // The counted array from the anchor cell, with the counts the array dialog proposes.
-        const ArrayCounts counts = DefaultArrayCounts(ctx.grid, rg.anchorCol, rg.anchorRow, rg.corner, tile);
-        options.arrayCols = counts.cols;
-        options.arrayRows = counts.rows;
+        // The counted array from the anchor cell, with the counts the array dialog gives back.
+        const std::optional<ArrayCounts> counts =
+            AskArrayCounts(DefaultArrayCounts(ctx.grid, rg.anchorCol, rg.anchorRow, rg.corner, tile));
+        if (!counts)
+            return;
+        options.arrayCols = counts->cols;
+        options.arrayRows = counts->rows;
         layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, tile,
                                    options);
     } else {
@@ -388,10 +391,13 @@ void CSculptView::WireByTemplate(const CellRect& zone, const Region& rg)
     options.direction = m_pOption ? m_pOption->m_wireDirection : 0;
     options.path = m_pOption ? m_pOption->m_wirePath : 1;
     options.moduleIsSingle = false;
-    // The counted array from the anchor cell, with the counts the array dialog proposes.
-    const ArrayCounts counts = DefaultArrayCounts(ctx.grid, rg.anchorCol, rg.anchorRow, rg.corner, *tile);
-    options.arrayCols = counts.cols;
-    options.arrayRows = counts.rows;
+    // The counted array from the anchor cell, with the counts the array dialog gives back.
+    const std::optional<ArrayCounts> counts =
+        AskArrayCounts(DefaultArrayCounts(ctx.grid, rg.anchorCol, rg.anchorRow, rg.corner, *tile));
+    if (!counts)
+        return;
+    options.arrayCols = counts->cols;
+    options.arrayRows = counts->rows;
     WiringHistory history = History();
     layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, *tile, options);
     WiringChanged(false);

@@ -114,6 +114,29 @@ protected:
         m_view->m_pOption = m_option;
     }
 
+    // The pixel at the centre of a cell.
+    QPoint At(int col, int row) const
+    {
+        const int cell = m_view->m_cellSize;
+        const int left = m_view->m_originX - cell * m_view->m_gridCols / 2;
+        const int top = m_view->m_originY - cell * m_view->m_gridRows / 2;
+        return {left + col * cell + cell / 2, top + row * cell + cell / 2};
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mousePress(m_view, Qt::LeftButton, mods, from);
+        // Moves in steps, as a hand would.
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(m_view, from + (to - from) * i / 4);
+        QTest::mouseRelease(m_view, Qt::LeftButton, mods, to);
+        Pump();
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(m_view, Qt::Key(key), mods);
+        Pump();
+    }
+
     gctest::ScopedAppFolders m_folders;
     gctest::ScratchDir m_files;
     gc::ScopedMessageResponder m_messages;

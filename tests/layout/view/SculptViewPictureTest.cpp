@@ -3,6 +3,7 @@
 // cleared; edited in a paint program that hands over and exits at once; the layout exported
 // in the format the file name asks for and printed; the switches and the output mode.
 #include "LayoutViewFixture.h"
+#include "layout/dialogs/DlgSizeSetting.h"
 
 #include "core/controls/DocFileDialog.h"
 #include "core/app/LangTexts.h"
@@ -108,12 +109,12 @@ TEST_F(SculptViewPictureTest, APictureBehindTheLayoutIsPlacedMadeIntoTheMaskAndW
     std::array<int, 4> live{};
     {
         gc::ScopedModalHook hook([&](gc::Dialog& d) {
-            auto* x = d.itemAs<QDoubleSpinBox>(1001);
-            ASSERT_NE(x, nullptr);
-            EXPECT_DOUBLE_EQ(x->value(), 0.0);
-            EXPECT_DOUBLE_EQ(d.itemAs<QDoubleSpinBox>(1003)->value(), 32.0);
+            auto* dlg = dynamic_cast<CDlgSizeSetting*>(&d);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_FLOAT_EQ(dlg->m_left, 0.0f);
+            EXPECT_FLOAT_EQ(dlg->m_width, 32.0f);
             for (int i = 0; i < 80; ++i)
-                x->stepUp(); // up adds a tenth
+                dlg->OnSpin(CDlgSizeSetting::IDC_SPIN_LEFT, 1); // up adds a tenth
             live = m_view->m_pictureRect;
             d.pressOk();
         });
@@ -133,7 +134,10 @@ TEST_F(SculptViewPictureTest, APictureBehindTheLayoutIsPlacedMadeIntoTheMaskAndW
     // A cancelled placement puts the picture back where it was.
     {
         gc::ScopedModalHook hook([&](gc::Dialog& d) {
-            d.itemAs<QDoubleSpinBox>(1002)->setValue(3.0);
+            auto* dlg = dynamic_cast<CDlgSizeSetting*>(&d);
+            ASSERT_NE(dlg, nullptr);
+            for (int i = 0; i < 30; ++i)
+                dlg->OnSpin(CDlgSizeSetting::IDC_SPIN_TOP, 1);
             EXPECT_EQ(m_view->m_pictureRect[1], 30);
             d.pressCancel();
         });
@@ -395,9 +399,10 @@ TEST_F(SculptViewPictureTest, SwitchesAndTheOutputModeFromTheMenu)
     EXPECT_EQ(theApp.m_outputMode, 7);
     for (int id = 32926; id <= 32935; ++id)
         EXPECT_EQ(router.query(id).check(), id == 32933 ? 1 : 0) << id;
-    // Dialogs that are not there stay disabled.
-    EXPECT_FALSE(router.query(lcmd::DmxAddress).enabled());
-    EXPECT_FALSE(router.query(lcmd::ScaleLayout).enabled());
+    // The layout's own dialogs are there; the identify commands are not yet.
+    EXPECT_TRUE(router.query(lcmd::DmxAddress).enabled());
+    EXPECT_TRUE(router.query(lcmd::ScaleLayout).enabled());
+    EXPECT_FALSE(router.query(32892).enabled());
     EXPECT_TRUE(router.query(lcmd::Print).enabled());
     EXPECT_TRUE(router.query(lcmd::PrintPreview).enabled());
 }

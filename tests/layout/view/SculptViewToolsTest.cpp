@@ -14,28 +14,6 @@ namespace {
 
 class SculptViewToolsTest : public LayoutViewTest {
 protected:
-    // The pixel at the centre of a cell.
-    QPoint At(int col, int row) const
-    {
-        const int cell = m_view->m_cellSize;
-        const int left = m_view->m_originX - cell * m_view->m_gridCols / 2;
-        const int top = m_view->m_originY - cell * m_view->m_gridRows / 2;
-        return {left + col * cell + cell / 2, top + row * cell + cell / 2};
-    }
-    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
-    {
-        QTest::mousePress(m_view, Qt::LeftButton, mods, from);
-        // Moves in steps, as a hand would.
-        for (int i = 1; i <= 4; ++i)
-            QTest::mouseMove(m_view, from + (to - from) * i / 4);
-        QTest::mouseRelease(m_view, Qt::LeftButton, mods, to);
-        Pump();
-    }
-    void Key(int key, Qt::KeyboardModifiers mods = {})
-    {
-        QTest::keyClick(m_view, Qt::Key(key), mods);
-        Pump();
-    }
     // Saves as path (".scu" added) and reads port of the first controller back from the file.
     std::vector<std::uint32_t> SavedPort(const QString& path, int port)
     {
@@ -265,7 +243,15 @@ TEST_F(SculptViewToolsTest, TheTemplateToolRepeatsTheWiringOrderOfARegion)
         m_view->Cells().Add(c);
     Key(Qt::Key_C, Qt::ShiftModifier);
     EXPECT_EQ(m_view->m_tool, layoutview::kToolTemplate);
+    // The array dialog opens with the counts that fit and takes them.
+    int asked = 0;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        EXPECT_EQ(d.templateId(), 113);
+        ++asked;
+        d.pressOk();
+    });
     Drag(At(1, 1), At(2, 1));
+    EXPECT_EQ(asked, 1);
     const auto& port = g_ctrlData[0]->m_ports[0];
     ASSERT_GE(port.size(), 6u);
     EXPECT_EQ(std::vector<std::uint32_t>(port.begin(), port.begin() + 6),

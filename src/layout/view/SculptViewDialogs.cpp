@@ -1,0 +1,144 @@
+// The layout view's small dialogs: the pattern settings (32891), the picture placement (32893),
+// the DMX address file (32917), the layout scale (32937), the array counts of a counted array
+// and the lamp repeat of tool 5.
+#include "layout/view/SculptView.h"
+
+#include "core/model/CtrlData.h"
+#include "core/model/GlowcastApp.h"
+#include "core/model/LampMask.h"
+#include "layout/dialogs/DlgArrayCopy.h"
+#include "layout/dialogs/DlgDMXAddrSetting.h"
+#include "layout/dialogs/DlgPasteSet.h"
+#include "layout/dialogs/DlgPixRepeat.h"
+#include "layout/dialogs/DlgSculptScale.h"
+#include "layout/dialogs/DlgSizeSetting.h"
+#include "layout/file/LayoutFile.h"
+#include "layout/transform/LayoutScale.h"
+#include "layout/transform/SmallDialogValues.h"
+#include "layout/view/SculptOption.h"
+
+using namespace layoutview;
+
+namespace {
+constexpr int kCmdPatternSettings = 32891;
+constexpr int kCmdPicturePlacement = 32893;
+constexpr int kCmdDmxAddress = 32917;
+constexpr int kCmdScaleLayout = 32937;
+} // namespace
+
+bool CSculptView::OnDialogCommand(int id)
+{
+    switch (id) {
+    case kCmdPatternSettings: OnPatternSettings(); return true;
+    case kCmdPicturePlacement: OnPicturePlacement(); return true;
+    case kCmdDmxAddress: {
+        CDlgDMXAddrSetting dlg;
+        dlg.DoModal();
+        return true;
+    }
+    case kCmdScaleLayout: OnScaleLayout(); return true;
+    default: return false;
+    }
+}
+
+bool CSculptView::OnUpdateDialogCommand(gc::CmdUI& ui)
+{
+    switch (ui.id()) {
+    case kCmdPatternSettings: ui.Enable(m_patternLineCount > 0); return true;
+    case kCmdPicturePlacement:
+    case kCmdDmxAddress:
+    case kCmdScaleLayout: ui.Enable(true); return true;
+    default: return false;
+    }
+}
+
+void CSculptView::OnPatternSettings()
+{
+    if (m_patternLineCount <= 0)
+        return;
+    CDlgPasteSet dlg;
+    dlg.m_pLines = &m_patternLines;
+    dlg.m_lineCount = m_patternLineCount;
+    dlg.m_box = m_patternRect;
+    if (dlg.DoModal() == gc::IDOK)
+        m_patternRect = dlg.m_box;
+    update();
+}
+
+void CSculptView::OnPicturePlacement()
+{
+    const std::array<int, 4> before = m_pictureRect;
+    const layouttransform::Placement at = layouttransform::PlacementOf(m_pictureRect);
+    CDlgSizeSetting dlg;
+    dlg.m_left = at.left;
+    dlg.m_top = at.top;
+    dlg.m_width = at.width;
+    dlg.m_height = at.height;
+    dlg.m_pRect = &m_pictureRect;
+    dlg.m_changed = [this] { update(); };
+    if (dlg.DoModal() == gc::IDOK) {
+        m_pictureRect = dlg.Rect();
+        MaskFromBitmap();
+    } else {
+        m_pictureRect = before;
+    }
+    update();
+}
+
+void CSculptView::OnScaleLayout()
+{
+    CDlgSculptScale dlg;
+    dlg.m_apply = [this](const layouttransform::ScaleParams& p) { return ScaleLayout(p); };
+    dlg.DoModal();
+}
+
+bool CSculptView::ScaleLayout(const layouttransform::ScaleParams& p)
+{
+    const auto grid = layouttransform::ScaleLayout(g_ctrlData, m_gridCols, m_gridRows, p);
+    if (!grid)
+        return false;
+    // The new grid as a new layout has it (free, a sphere's rows blocked past their lamps),
+    // with every controller's lamps on it.
+    layout::LayoutGrid fresh = layout::NewLayoutGrid(grid->cols, grid->rows, theApp.m_sphere == 1);
+    m_cells = layouttransform::OccupancyOf(g_ctrlData, grid->cols, grid->rows, fresh.cells);
+    m_gridCols = fresh.cols;
+    m_gridRows = fresh.rows;
+    m_pictureRect = fresh.pictureRect;
+    m_sphereRowLeds = std::move(fresh.sphereRowLeds);
+    FitMaskToGrid();
+    theApp.m_cols = grid->cols;
+    theApp.m_rows = grid->rows;
+    DiscardLampMask();
+    ClearUndo();
+    ClearRedo();
+    m_modified = 1;
+    if (m_pOption)
+        m_pOption->UpdatePortList(false);
+    UpdateScrollBars();
+    update();
+    return true;
+}
+
+std::optional<ArrayCounts> CSculptView::AskArrayCounts(const ArrayCounts& preset)
+{
+    CDlgArrayCopy dlg;
+    dlg.m_cols = preset.cols;
+    dlg.m_rows = preset.rows;
+    if (dlg.DoModal() != gc::IDOK)
+        return std::nullopt;
+    return ArrayCounts{dlg.m_cols, dlg.m_rows};
+}
+
+void CSculptView::RepeatLampsInZone(const CellRect& zone)
+{
+    WiringContext ctx = Wiring();
+    if (!ctx.ctrl)
+        return;
+    CDlgPixRepeat dlg;
+    dlg.m_position = RepeatStartPosition(*ctx.ctrl, zone);
+    if (dlg.DoModal() != gc::IDOK || dlg.m_count < 1)
+        return;
+    WiringHistory history = History();
+    RepeatPoints(ctx, history, zone, dlg.m_count);
+    WiringChanged(true);
+}
