@@ -73,12 +73,17 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
-// The tools whose operations are here; the module and repeat tools wait for their dialogs
-// (their commands stay disabled).
+// The tools whose operations are here; the repeat tool waits for its dialog (its command
+// stays disabled).
 bool ToolReady(int tool)
 {
-    return tool >= 0 && tool != kToolModule && tool != kToolRepeat;
+    return tool >= 0 && tool != kToolRepeat;
 }
+
+// The display-module library's commands (export, import, delete the current module).
+constexpr int kCmdExportModules = 32847;
+constexpr int kCmdImportModules = 32848;
+constexpr int kCmdDeleteModule = 32849;
 
 } // namespace
 
@@ -108,6 +113,18 @@ bool CSculptView::OnCommand(int id)
     }
     case 32776: OnUndo(); return true;
     case 32886: OnRedo(); return true;
+    case kCmdExportModules:
+        if (m_pOption)
+            m_pOption->ExportDisplayModules();
+        return true;
+    case kCmdImportModules:
+        if (m_pOption)
+            m_pOption->ImportDisplayModules();
+        return true;
+    case kCmdDeleteModule:
+        if (m_pOption)
+            m_pOption->DeleteDisplayModule();
+        return true;
     default: break;
     }
     const int tool = ToolOfCommand(id);
@@ -133,6 +150,9 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
         return true;
     case 32776: ui.Enable(!m_undoList.empty()); return true;
     case 32886: ui.Enable(!m_redoList.empty()); return true;
+    case kCmdExportModules:
+    case kCmdImportModules: ui.Enable(m_pOption != nullptr); return true;
+    case kCmdDeleteModule: ui.Enable(m_pOption && m_pOption->m_moduleIndex > 0); return true;
     default: break;
     }
     const int tool = ToolOfCommand(ui.id());

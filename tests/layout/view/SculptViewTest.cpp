@@ -446,9 +446,10 @@ TEST_F(SculptViewTest, CommandsOfTheViewAreEnabledOthersWaitForTheirHandlers)
     Make();
     gc::CommandRouter::instance().setView(m_view);
     for (int id : {32772, 32851, 32867, 32868, 32869, 32870, 32871, 32872, 32779, 32771, 32777, 32778, 32774, 32775,
-                   32922, 32887, 32919})
+                   32922, 32887, 32919, 32846, 32847, 32848})
         EXPECT_TRUE(gc::CommandRouter::instance().query(id).enabled()) << id;
-    for (int id : {32776, 32886, 32800, 32926, 42789, 32846, 32889})
+    // 32849: module 0 is current and cannot be deleted.
+    for (int id : {32776, 32886, 32800, 32926, 42789, 32889, 32849})
         EXPECT_FALSE(gc::CommandRouter::instance().query(id).enabled()) << id;
 }
 
