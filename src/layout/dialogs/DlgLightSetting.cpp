@@ -1,10 +1,9 @@
 #include "layout/dialogs/DlgLightSetting.h"
 
-#include "layout/dialogs/DlgPinSetting.h"
-
 #include "core/app/LangTexts.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/dialogs/DlgPinSetting.h"
 #include "layout/dialogs/ListHeader.h"
 #include "layout/file/LayoutMessages.h"
 #include "layout/file/LightSettingModel.h"
