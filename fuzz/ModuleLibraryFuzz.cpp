@@ -1,7 +1,7 @@
 // Feeds bytes to the display-module library reader. It must stop at the first bad record and
-// keep exactly the records before it; what it keeps writes a library that reads back to the
-// same modules and the same bytes, which are the input up to the bad record (with the leading
-// byte written as 0).
+// keep exactly the records before it; what it keeps writes a library as long as the input up
+// to the bad record (names are written zero-filled after their terminator), which reads back
+// to the same modules and the same bytes.
 #include "layout/modules/ModuleLibrary.h"
 
 #include <QByteArray>
@@ -22,15 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t kept = read.modules.size();
     const modules::ModuleList list = modules::ModuleListOf(std::move(read.modules));
     const QByteArray written = modules::ModuleLibraryBytes(list);
-    if (size > 0) {
-        QByteArray expected = bytes.left(qsizetype(end));
-        expected[0] = '\0';
-        if (written != expected)
-            std::abort();
-    }
+    if (size > 0 && std::uint64_t(written.size()) != end)
+        std::abort();
     const modules::LibraryRead again = modules::ParseModuleLibrary(written);
     if (again.damaged || again.modules.size() != kept)
         std::abort();
+    for (std::size_t i = 0; i < kept; ++i)
+        if (!modules::SameShape(again.modules[i], *list[i + 1]) || modules::ModuleName(again.modules[i]) != modules::ModuleName(*list[i + 1]))
+            std::abort();
     if (modules::ModuleLibraryBytes(modules::ModuleListOf(again.modules)) != written)
         std::abort();
     return 0;
