@@ -11,7 +11,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,12 +207,10 @@ void CDlgPinSetting::DeletePinSet()
 void CDlgPinSetting::WriteTestData()
 {
     const int n = CountField();
-    CDocFileDialog dlg(false, QStringLiteral("TestData"), {tr("CtrlData file (*.dat *.cfg)")}, this);
-    if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
+    const QString path = CDocFileDialog::AskPath(false, QStringLiteral("TestData"),
+                                                 {tr("CtrlData file (*.dat *.cfg)")}, QStringLiteral("dat"), this);
+    if (path.isEmpty())
         return;
-    QString path = dlg.m_path;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".dat");
     QString error;
     if (pinedit::WriteTestData(TestDataBase(path), m_pCtrl, n, &error) != LayoutMsg::None)
         gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail), QString(),

@@ -9,7 +9,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QSignalBlocker>
 
 using namespace modules;
@@ -116,13 +115,7 @@ void CSculptOption::DeleteDisplayModule()
 
 QString CSculptOption::PromptModuleFile(bool save)
 {
-    CDocFileDialog dlg(!save, QString(), {QStringLiteral("*.mod (*.mod)")}, this);
-    if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
-        return QString();
-    QString path = dlg.m_path;
-    if (save && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".mod");
-    return path;
+    return CDocFileDialog::AskPath(!save, QString(), {QStringLiteral("*.mod (*.mod)")}, QStringLiteral("mod"), this);
 }
 
 void CSculptOption::ExportDisplayModules()
