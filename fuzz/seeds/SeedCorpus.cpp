@@ -375,6 +375,10 @@ void moduleSeeds()
     const QByteArray c = module(u"A long name here", 1, 1, {});
     put(QStringLiteral("DisplayModuleFuzz"), QStringLiteral("one"), a);
     put(QStringLiteral("DisplayModuleFuzz"), QStringLiteral("three"), a + b + c);
+    // Libraries: the leading byte, then the records; one cut short in its head.
+    put(QStringLiteral("ModuleLibraryFuzz"), QStringLiteral("empty"), QByteArray(1, '\0'));
+    put(QStringLiteral("ModuleLibraryFuzz"), QStringLiteral("two"), QByteArray(1, '\0') + a + b);
+    put(QStringLiteral("ModuleLibraryFuzz"), QStringLiteral("short-head"), QByteArray(1, '\0') + a + b.left(20));
 }
 
 // ---------------------------------------------------------------- packed documents

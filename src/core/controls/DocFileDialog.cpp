@@ -61,3 +61,15 @@ void CDocFileDialog::OnOK()
     m_path = QDir(m_browser->directory()).absoluteFilePath(name);
     EndDialog(gc::IDOK);
 }
+
+QString CDocFileDialog::AskPath(bool open, const QString& proposed, const QStringList& filters,
+                                const QString& defaultSuffix, QWidget* parent)
+{
+    CDocFileDialog dlg(open, proposed, filters, parent);
+    if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
+        return QString();
+    QString path = dlg.m_path;
+    if (!open && !defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + defaultSuffix;
+    return path;
+}

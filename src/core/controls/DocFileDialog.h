@@ -27,6 +27,11 @@ public:
     // The chosen path after IDOK.
     QString m_path;
 
+    // Runs the dialog and gives the chosen path, with "." + defaultSuffix added to a name saved
+    // without a suffix (none when defaultSuffix is empty); empty when cancelled.
+    static QString AskPath(bool open, const QString& proposed, const QStringList& filters,
+                           const QString& defaultSuffix, QWidget* parent = nullptr);
+
 private:
     QFileDialog* m_browser = nullptr;
     bool m_open;

@@ -3,6 +3,7 @@
 #include "core/app/LangTexts.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/dialogs/DlgPinSetting.h"
 #include "layout/dialogs/ListHeader.h"
 #include "layout/file/LayoutMessages.h"
 #include "layout/file/LightSettingModel.h"
@@ -158,7 +159,6 @@ bool CDlgLightSetting::OnInitDialog()
     const int widths[] = {70, 80, 80, 60, 80};
     for (int c = 0; c < 5; ++c)
         m_ports->setColumnWidth(c, widths[c]);
-    EnableDlgItem(IDC_PINSETTING, static_cast<bool>(EditorHook()));
     const int shown = Controller(m_ctrl) ? m_ctrl : 0;
     {
         const QSignalBlocker block(m_tabs);
@@ -343,9 +343,13 @@ void CDlgLightSetting::ApplyToPorts()
 
 void CDlgLightSetting::OnPinSetting()
 {
-    if (!EditorHook())
-        return;
-    EditorHook()(this, ShownController());
+    if (EditorHook()) {
+        EditorHook()(this, ShownController());
+    } else {
+        CDlgPinSetting editor(this);
+        editor.m_pCtrl = Controller(ShownController());
+        editor.DoModal();
+    }
     FillPinSetNames(m_pinSet->currentIndex());
     QString error;
     if (!SavePinSetLibrary(g_pinSets, PinSetLibraryWritePath(), &error))

@@ -77,8 +77,8 @@ public:
     // The header with the select-all box.
     CListHeader* header() const { return m_header; }
 
-    // The pin-set editor the button runs, given the shown controller; none installed: the
-    // button is disabled.
+    // The pin-set editor the button runs, given the shown controller; none installed (an empty
+    // function): the editor CDlgPinSetting.
     using PinSetEditor = std::function<void(QWidget* parent, int ctrl)>;
     static void setPinSetEditor(PinSetEditor editor);
 

@@ -21,6 +21,8 @@ QString LayoutMsgText(LayoutMsg m)
         return g_langTexts.m_msgNoControlType;
     case LayoutMsg::NoPinSet:
         return QStringLiteral("Please select the light type.");
+    case LayoutMsg::WriteFileFail:
+        return QStringLiteral("Write file fail!");
     }
     return {};
 }

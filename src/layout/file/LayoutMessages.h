@@ -21,6 +21,9 @@ enum class LayoutMsg {
     NoControlType,
     // Applying port settings without a pin set of the table.
     NoPinSet,
+    // "Write file fail!": a file of the display-module library or the controller test data
+    // not written.
+    WriteFileFail,
 };
 
 // The text for a message in the editor's language ("" for None).

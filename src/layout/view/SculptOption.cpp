@@ -241,11 +241,7 @@ bool CSculptOption::OnInitDialog()
     EnableDlgItem(IDC_DELETE_CONTROLLER, g_ctrlData.size() > 1);
     EnableDlgItem(IDC_SUB_DELETE, false);
 
-    auto* modules = itemAs<QComboBox>(IDC_MODULES);
-    modules->clear();
-    modules->addItem(g_langTexts.m_lblSinglePixel);
-    modules->setCurrentIndex(0);
-    m_moduleIndex = 0;
+    LoadDisplayModules();
 
     auto* limit = itemAs<QComboBox>(IDC_PORT_LIMIT);
     limit->insertItem(0, QString::number(theApp.m_cols));

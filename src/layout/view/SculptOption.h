@@ -104,6 +104,24 @@ public:
     // selected item.
     void OnPortCommand(int id);
 
+    // ---- the display-module library (layout/modules) ----
+    // m_modules anew: module 0, then the library file's modules; combo 1023 lists them and
+    // module 0 is current.
+    void LoadDisplayModules();
+    // Saves a module made from a region (the name cut to 15 characters) with the questions for
+    // an existing name or an identical module, then rewrites the library. False only when the
+    // name exists and the user does not want it covered (the caller may ask for another name).
+    bool SaveDisplayModule(const QString& name, std::uint16_t width, std::uint16_t height, std::uint16_t count,
+                           std::vector<std::uint32_t> cells);
+    // 32849: deletes the current module (not module 0) and rewrites the library.
+    void DeleteDisplayModule();
+    // 32847, 32848: the library file copied to a chosen ".mod" file; the modules of a chosen
+    // file added (those with a shape not in the list yet).
+    void ExportDisplayModules();
+    void ImportDisplayModules();
+    // The current module (module 0 when the list is empty or the index stale).
+    const CDisplayModule& CurrentModule() const;
+
     // ---- members ----
     int m_portType = 1;
     // Swatches of the port list: one 16 x 16 square per port colour.
@@ -146,6 +164,13 @@ private:
     // The sub-controller dialog; on OK the choice goes into the controller and the name list
     // (appended, or in place of the selected name).
     void ChooseSubController(bool replaceSelected);
+    // Combo 1023's text of module i: "Single pixel" for an unnamed module 0, else its name.
+    QString ModuleEntryText(int i) const;
+    void SelectModule(int i);
+    // Writes the library file; a failure is said.
+    void WriteModuleLibrary();
+    // The file dialog of the export and the import; empty when cancelled.
+    QString PromptModuleFile(bool save);
 
     QButtonGroup* m_typeButtons = nullptr;
     // The ports the port list shows, one per row.

@@ -137,6 +137,9 @@ public:
     // Replaces the pattern buffer with the current controller's lamps in the zone: one line per
     // port holding any, its step the distance from the first such port.
     void CopyRegionToPattern(const layoutview::CellRect& zone);
+    // Tool 4: the lamps in the zone of the lowest port holding any become a display module,
+    // named in the module-name dialog (asked again while the option window refuses the name).
+    void SaveRegionAsModule(const layoutview::CellRect& zone);
     // The current controller's lamps in the zone into m_selPorts / m_selPoints, ports and
     // positions in order; m_selRect = the zone.
     void SelectRegion(const layoutview::CellRect& zone);

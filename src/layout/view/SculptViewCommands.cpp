@@ -76,12 +76,16 @@ void FitSingleFrameSet(int cols, int rows)
     g_frameManager.Adopt(staged);
 }
 
-// The tools whose operations are here; the module tool waits for its dialog (its command
-// stays disabled).
+// Every tool's operations are here.
 bool ToolReady(int tool)
 {
-    return tool >= 0 && tool != kToolModule;
+    return tool >= 0;
 }
+
+// The display-module library's commands (export, import, delete the current module).
+constexpr int kCmdExportModules = 32847;
+constexpr int kCmdImportModules = 32848;
+constexpr int kCmdDeleteModule = 32849;
 
 } // namespace
 
@@ -120,6 +124,18 @@ bool CSculptView::OnCommand(int id)
     case lcmd::PaintEdit: OnPaintEdit(); return true;
     case lcmd::Print: OnPrint(); return true;
     case lcmd::PrintPreview: OnPrintPreview(); return true;
+    case kCmdExportModules:
+        if (m_pOption)
+            m_pOption->ExportDisplayModules();
+        return true;
+    case kCmdImportModules:
+        if (m_pOption)
+            m_pOption->ImportDisplayModules();
+        return true;
+    case kCmdDeleteModule:
+        if (m_pOption)
+            m_pOption->DeleteDisplayModule();
+        return true;
     default: break;
     }
     if (const ViewSwitch sw = SwitchOfCommand(id); sw != ViewSwitch::None) {
@@ -157,6 +173,12 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
 {
     if (OnUpdateDialogCommand(ui))
         return true;
+    switch (ui.id()) {
+    case kCmdExportModules:
+    case kCmdImportModules: ui.Enable(m_pOption != nullptr); return true;
+    case kCmdDeleteModule: ui.Enable(m_pOption && m_pOption->m_moduleIndex > 0); return true;
+    default: break;
+    }
     CommandState s;
     s.tool = m_tool;
     s.patternHasLines = m_patternLineCount > 0;

@@ -6,6 +6,7 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/modules/SaveModule.h"
 #include "layout/view/SculptOption.h"
 #include "layout/wiring/PatternSend.h"
 #include "platform/ui/MessageService.h"
@@ -337,9 +338,7 @@ void CSculptView::ApplyRegion(bool ctrlHeld)
             break;
         }
         case kToolRepeat: RepeatLampsInZone(zone); break;
-        case kToolModule:
-            // Not chosen yet: its command stays disabled.
-            break;
+        case kToolModule: SaveRegionAsModule(zone); break;
         default: AutoWireRegion(rg, ctrlHeld); break;
         }
     }
@@ -355,7 +354,9 @@ void CSculptView::AutoWireRegion(const Region& rg, bool countedArray)
     options.corner = rg.corner;
     options.direction = m_pOption ? m_pOption->m_wireDirection : 0;
     options.path = m_pOption ? m_pOption->m_wirePath : 1;
-    const ModuleTile tile;
+    // The option window's current display module (module 0: the single lamp).
+    const ModuleTile tile = m_pOption ? ModuleTile::Of(m_pOption->CurrentModule()) : ModuleTile{};
+    options.moduleIsSingle = !m_pOption || m_pOption->m_moduleIndex <= 0;
     WiringHistory history = History();
     if (countedArray) {
         // The counted array from the anchor cell, with the counts the array dialog gives back.
@@ -401,6 +402,27 @@ void CSculptView::WireByTemplate(const CellRect& zone, const Region& rg)
     WiringHistory history = History();
     layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, *tile, options);
     WiringChanged(false);
+}
+
+void CSculptView::SaveRegionAsModule(const CellRect& zone)
+{
+    const CCtrlData* ctrl = CurrentCtrl();
+    if (!ctrl || !m_pOption)
+        return;
+    // No port with lamps in the zone: a module of no lamps, and the dialog still opens.
+    const std::optional<ModuleTile> taken = TemplateOf(*ctrl, zone, 0xFFFF);
+    std::vector<std::uint32_t> cells = taken ? taken->codes : std::vector<std::uint32_t>{};
+    CSaveModule dlg(this);
+    dlg.m_width = zone.right - zone.left;
+    dlg.m_height = zone.bottom - zone.top;
+    dlg.m_count = int(cells.size());
+    for (;;) {
+        if (dlg.DoModal() != gc::IDOK)
+            return;
+        if (m_pOption->SaveDisplayModule(dlg.m_name, std::uint16_t(dlg.m_width), std::uint16_t(dlg.m_height),
+                                         std::uint16_t(cells.size()), cells))
+            return;
+    }
 }
 
 void CSculptView::DeletePointsInZone(const CellRect& zone)

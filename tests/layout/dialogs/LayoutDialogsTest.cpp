@@ -101,8 +101,8 @@ TEST_F(LayoutDialogs, OpensOnTheOptionWindowsController)
     EXPECT_EQ(list->columnWidth(3), 60);
     ASSERT_EQ(Combo(d, CDlgLightSetting::IDC_PINSET)->count(), 8);
     EXPECT_EQ(Combo(d, CDlgLightSetting::IDC_PINSET)->itemText(7), QStringLiteral("RG"));
-    // No editor is installed yet: its button is disabled.
-    EXPECT_FALSE(d.item(CDlgLightSetting::IDC_PINSETTING)->isEnabled());
+    // The pin-set editor is always there.
+    EXPECT_TRUE(d.item(CDlgLightSetting::IDC_PINSETTING)->isEnabled());
 }
 
 TEST_F(LayoutDialogs, RowSelectionShowsThePortsStoredSettings)
