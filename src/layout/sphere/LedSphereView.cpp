@@ -113,12 +113,13 @@ protected:
         sphere_gl::SetViewport(vp);
         SpherePicture picture;
         picture.body = m_view->CurrentPicture(picture.width, picture.height, picture.stride);
-        sphere_gl::Draw(picture, g_sphereRings.get(), m_view->m_transform.data());
+        m_renderer.Draw(picture, g_sphereRings.get(), m_view->m_transform.data());
         m_busy = false;
     }
 
 private:
     CLedSphereView* m_view;
+    SphereRenderer m_renderer;
     bool m_ready = false;
     bool m_busy = false;
 };
@@ -350,6 +351,13 @@ void CLedSphereView::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (m_surface)
         m_surface->setGeometry(rect());
+}
+
+void CLedSphereView::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Shown by a view switch: the keys come here.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void CLedSphereView::keyPressEvent(QKeyEvent* e)

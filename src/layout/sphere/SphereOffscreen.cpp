@@ -3,6 +3,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
 
+#include <GL/gl.h>
+
 SphereOffscreenTarget::SphereOffscreenTarget() = default;
 
 SphereOffscreenTarget::~SphereOffscreenTarget()
@@ -36,7 +38,16 @@ bool SphereOffscreenTarget::Make(int width, int height)
 void SphereOffscreenTarget::Draw(const SpherePicture& picture, const CSphereRings* rings, const float* transform)
 {
     const std::array<float, 16> start = InitialSphereTransform();
-    sphere_gl::Draw(picture, rings, transform ? transform : start.data());
+    m_renderer.Draw(picture, rings, transform ? transform : start.data());
+}
+
+void SphereOffscreenTarget::DrawImmediate(const SpherePicture& picture, const CSphereRings* rings, const float* transform)
+{
+    const std::array<float, 16> start = InitialSphereTransform();
+    sphere_gl::Clear();
+    if (picture.body && rings)
+        sphere_gl::RenderSphereImmediate(picture, *rings, transform ? transform : start.data());
+    glFinish();
 }
 
 QImage SphereOffscreenTarget::Image() const

@@ -3,15 +3,23 @@
 // offscreen surface in tests and benchmarks): fixed-function GL of a compatibility context,
 // no toolkit types.
 //
-// One four-corner polygon per LED in immediate mode: LED i of a ring goes through its lower and
-// upper corner and the upper and lower corner of LED i + 1 (the last LED closes the ring with
-// LED 0), in the LED's sampled colour. Depth testing hides the far half; no lighting, texture
-// or culling.
-#include "layout/sphere/SphereModel.h"
+// One four-corner polygon per LED: LED i of a ring goes through its lower and upper corner and
+// the upper and lower corner of LED i + 1 (the last LED closes the ring with LED 0), in the
+// LED's sampled colour; rings of fewer than two LEDs draw nothing. Depth testing hides the far
+// half; no lighting, texture or culling. Ring r takes picture row r counted from the top (stored
+// row height - 1 - r); rings past the picture's height are not drawn and columns are held to its
+// width.
+//
+// The geometry does not change between pictures, so SphereRenderer keeps it in a vertex array
+// made once per model (CSphereRings::Serial) and per picture fills only the colours; it draws
+// the same picture as the polygons one by one in immediate mode (RenderSphereImmediate, kept as
+// the reference).
 #include "layout/sphere/SphereMath.h"
+#include "layout/sphere/SphereModel.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A 24-bit picture to draw: a bottom-up body of width x height pixels with its row stride.
 struct SpherePicture {
@@ -29,12 +37,30 @@ void Initialise();
 // near 5, far 9 (the sphere's centre lies on the far plane, so only its near half is drawn).
 void SetProjection(int cx, int cy);
 void SetViewport(const SphereViewport& vp);
-// One picture: clears colour and depth to black, then, when there is a picture with a body and
-// a model, the sphere at (0, 0, -9) turned by the transform. glFinish at the end.
-void Draw(const SpherePicture& picture, const CSphereRings* rings, const float transform[16]);
-// The rings alone (the model-view matrix is loaded here): ring r takes picture row r counted
-// from the top (stored row height - 1 - r); rings past the picture's height are not drawn and
-// columns are held to its width.
-void RenderSphere(const SpherePicture& picture, const CSphereRings& rings, const float transform[16]);
+// Clears colour and depth to black and loads the model-view identity.
+void Clear();
+// The model-view matrix of the sphere: at (0, 0, -9), turned by the transform.
+void PlaceSphere(const float transform[16]);
+// The rings polygon by polygon in immediate mode (places the sphere itself; glFlush at the end).
+void RenderSphereImmediate(const SpherePicture& picture, const CSphereRings& rings, const float transform[16]);
 
 } // namespace sphere_gl
+
+class SphereRenderer {
+public:
+    // One picture: clear, then, when there is a picture with a body and a model, the sphere;
+    // glFinish at the end.
+    void Draw(const SpherePicture& picture, const CSphereRings* rings, const float transform[16]);
+    // The rings alone (the model-view matrix is loaded here), from the vertex arrays.
+    void RenderSphere(const SpherePicture& picture, const CSphereRings& rings, const float transform[16]);
+
+private:
+    void BuildMesh(const CSphereRings& rings);
+
+    std::uint64_t m_serial = 0;
+    // Four corners (x, y, z as float) per drawn LED, ring after ring; the colours likewise
+    // (R, G, B per corner); the first drawn LED of each ring and one past the last ring's.
+    std::vector<float> m_vertices;
+    std::vector<std::uint8_t> m_colours;
+    std::vector<int> m_ringFirst;
+};
