@@ -385,12 +385,14 @@ void CLedSphereView::mouseReleaseEvent(QMouseEvent* e)
 
 // ---------------------------------------------------------------- printing
 
-void CLedSphereView::PrintPicture(QPrinter& printer)
+bool CLedSphereView::PrintPicture(QPrinter& printer)
 {
     const QImage picture = GrabFramebuffer();
     if (picture.isNull())
-        return;
+        return false;
     QPainter painter(&printer);
+    if (!painter.isActive())
+        return false;
     const QRect page = painter.viewport();
     QSize size = picture.size();
     size.scale(page.size(), Qt::KeepAspectRatio);
@@ -398,6 +400,7 @@ void CLedSphereView::PrintPicture(QPrinter& printer)
                         size.width(), size.height());
     painter.setWindow(picture.rect());
     painter.drawImage(0, 0, picture);
+    return painter.end();
 }
 
 void CLedSphereView::Print(int command)

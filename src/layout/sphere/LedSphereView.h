@@ -65,6 +65,9 @@ public:
     bool HasSurface() const { return m_surface != nullptr; }
     // The picture the surface shows now (rendered anew); null without a surface.
     QImage GrabFramebuffer();
+    // Prints that picture on one page, scaled to fit and centred (what the print commands do
+    // once the printer is chosen); false when there is no picture.
+    bool PrintPicture(QPrinter& printer);
     // The viewport of the client size at the present zoom.
     SphereViewport Viewport() const;
     // The picture drawn for the current frame: its body, or for a compacted frame (mini mode)
@@ -103,7 +106,6 @@ private:
     void Redraw(bool evenWhilePlaying = false);
     void DragTo(const float point[2]);
     void Print(int command);
-    void PrintPicture(QPrinter& printer);
 
     SphereSurface* m_surface = nullptr;
     // The expanded picture of a compacted frame, and what it was made from.

@@ -9,10 +9,12 @@
 #include "layout/sphere/LedSphereView.h"
 #include "layout/sphere/SphereModel.h"
 #include "layout/sphere/SphereOffscreen.h"
+#include "support/TestSupport.h"
 
 #include <dlfcn.h>
 #include <link.h>
 
+#include <QPrinter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -278,6 +280,23 @@ TEST_F(SphereViewOnScreen, KeysZoomAndTurnTheSphere)
     EXPECT_NE(view.GrabFramebuffer(), before);
     QTest::keyClick(&view, Qt::Key_Home);
     EXPECT_EQ(view.GrabFramebuffer(), before);
+}
+
+TEST_F(SphereViewOnScreen, PrintingPutsTheRenderedPictureOnAPage)
+{
+    g_pFrames->replace(0, std::make_unique<CFrameData>(32, 24, std::uint8_t(200), std::uint8_t(50), std::uint8_t(10)));
+    CLedSphereView view;
+    if (!view.HasSurface())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    Show(view);
+    const gctest::ScratchDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.file(QStringLiteral("sphere.pdf")));
+    ASSERT_TRUE(view.PrintPicture(printer));
+    const QByteArray pdf = dir.read(QStringLiteral("sphere.pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_GT(pdf.size(), 1000);
 }
 
 TEST_F(SphereViewOnScreen, ACompactedFrameIsDrawnFromAnExpandedCopyAndStaysCompacted)
