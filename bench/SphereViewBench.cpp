@@ -1,10 +1,9 @@
 // The sphere view's draw: one frame of a sphere layout of 360 columns x 180 rows (about 51,000
-// LEDs, one quad each, from the vertex arrays) into an 800 x 800 framebuffer, as the view draws
-// it on every timer tick and mouse move (items = frames, so items_per_second is the frame rate
-// it sustains; playback asks for up to 80). Beside it in the same binary: the same picture
-// polygon by polygon in immediate mode (the reference), the clear and finish of the same
-// framebuffer alone (what every frame pays before a single LED), and the colour lookup of all
-// LEDs without GL.
+// LEDs, one polygon each in immediate mode) into an 800 x 800 framebuffer, as the view draws it
+// on every timer tick and mouse move (items = frames, so items_per_second is the frame rate it
+// sustains; playback asks for up to 80). Beside it in the same binary: the clear and finish of
+// the same framebuffer alone (what every frame pays before a single LED), and the colour lookup
+// of all LEDs without GL (what the draw spends outside GL).
 //
 // Times are wall-clock (Mesa draws on threads of its own). Needs a GL context: run under a
 // virtual X server (xvfb-run) with Mesa; QT_QPA_PLATFORM=xcb.
@@ -86,17 +85,6 @@ void sphereview_draw_360x180(benchmark::State& state)
     state.counters["leds"] = double(s->rings->LedCount());
 }
 BENCHMARK(sphereview_draw_360x180)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void sphereview_draw_immediate_360x180(benchmark::State& state)
-{
-    Scene* s = scene(state);
-    if (!s)
-        return;
-    for (auto _ : state)
-        s->target.DrawImmediate(s->picture, s->rings.get(), s->transform.data());
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(sphereview_draw_immediate_360x180)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void sphereview_clear_800x800(benchmark::State& state)
 {

@@ -113,13 +113,12 @@ protected:
         sphere_gl::SetViewport(vp);
         SpherePicture picture;
         picture.body = m_view->CurrentPicture(picture.width, picture.height, picture.stride);
-        m_renderer.Draw(picture, g_sphereRings.get(), m_view->m_transform.data());
+        sphere_gl::Draw(picture, g_sphereRings.get(), m_view->m_transform.data());
         m_busy = false;
     }
 
 private:
     CLedSphereView* m_view;
-    SphereRenderer m_renderer;
     bool m_ready = false;
     bool m_busy = false;
 };

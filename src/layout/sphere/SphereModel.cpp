@@ -16,12 +16,6 @@ void CRing::Allocate(std::int16_t n)
     m_texCols.assign(leds, 0.0f);
 }
 
-std::uint64_t CSphereRings::NextSerial()
-{
-    static std::uint64_t next = 0;
-    return ++next;
-}
-
 std::int64_t CSphereRings::LedCount() const
 {
     std::int64_t n = 0;

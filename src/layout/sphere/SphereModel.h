@@ -83,17 +83,11 @@ public:
     // The grid the rings were built for.
     int GridRows() const { return m_gridRows; }
     int GridCols() const { return m_gridCols; }
-    // A number no other model shares: what is built from the rings (the view's vertex arrays)
-    // stands while it stays the same.
-    std::uint64_t Serial() const { return m_serial; }
 
 private:
-    static std::uint64_t NextSerial();
-
     std::vector<CRing> m_rings;
     int m_gridRows = 0;
     int m_gridCols = 0;
-    std::uint64_t m_serial = NextSerial();
 };
 
 // The sphere model of the current sphere layout; null before the first sphere layout. A flat

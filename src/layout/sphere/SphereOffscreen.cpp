@@ -3,8 +3,6 @@
 #include <QOpenGLFramebufferObject>
 #include <QSurfaceFormat>
 
-#include <GL/gl.h>
-
 SphereOffscreenTarget::SphereOffscreenTarget() = default;
 
 SphereOffscreenTarget::~SphereOffscreenTarget()
@@ -38,16 +36,7 @@ bool SphereOffscreenTarget::Make(int width, int height)
 void SphereOffscreenTarget::Draw(const SpherePicture& picture, const CSphereRings* rings, const float* transform)
 {
     const std::array<float, 16> start = InitialSphereTransform();
-    m_renderer.Draw(picture, rings, transform ? transform : start.data());
-}
-
-void SphereOffscreenTarget::DrawImmediate(const SpherePicture& picture, const CSphereRings* rings, const float* transform)
-{
-    const std::array<float, 16> start = InitialSphereTransform();
-    sphere_gl::Clear();
-    if (picture.body && rings)
-        sphere_gl::RenderSphereImmediate(picture, *rings, transform ? transform : start.data());
-    glFinish();
+    sphere_gl::Draw(picture, rings, transform ? transform : start.data());
 }
 
 QImage SphereOffscreenTarget::Image() const

@@ -24,8 +24,6 @@ public:
     bool Make(int width, int height);
     // One picture as the view draws it (transform null: the starting orientation).
     void Draw(const SpherePicture& picture, const CSphereRings* rings, const float* transform = nullptr);
-    // The same picture, polygon by polygon in immediate mode.
-    void DrawImmediate(const SpherePicture& picture, const CSphereRings* rings, const float* transform = nullptr);
     // The framebuffer as an image (top row first).
     QImage Image() const;
 
@@ -33,5 +31,4 @@ private:
     QOffscreenSurface m_surface;
     QOpenGLContext m_context;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-    SphereRenderer m_renderer;
 };

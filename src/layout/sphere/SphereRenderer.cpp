@@ -70,7 +70,7 @@ void PlaceSphere(const float transform[16])
 }
 
 
-void RenderSphereImmediate(const SpherePicture& picture, const CSphereRings& rings, const float transform[16])
+void RenderSphere(const SpherePicture& picture, const CSphereRings& rings, const float transform[16])
 {
     PlaceSphere(transform);
     const int drawn = DrawnRings(picture, rings);
@@ -95,70 +95,12 @@ void RenderSphereImmediate(const SpherePicture& picture, const CSphereRings& rin
     glFlush();
 }
 
-} // namespace sphere_gl
-
-void SphereRenderer::Draw(const SpherePicture& picture, const CSphereRings* rings, const float transform[16])
+void Draw(const SpherePicture& picture, const CSphereRings* rings, const float transform[16])
 {
-    sphere_gl::Clear();
+    Clear();
     if (picture.body && rings)
         RenderSphere(picture, *rings, transform);
     glFinish();
 }
 
-void SphereRenderer::BuildMesh(const CSphereRings& rings)
-{
-    m_vertices.clear();
-    m_ringFirst.assign(1, 0);
-    int leds = 0;
-    for (int r = 0; r < rings.size(); ++r) {
-        const CRing& ring = rings[r];
-        if (Drawable(ring)) {
-            const int n = ring.m_count;
-            for (int i = 0; i < n; ++i) {
-                const int next = i + 1 < n ? i + 1 : 0;
-                for (const double* corner : {ring.Lower(i), ring.Upper(i), ring.Upper(next), ring.Lower(next)})
-                    for (int a = 0; a < 3; ++a)
-                        m_vertices.push_back(static_cast<float>(corner[a]));
-            }
-            leds += n;
-        }
-        m_ringFirst.push_back(leds);
-    }
-    m_colours.assign(m_vertices.size(), 0);
-    m_serial = rings.Serial();
-}
-
-void SphereRenderer::RenderSphere(const SpherePicture& picture, const CSphereRings& rings, const float transform[16])
-{
-    sphere_gl::PlaceSphere(transform);
-    if (m_serial != rings.Serial())
-        BuildMesh(rings);
-    const int drawn = DrawnRings(picture, rings);
-    // The LEDs of the drawn rings are the first ones of the arrays.
-    const int leds = m_ringFirst[std::size_t(drawn)];
-    for (int r = 0; r < drawn; ++r) {
-        const CRing& ring = rings[r];
-        if (!Drawable(ring))
-            continue;
-        const std::uint8_t* row = StoredRow(picture, r);
-        std::uint8_t* out = m_colours.data() + std::size_t(m_ringFirst[std::size_t(r)]) * 12;
-        for (int i = 0; i < ring.m_count; ++i, out += 12) {
-            const auto bgr = SampleLed(ring.m_texCols[std::size_t(i)], row, picture.width);
-            for (int v = 0; v < 4; ++v) {
-                out[v * 3] = bgr[2];
-                out[v * 3 + 1] = bgr[1];
-                out[v * 3 + 2] = bgr[0];
-            }
-        }
-    }
-    if (leds > 0) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, m_vertices.data());
-        glColorPointer(3, GL_UNSIGNED_BYTE, 0, m_colours.data());
-        glDrawArrays(GL_QUADS, 0, leds * 4);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-    }
-    glFlush();
-}
+} // namespace sphere_gl

@@ -10,16 +10,14 @@
 // row height - 1 - r); rings past the picture's height are not drawn and columns are held to its
 // width.
 //
-// The geometry does not change between pictures, so SphereRenderer keeps it in a vertex array
-// made once per model (CSphereRings::Serial) and per picture fills only the colours; it draws
-// the same picture as the polygons one by one in immediate mode (RenderSphereImmediate, kept as
-// the reference).
+// The polygons go one by one in immediate mode. (Vertex arrays of the fixed geometry, with only
+// the colours filled per picture, gave the same picture but no speed on Mesa's software
+// renderer, whose cost is the rasterising; see the draw benchmark.)
 #include "layout/sphere/SphereMath.h"
 #include "layout/sphere/SphereModel.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // A 24-bit picture to draw: a bottom-up body of width x height pixels with its row stride.
 struct SpherePicture {
@@ -41,26 +39,10 @@ void SetViewport(const SphereViewport& vp);
 void Clear();
 // The model-view matrix of the sphere: at (0, 0, -9), turned by the transform.
 void PlaceSphere(const float transform[16]);
-// The rings polygon by polygon in immediate mode (places the sphere itself; glFlush at the end).
-void RenderSphereImmediate(const SpherePicture& picture, const CSphereRings& rings, const float transform[16]);
+// The rings (places the sphere itself; glFlush at the end).
+void RenderSphere(const SpherePicture& picture, const CSphereRings& rings, const float transform[16]);
+// One picture: clear, then, when there is a picture with a body and a model, the sphere;
+// glFinish at the end.
+void Draw(const SpherePicture& picture, const CSphereRings* rings, const float transform[16]);
 
 } // namespace sphere_gl
-
-class SphereRenderer {
-public:
-    // One picture: clear, then, when there is a picture with a body and a model, the sphere;
-    // glFinish at the end.
-    void Draw(const SpherePicture& picture, const CSphereRings* rings, const float transform[16]);
-    // The rings alone (the model-view matrix is loaded here), from the vertex arrays.
-    void RenderSphere(const SpherePicture& picture, const CSphereRings& rings, const float transform[16]);
-
-private:
-    void BuildMesh(const CSphereRings& rings);
-
-    std::uint64_t m_serial = 0;
-    // Four corners (x, y, z as float) per drawn LED, ring after ring; the colours likewise
-    // (R, G, B per corner); the first drawn LED of each ring and one past the last ring's.
-    std::vector<float> m_vertices;
-    std::vector<std::uint8_t> m_colours;
-    std::vector<int> m_ringFirst;
-};

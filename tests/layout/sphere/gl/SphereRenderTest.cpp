@@ -51,16 +51,12 @@ public:
         KeepGlDriversLoaded();
         return ok;
     }
-    QImage Draw(const CFrameData* frame, const CSphereRings* rings, const float* transform = nullptr,
-                bool immediate = false)
+    QImage Draw(const CFrameData* frame, const CSphereRings* rings, const float* transform = nullptr)
     {
         SpherePicture p;
         if (frame)
             p = {frame->Body(), frame->Width(), frame->Height(), frame->StrideBytes()};
-        if (immediate)
-            m_target.DrawImmediate(p, rings, transform);
-        else
-            m_target.Draw(p, rings, transform);
+        m_target.Draw(p, rings, transform);
         return m_target.Image().convertToFormat(QImage::Format_RGB32);
     }
 
@@ -164,42 +160,6 @@ TEST_F(SphereRender, ATurnShowsAnotherSide)
     const QImage img = t.Draw(frame.get(), rings.get(), turned.data());
     EXPECT_EQ(img.pixel(kSize / 2, kSize / 2 - 30), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(kSize / 2, kSize / 2 + 30), qRgb(0, 0, 255));
-}
-
-TEST_F(SphereRender, TheVertexArraysDrawThePolygonsPicture)
-{
-    // A colourful frame, turned a little, a smaller frame than the grid and a model with an
-    // empty row: the arrays give the picture of the polygons drawn one by one.
-    MAKE_TARGET(t);
-    auto frame = std::make_unique<CFrameData>(32, 24, nullptr);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 32; ++x) {
-            std::uint8_t* px = frame->Row(y) + x * 3;
-            px[0] = std::uint8_t(x * 8);
-            px[1] = std::uint8_t(y * 10);
-            px[2] = std::uint8_t((x * y) & 0xFF);
-        }
-    const CFrameData small(16, 8, std::uint8_t(9), std::uint8_t(99), std::uint8_t(199));
-    std::vector<std::int16_t> gapped = layout::SphereRowCounts(24, 32);
-    gapped[5] = 0;
-    const auto full = SphereOf(24, 32);
-    const auto withGap = MakeSphereRings(24, 32, gapped);
-    std::array<float, 16> turned = InitialSphereTransform();
-    const float q[4] = {0.2f, 0.3f, 0.1f, 0.9f};
-    float rot[9];
-    QuatToMatrix(q, rot);
-    SetTransformRotation(turned.data(), rot);
-    struct Case {
-        const CFrameData* frame;
-        const CSphereRings* rings;
-        const float* transform;
-    };
-    for (const Case c : {Case{frame.get(), full.get(), nullptr}, Case{frame.get(), full.get(), turned.data()},
-                         Case{&small, full.get(), turned.data()}, Case{frame.get(), withGap.get(), turned.data()}}) {
-        const QImage arrays = t.Draw(c.frame, c.rings, c.transform);
-        const QImage polygons = t.Draw(c.frame, c.rings, c.transform, true);
-        EXPECT_EQ(arrays, polygons);
-    }
 }
 
 // ---------------------------------------------------------------- the view on screen
