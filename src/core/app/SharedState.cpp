@@ -7,8 +7,9 @@
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
-#include "layout/DlgSpherePanel.h"
+#include "layout/sphere/DlgSpherePanel.h"
 #include "layout/file/PinSets.h"
+#include "layout/sphere/SphereModel.h"
 #include "platform/CodePage.h"
 
 void ResetSharedState()
@@ -25,4 +26,5 @@ void ResetSharedState()
     g_pDlgSpherePanel = nullptr;
     g_pDlgDrawTool = nullptr;
     CColorPickerBtn::ResetPaletteMemory();
+    ResetSphereModel();
 }

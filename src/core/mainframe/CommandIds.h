@@ -54,4 +54,10 @@ constexpr int FrameViewColorProcess = 32816;
 constexpr int FrameViewStagger = 32903;
 constexpr int FrameViewRowColDel = 32908;
 constexpr int FrameViewFrameOperate = 32910;
+// sphere view commands
+constexpr int SpherePlay = 32858;
+constexpr int SphereResetView = 32860;
+constexpr int FilePrint = 57607;
+constexpr int FilePrintDirect = 57608;
+constexpr int FilePrintPreview = 57609;
 } // namespace cmd

@@ -7,7 +7,7 @@
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrame.h"
 #include "core/mainframe/MainFrameLogic.h"
-#include "layout/LedSphereView.h"
+#include "layout/sphere/LedSphereView.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -24,7 +24,7 @@
 #include "core/model/GlowcastApp.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
-#include "layout/DlgSpherePanel.h"
+#include "layout/sphere/DlgSpherePanel.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LFile.h"
 #include "platform/Restart.h"

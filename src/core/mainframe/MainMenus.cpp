@@ -199,9 +199,17 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
             kHelpMenu};
         break;
     case kMenuSphere:
-        popups = {{"&File", {kExit}},
+        popups = {{"&File",
+                   {{cmd::FilePrint, "&Print...", nullptr, "Print the sphere as shown"},
+                    {cmd::FilePrintPreview, "Print Pre&view", nullptr, "Show the sphere as it will be printed"},
+                    sep,
+                    kExit}},
                   kViewMenuOthers,
-                  {"&Play", {{cmd::SphereStop, "&Stop", nullptr, "Stop playing"}}},
+                  {"&Play",
+                   {{cmd::SpherePlay, "&Play", nullptr, "Play the frames on the sphere"},
+                    {cmd::SphereStop, "&Stop", nullptr, "Stop playing"},
+                    sep,
+                    {cmd::SphereResetView, "&Reset View", nullptr, "Turn the sphere back to its starting orientation"}}},
                   kOptions,
                   kHelpMenu};
         break;
@@ -381,7 +389,9 @@ void FillToolBar(int toolBarId, QToolBar* bar)
         {cmd::ViewFrames, "Frames", nullptr, "Show the frame view"},
         {cmd::ViewLayout, "Layout", nullptr, "Show the layout view"},
         sep,
+        {cmd::SpherePlay, "Play", nullptr, "Play the frames on the sphere"},
         {cmd::SphereStop, "Stop", nullptr, "Stop playing"},
+        {cmd::SphereResetView, "Reset", nullptr, "Turn the sphere back to its starting orientation"},
         sep,
         {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
     };

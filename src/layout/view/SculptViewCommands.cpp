@@ -17,6 +17,7 @@
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
 #include "layout/view/LayoutCommands.h"
+#include "layout/sphere/SphereModel.h"
 #include "layout/view/PortOperate.h"
 #include "layout/view/SculptOption.h"
 #include "platform/ui/MessageService.h"
@@ -222,6 +223,8 @@ int CSculptView::LoadLayout(const QString& path)
     ClearRedo();
     layout::CommitLoadedLayout(loaded, path);
     TakeGrid(loaded.grid);
+    if (theApp.m_sphere == 1)
+        BuildSphereRings(m_gridRows, m_gridCols, m_sphereRowLeds);
     m_modified = 0;
     if (m_pOption)
         m_pOption->OnLayoutLoaded();
@@ -294,6 +297,8 @@ void CSculptView::NewLayout(std::uint16_t cols, std::uint16_t rows)
     layout::ResetControllersForNewLayout();
     layout::LayoutGrid grid = layout::NewLayoutGrid(cols, rows, theApp.m_sphere == 1);
     TakeGrid(grid);
+    if (theApp.m_sphere == 1)
+        BuildSphereRings(m_gridRows, m_gridCols, m_sphereRowLeds);
     m_modified = 0;
     if (m_pOption)
         m_pOption->OnNewLayout();

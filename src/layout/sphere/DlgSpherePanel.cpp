@@ -1,4 +1,4 @@
-#include "layout/DlgSpherePanel.h"
+#include "layout/sphere/DlgSpherePanel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

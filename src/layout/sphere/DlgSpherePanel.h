@@ -1,6 +1,7 @@
 #pragma once
-// The Sphere panel (dialog 182), shown in the docking bar with the sphere view. Its controls
-// over the sphere model come with the sphere view; for now it is an empty panel.
+// The Sphere panel (dialog 182), shown in the docking bar with the sphere view. Its effects
+// over the sphere model are not built yet; they read and write the LEDs through
+// GetSpherePixel / SetSpherePixel of the model (SphereModel.h). For now it is an empty panel.
 #include "core/mainframe/PanelDialog.h"
 
 class CDlgSpherePanel : public CPanelDialog {
