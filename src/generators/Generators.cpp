@@ -3,6 +3,7 @@
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
+#include "generators/effects/Effects.h"
 
 
 namespace design {
@@ -16,15 +17,15 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
     /* 0 Moving */ {10, true, false, true, true, true, false},
     /* 1 Symmetry */ {6, true, false, true, true, true, false},
     /* 2 Interleaving */ {2, true, false, true, false, true, true},
-    /* 3 Diffusing */ {6, true, false, true, false, false, true},
-    /* 4 Rotation */ {4, false, false, true, false, false, true},
-    /* 5 Gradual */ {6, false, true, true, false, false, true},
-    /* 6 Dropping */ {3, false, true, true, false, false, true},
+    /* 3 Diffusing */ {6, true, false, true, false, true, false},
+    /* 4 Rotation */ {4, false, false, true, false, true, false},
+    /* 5 Gradual */ {6, false, true, true, false, true, false},
+    /* 6 Dropping */ {3, false, true, true, false, true, false},
     /* 7 PictureAndText */ {2, false, false, false, false, false, false},
-    /* 8 Toy bricks */ {4, false, false, false, false, false, true},
-    /* 9 Sound wave */ {4, false, true, true, false, false, true},
-    /* 10 Jalousie */ {4, false, true, true, false, false, true},
-    /* 11 V shape */ {4, false, false, false, false, false, false},
+    /* 8 Toy bricks */ {4, false, false, false, false, true, false},
+    /* 9 Sound wave */ {4, false, true, true, false, true, false},
+    /* 10 Jalousie */ {4, false, true, true, false, true, false},
+    /* 11 V shape */ {4, false, false, false, false, true, false},
     /* 12 Other */ {4, false, true, true, false, false, false},
 }};
 
@@ -236,6 +237,44 @@ int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, 
             colors.SetReadPos(endPos);
         }
         return made;
+    }
+    // The state-driven, path-driven and sweep categories paint both kinds of frames in one
+    // loop from one state (Effects.h).
+    case Diffusing: {
+        GeneratorRun run(host, colors, flags);
+        return GenDiffusing(run, item, controls);
+    }
+    case Rotation: {
+        GeneratorRun run(host, colors, flags);
+        return GenRotation(run, item, controls);
+    }
+    case Gradual: {
+        GeneratorRun run(host, colors, flags);
+        return GenGradual(run, item, controls);
+    }
+    case Dropping: {
+        GeneratorRun run(host, colors, flags);
+        return GenDropping(run, item, controls);
+    }
+    case ToyBricks: {
+        if (!controls.toyBricks)
+            return 0;
+        GeneratorRun run(host, colors, flags);
+        return GenToyBricks(run, item, *controls.toyBricks);
+    }
+    case SoundWave: {
+        GeneratorRun run(host, colors, flags);
+        return GenSoundWave(run, item, controls);
+    }
+    case Jalousie: {
+        GeneratorRun run(host, colors, flags);
+        return GenJalousie(run, item, controls);
+    }
+    case VShape: {
+        if (!controls.vshape)
+            return 0;
+        GeneratorRun run(host, colors, flags);
+        return GenVShape(run, item, *controls.vshape);
     }
     default:
         // The other categories list their items; their generators are not part of this build.
