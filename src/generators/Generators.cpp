@@ -209,18 +209,9 @@ int GenInterleavingWY(GeneratorRun& run, int item, const DesignControls& control
 int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, DesignControls& controls,
             const GeneratorFlags& flags)
 {
-    if (item < 0)
+    if (item < 0 || !InfoOf(category).built)
         return 0;
-    switch (category) {
-    case Moving: {
-        GeneratorRun run(host, colors, flags);
-        return GenMoving(run, item, controls);
-    }
-    case Symmetry: {
-        GeneratorRun run(host, colors, flags);
-        return GenSymmetry(run, item, controls);
-    }
-    case Interleaving: {
+    if (category == Interleaving) {
         const int startFrame = g_curFrame;
         const int startPos = colors.ReadPos();
         GeneratorRun run(host, colors, flags);
@@ -238,47 +229,24 @@ int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, 
         }
         return made;
     }
-    // The state-driven, path-driven and sweep categories paint both kinds of frames in one
-    // loop from one state (Effects.h).
-    case Diffusing: {
-        GeneratorRun run(host, colors, flags);
-        return GenDiffusing(run, item, controls);
-    }
-    case Rotation: {
-        GeneratorRun run(host, colors, flags);
-        return GenRotation(run, item, controls);
-    }
-    case Gradual: {
-        GeneratorRun run(host, colors, flags);
-        return GenGradual(run, item, controls);
-    }
-    case Dropping: {
-        GeneratorRun run(host, colors, flags);
-        return GenDropping(run, item, controls);
-    }
-    case ToyBricks: {
-        if (!controls.toyBricks)
-            return 0;
-        GeneratorRun run(host, colors, flags);
-        return GenToyBricks(run, item, *controls.toyBricks);
-    }
-    case SoundWave: {
-        GeneratorRun run(host, colors, flags);
-        return GenSoundWave(run, item, controls);
-    }
-    case Jalousie: {
-        GeneratorRun run(host, colors, flags);
-        return GenJalousie(run, item, controls);
-    }
-    case VShape: {
-        if (!controls.vshape)
-            return 0;
-        GeneratorRun run(host, colors, flags);
-        return GenVShape(run, item, *controls.vshape);
-    }
-    default:
-        // The other categories list their items; their generators are not part of this build.
+    // The child panels' categories do nothing without their panel.
+    if ((category == ToyBricks && !controls.toyBricks) || (category == VShape && !controls.vshape))
         return 0;
+    // The other categories paint both kinds of frames in one loop (the state-, path- and
+    // sweep-driven ones from one state for both kinds: Effects.h).
+    GeneratorRun run(host, colors, flags);
+    switch (category) {
+    case Moving: return GenMoving(run, item, controls);
+    case Symmetry: return GenSymmetry(run, item, controls);
+    case Diffusing: return GenDiffusing(run, item, controls);
+    case Rotation: return GenRotation(run, item, controls);
+    case Gradual: return GenGradual(run, item, controls);
+    case Dropping: return GenDropping(run, item, controls);
+    case ToyBricks: return GenToyBricks(run, item, *controls.toyBricks);
+    case SoundWave: return GenSoundWave(run, item, controls);
+    case Jalousie: return GenJalousie(run, item, controls);
+    case VShape: return GenVShape(run, item, *controls.vshape);
+    default: return 0;
     }
 }
 

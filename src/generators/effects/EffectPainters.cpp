@@ -18,15 +18,6 @@ Rect clip(Rect r, int w, int h)
     return r;
 }
 
-template <int P>
-bool isBlack(const std::uint8_t* p)
-{
-    for (int i = 0; i < P; ++i)
-        if (p[i])
-            return false;
-    return true;
-}
-
 // The paths of a class grid (w x h, row-major from row 0), the highest class first when
 // highestFirst, else class 0 first; empty classes left out.
 void pathsOfClasses(PathList& paths, const std::vector<std::int32_t>& grid, int w, int h, int l, int t, int classes,
@@ -427,7 +418,7 @@ void OverlayNonBlackT(Plane<P> dst, ConstPlane<P> src, Rect r)
         const std::uint8_t* s = src.At(r.l, y);
         std::uint8_t* d = dst.At(r.l, y);
         for (int x = r.l; x < r.r; ++x, s += P, d += P)
-            if (!isBlack<P>(s))
+            if (!IsBlack<P>(s))
                 std::memcpy(d, s, P);
     }
 }
@@ -442,7 +433,7 @@ void FoldColumnsT(Plane<P> dst, Rect r)
     for (int y = r.t; y < r.b; ++y)
         for (int k = 0; r.l + k < mid; ++k) {
             const std::uint8_t* s = dst.At(r.r - 1 - k, y);
-            if (!isBlack<P>(s))
+            if (!IsBlack<P>(s))
                 std::memcpy(dst.At(r.l + k, y), s, P);
         }
 }
@@ -458,7 +449,7 @@ void FoldRowsT(Plane<P> dst, Rect r)
         const int into = r.t + r.b - 1 - y;
         for (int x = r.l; x < r.r; ++x) {
             const std::uint8_t* s = dst.At(x, y);
-            if (!isBlack<P>(s))
+            if (!IsBlack<P>(s))
                 std::memcpy(dst.At(x, into), s, P);
         }
     }

@@ -57,6 +57,27 @@ struct Check {
     Want want;
 };
 
+// A table case in 24-bit and in W/Y mode, named "<case>_24" and "<case>_WY".
+template <class C>
+struct KindParam {
+    const C* c;
+    bool wy;
+};
+template <class C>
+std::vector<KindParam<C>> bothKinds(const std::vector<C>& cases)
+{
+    std::vector<KindParam<C>> out;
+    for (const C& c : cases)
+        for (bool wy : {false, true})
+            out.push_back({&c, wy});
+    return out;
+}
+template <class C>
+std::string kindName(const ::testing::TestParamInfo<KindParam<C>>& i)
+{
+    return std::string(i.param.c->name) + (i.param.wy ? "_WY" : "_24");
+}
+
 class EffectTest : public GeneratorTest {
 protected:
     // A fresh set of one w x h frame, every byte `fill` (the 5-channel list, when W/Y mode

@@ -111,10 +111,7 @@ const std::vector<Case>& cases()
     return all;
 }
 
-struct Param {
-    const Case* c;
-    bool wy;
-};
+using Param = KindParam<Case>;
 
 class PathTable : public EffectTest, public ::testing::WithParamInterface<Param> {};
 
@@ -142,19 +139,7 @@ TEST_P(PathTable, PixelsFollowTheRules)
     EXPECT_EQ(colors.m_readPos, c.count % c.entries);
 }
 
-std::vector<Param> params()
-{
-    std::vector<Param> out;
-    for (const Case& c : cases())
-        for (bool wy : {false, true})
-            out.push_back({&c, wy});
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Items, PathTable, ::testing::ValuesIn(params()),
-                         [](const ::testing::TestParamInfo<Param>& i) {
-                             return std::string(i.param.c->name) + (i.param.wy ? "_WY" : "_24");
-                         });
+INSTANTIATE_TEST_SUITE_P(Items, PathTable, ::testing::ValuesIn(bothKinds(cases())), kindName<Case>);
 
 TEST_F(EffectTest, RhombusOnAnOddRegionLeavesTheLaggingQuadrantsAsTheCopiedFrame)
 {

@@ -114,10 +114,7 @@ const std::vector<Case>& cases()
     return all;
 }
 
-struct Param {
-    const Case* c;
-    bool wy;
-};
+using Param = KindParam<Case>;
 
 class StateTable : public EffectTest, public ::testing::WithParamInterface<Param> {};
 
@@ -139,19 +136,7 @@ TEST_P(StateTable, PixelsFollowTheRules)
     EXPECT_EQ(colors.m_readPos, 1);
 }
 
-std::vector<Param> params()
-{
-    std::vector<Param> out;
-    for (const Case& c : cases())
-        for (bool wy : {false, true})
-            out.push_back({&c, wy});
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Items, StateTable, ::testing::ValuesIn(params()),
-                         [](const ::testing::TestParamInfo<Param>& i) {
-                             return std::string(i.param.c->name) + (i.param.wy ? "_WY" : "_24");
-                         });
+INSTANTIATE_TEST_SUITE_P(Items, StateTable, ::testing::ValuesIn(bothKinds(cases())), kindName<Case>);
 
 // ---------------------------------------------------------------- Dropping Style3
 
