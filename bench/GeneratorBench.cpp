@@ -12,6 +12,7 @@
 #include "core/model/ModelState.h"
 #include "generators/GeneratorProtocol.h"
 #include "generators/Generators.h"
+#include "generators/effects/Effects.h"
 #include "platform/MemoryProbe.h"
 
 #include <benchmark/benchmark.h>
@@ -164,8 +165,22 @@ void MemcpyFrames(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kFrames * std::int64_t(bytes));
 }
 
+// The run length of Dropping Style1 over a whole 1024 x 1024 frame (the dry run before the
+// frames are made: the pool fills row by row); items are the frames the run would make.
+void DroppingLength(benchmark::State& state)
+{
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const long long n = design::DroppingFrameCount(0, {0, 0, kSide, kSide}, 100, 12345, 4'000'000);
+        benchmark::DoNotOptimize(n);
+        frames += n;
+    }
+    state.SetItemsProcessed(frames);
+}
+
 } // namespace
 
+BENCHMARK(DroppingLength)->Name("Dropping/style1length1024")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MemcpyFrames)->Name("Reference/memcpy1024")->Unit(benchmark::kMillisecond)->UseRealTime();
 #define GC_EFFECT_BENCH(Label, Cat, Item)                                                                       \
     BENCHMARK(Effect<Cat, Item>)->Name(#Label "/1024")->Unit(benchmark::kMillisecond)->UseRealTime();            \

@@ -476,3 +476,30 @@ GC_EFFECT_PAINTERS(5)
 #undef GC_EFFECT_PAINTERS
 
 } // namespace paint
+
+// ---------------------------------------------------------------- named V-shape painters
+
+#define GC_VSHAPE_NAMED(Name, Frame, P)                                                                        \
+    void Name(Frame& f, int x0, int y0, int x1, int y1, int index, int slope, std::span<const ColorSeqEntry> seq) \
+    {                                                                                                         \
+        paint::Name##T<P>(paint::PlaneOf(f), {x0, y0, x1, y1},                                                \
+                          paint::EntryPixel<P>(paint::EntryOrBlack(seq, index)), slope);                      \
+    }
+GC_VSHAPE_NAMED(VShapeShiftLeft, CFrameData, 3)
+GC_VSHAPE_NAMED(VShapeShiftRight, CFrameData, 3)
+GC_VSHAPE_NAMED(VShapeShiftUp, CFrameData, 3)
+GC_VSHAPE_NAMED(VShapeShiftDown, CFrameData, 3)
+#undef GC_VSHAPE_NAMED
+
+#define GC_VSHAPE_NAMED_WY(Name, Base)                                                                         \
+    void Name(CFrameDataWY& f, int x0, int y0, int x1, int y1, int index, int slope,                          \
+              std::span<const ColorSeqEntry> seq)                                                             \
+    {                                                                                                         \
+        paint::Base##T<5>(paint::PlaneOf(f), {x0, y0, x1, y1}, paint::EntryPixel<5>(paint::EntryOrBlack(seq, index)), \
+                          slope);                                                                             \
+    }
+GC_VSHAPE_NAMED_WY(VShapeShiftLeftWY, VShapeShiftLeft)
+GC_VSHAPE_NAMED_WY(VShapeShiftRightWY, VShapeShiftRight)
+GC_VSHAPE_NAMED_WY(VShapeShiftUpWY, VShapeShiftUp)
+GC_VSHAPE_NAMED_WY(VShapeShiftDownWY, VShapeShiftDown)
+#undef GC_VSHAPE_NAMED_WY

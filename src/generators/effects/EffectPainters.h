@@ -86,3 +86,23 @@ inline ConstPlane<P> AsConst(Plane<P> p)
 }
 
 } // namespace paint
+
+// ---- the V-shape painters over frames: (frame, x0, y0, x1, y1, colour index, slope); the
+// colour is the entry at the index (24-bit: its B, G, R; 5-channel: the B, G, R of its
+// 5-channel colour, then its W and Y levels), black for an index outside the sequence ----
+void VShapeShiftLeft(CFrameData& f, int x0, int y0, int x1, int y1, int index, int slope,
+                     std::span<const ColorSeqEntry> seq);
+void VShapeShiftRight(CFrameData& f, int x0, int y0, int x1, int y1, int index, int slope,
+                      std::span<const ColorSeqEntry> seq);
+void VShapeShiftUp(CFrameData& f, int x0, int y0, int x1, int y1, int index, int slope,
+                   std::span<const ColorSeqEntry> seq);
+void VShapeShiftDown(CFrameData& f, int x0, int y0, int x1, int y1, int index, int slope,
+                     std::span<const ColorSeqEntry> seq);
+void VShapeShiftLeftWY(CFrameDataWY& f, int x0, int y0, int x1, int y1, int index, int slope,
+                       std::span<const ColorSeqEntry> seq);
+void VShapeShiftRightWY(CFrameDataWY& f, int x0, int y0, int x1, int y1, int index, int slope,
+                        std::span<const ColorSeqEntry> seq);
+void VShapeShiftUpWY(CFrameDataWY& f, int x0, int y0, int x1, int y1, int index, int slope,
+                     std::span<const ColorSeqEntry> seq);
+void VShapeShiftDownWY(CFrameDataWY& f, int x0, int y0, int x1, int y1, int index, int slope,
+                       std::span<const ColorSeqEntry> seq);

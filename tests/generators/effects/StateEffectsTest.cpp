@@ -5,6 +5,8 @@
 
 #include "platform/CrtRandom.h"
 
+#include <set>
+
 using namespace efftest;
 
 namespace {
@@ -388,6 +390,40 @@ TEST_F(EffectTest, OnePixelRegionsRunToTheirEnd)
                 EXPECT_GT(made, 0);
             EXPECT_EQ(g_pFramesWY->size(), g_pFrames->size());
         }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EffectTest, TheDirectionFillRecoloursThePaintedPixelsAndKeepsTheBackground)
+{
+    // Jalousie item 2 on 6 x 4 with 2 blocks, direction "Left" (fill direction 0): the rows
+    // painted in frame 1 (rows 0 and 2) are recoloured from the sequence along the row, the
+    // other rows keep the background; the 5-channel frame follows in its own colours.
+    reset(6, 4);
+    ColorSequence installed(colors.m_entries);
+    SetColorSequenceSource(&installed);
+    useWY(true);
+    controls.count = 2;
+    controls.direction = 1;
+    ASSERT_EQ(run(design::Jalousie, 2), 2);
+    SetColorSequenceSource(nullptr);
+    std::set<Px3> seen;
+    for (int x = 0; x < 6; ++x) {
+        const Px3 c = px(*g_pFrames->at(1), x, 0);
+        bool isEntry = false;
+        for (int i = 0; i < 4; ++i)
+            isEntry = isEntry || c == entryPx(i);
+        EXPECT_TRUE(isEntry) << x;
+        seen.insert(c);
+        EXPECT_EQ(px(*g_pFrames->at(1), x, 2), c);
+        EXPECT_EQ(px(*g_pFrames->at(1), x, 1), (Px3{0, 0, 0}));
+        const Px5 c5 = px5(*g_pFramesWY->at(1), x, 0);
+        EXPECT_EQ((Px3{c5[0], c5[1], c5[2]}), c);
+        EXPECT_EQ(c5[3], c[0] - 0xA0 + 50);
+    }
+    EXPECT_GT(seen.size(), 1u);
 }
 
 } // namespace

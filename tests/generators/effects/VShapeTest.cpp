@@ -150,3 +150,53 @@ TEST_F(EffectTest, SweepInsideASelectionChangesOnlyTheSelection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VShapePainters, OneStepFeedsFromTheNeighbouringLineAsItNowStands)
+{
+    // 4 x 3 frame, pixel (x, y) = (x + 1, y + 1, 0x40); the colour entry 0.
+    const std::vector<ColorSeqEntry> seq = {entry(0)};
+    auto frame = [] {
+        auto f = std::make_unique<CFrameData>(4, 3, nullptr);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                setPx(*f, x, y, pat(x, y));
+        return f;
+    };
+    {
+        // Left with slope 1 on rows 0 .. 1: row 0 moves left and takes the colour at x = 3;
+        // row 1 moves left and takes at x = 3 the pixel of row 0 at x = 2 after row 0 moved.
+        auto f = frame();
+        VShapeShiftLeft(*f, 0, 0, 4, 2, 0, 1, seq);
+        EXPECT_EQ(px(*f, 0, 0), pat(1, 0));
+        EXPECT_EQ(px(*f, 2, 0), pat(3, 0));
+        EXPECT_EQ(px(*f, 3, 0), entryPx(0));
+        EXPECT_EQ(px(*f, 2, 1), pat(3, 1));
+        EXPECT_EQ(px(*f, 3, 1), pat(3, 0));
+        EXPECT_EQ(px(*f, 0, 2), pat(0, 2)); // outside the rectangle
+    }
+    {
+        // Up with slope 1 on the left 2 columns: rows move up, row 0 takes row 1's pixels one
+        // column to the right (as row 1 now stands: the old row 0), the colour at x = 1.
+        auto f = frame();
+        VShapeShiftUp(*f, 0, 0, 2, 3, 0, 1, seq);
+        EXPECT_EQ(px(*f, 0, 2), pat(0, 1));
+        EXPECT_EQ(px(*f, 0, 1), pat(0, 0));
+        EXPECT_EQ(px(*f, 0, 0), pat(1, 0));
+        EXPECT_EQ(px(*f, 1, 0), entryPx(0));
+        EXPECT_EQ(px(*f, 2, 0), pat(2, 0));
+    }
+    {
+        // A colour index outside the sequence paints black; a slope not below the width
+        // paints nothing.
+        auto f = frame();
+        VShapeShiftRight(*f, 0, 0, 4, 1, 5, 1, seq);
+        EXPECT_EQ(px(*f, 0, 0), (Px3{0, 0, 0}));
+        auto g = frame();
+        VShapeShiftDown(*g, 0, 0, 4, 3, 0, 3, seq);
+        EXPECT_EQ(px(*g, 0, 0), pat(0, 0));
+    }
+}
+
+} // namespace
