@@ -272,3 +272,59 @@ TEST(PathBuilders, SectorsFollowTheAngleRules)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PathBuilders, TheSwappedSpiralIsTheTransposedSpiralOnASquare)
+{
+    // On a square region the swapped spiral writes the transposed cells in the same order:
+    // the class of (x, y) without swap is the class of (y, x) with it. The list holds the
+    // highest class first.
+    const int K = 3;
+    auto classes = [&](std::uint8_t swap) {
+        PathList p;
+        paint::BuildSpiralPaths(p, 0, 0, 16, 16, swap, K);
+        std::vector<int> grid(256, -1);
+        for (std::size_t i = 0; i < p.size(); ++i)
+            for (const auto& pt : p[i])
+                grid[std::size_t(pt.y * 16 + pt.x)] = int(i);
+        return std::make_pair(grid, p.size());
+    };
+    const auto [plain, n0] = classes(0);
+    const auto [swapped, n1] = classes(1);
+    ASSERT_EQ(n0, std::size_t(K));
+    ASSERT_EQ(n1, std::size_t(K));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(plain[std::size_t(y * 16 + x)], swapped[std::size_t(x * 16 + y)]) << x << "," << y;
+    // Rotation then turns: with the read position advancing, every path takes the entry its
+    // neighbouring path had the frame before.
+}
+
+TEST_F(EffectTest, RotationTurnsOnePathPerFrame)
+{
+    for (int item : {0, 2}) {
+        SCOPED_TRACE(item);
+        reset(10, 10, 0, 3);
+        controls.count = 2;
+        ASSERT_EQ(run(design::Rotation, item), 2);
+        // The paths of the run, as the generator builds them with K = 3.
+        PathList p;
+        if (item == 0)
+            paint::BuildSpiralPaths(p, 0, 0, 10, 10, 0, 3);
+        else
+            paint::BuildSectorPaths(p, 0, 0, 10, 10, 3);
+        ASSERT_EQ(p.size(), 3u);
+        // Frame 1 starts at entry 0 on the head path and steps back (item 0) or forward
+        // (item 2) from path to path; frame 2 starts at entry 1.
+        const int stride = item == 2 ? 1 : -1;
+        for (int f = 1; f <= 2; ++f)
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                const int e = ((f - 1 + stride * int(i)) % 3 + 3) % 3;
+                const auto& pt = p[i].front();
+                EXPECT_EQ(px(*g_pFrames->at(f), pt.x, pt.y), entryPx(e)) << f << " path " << i;
+            }
+    }
+}
+
+} // namespace
