@@ -70,6 +70,19 @@ std::vector<Check> barsRows(bool mirrored)
             }
     return out;
 }
+// Sound wave item 0 on a region one row high (4 x 1, seed 1): one single-pixel bar of
+// lengths 1, 0, 1, 2 in frames 1 .. 4.
+std::vector<Check> barOneRow()
+{
+    const int lengths[4] = {1, 0, 1, 2};
+    std::vector<Check> out;
+    for (int k = 0; k < 4; ++k)
+        for (int x = 0; x < 4; ++x) {
+            const int tip = 3 - lengths[k];
+            out.push_back({k + 1, x, 0, x >= tip ? E(x - tip) : Bg});
+        }
+    return out;
+}
 // Sound wave item 2 on 2 x 3 with seed 1: both column bars have lengths 1, 0, 1 in frames
 // 1 .. 3 (rows 0 .. n, entry 0 at row n); item 3 hangs them from the top.
 std::vector<Check> barsColumns(bool mirrored)
@@ -110,6 +123,7 @@ const std::vector<Case>& cases()
         {"JalousieManyBlocks", 4, 10, Jalousie, 2, 20, 0, 1, {{1, 0, 0, E(0)}, {1, 3, 9, E(0)}, {1, 2, 5, E(0)}}},
         {"SoundWaveLeft", 4, 2, SoundWave, 0, 4, 1, 4, barsRows(false)},
         {"SoundWaveRight", 4, 2, SoundWave, 1, 4, 1, 4, barsRows(true)},
+        {"SoundWaveOneRow", 4, 1, SoundWave, 0, 4, 1, 4, barOneRow()},
         {"SoundWaveUp", 2, 3, SoundWave, 2, 3, 1, 3, barsColumns(false)},
         {"SoundWaveDown", 2, 3, SoundWave, 3, 3, 1, 3, barsColumns(true)},
     };
