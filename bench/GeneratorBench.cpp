@@ -12,10 +12,14 @@
 #include "core/model/ModelState.h"
 #include "generators/GeneratorProtocol.h"
 #include "generators/Generators.h"
+#include "generators/effects/Effects.h"
+#include "platform/MemoryProbe.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,28 @@ ColorCursor makeColors()
     return c;
 }
 
+// The sequence, which (with a limit) lets the memory probe refuse the frame after `limit`
+// frames: runs whose length the generator computes stop there like the others.
+class StopAfterColors final : public ColorCursor {
+public:
+    StopAfterColors(ColorCursor c, int limit) : ColorCursor(std::move(c.m_entries)), m_limit(limit) {}
+    void Restart()
+    {
+        m_steps = 0;
+        m_readPos = 0;
+    }
+    void SetReadPos(int pos) override
+    {
+        ColorCursor::SetReadPos(pos);
+        if (m_limit > 0 && ++m_steps == m_limit)
+            gc::MemoryProbe::setOverride(99);
+    }
+
+private:
+    int m_limit = 0;
+    int m_steps = 0;
+};
+
 // A fresh set of one patterned frame.
 void freshSet(int side)
 {
@@ -51,28 +77,34 @@ void freshSet(int side)
 }
 
 void runGenerator(benchmark::State& state, int category, int item, bool selection, int side = kSide,
-                  int count = kFrames)
+                  int count = kFrames, const DesignControls* base = nullptr)
 {
     ResetModelState();
     BenchHost host;
     if (selection)
         host.selection = CellRect{480, 480, 480 + kSel, 480 + kSel};
-    ColorCursor colors = makeColors();
-    DesignControls controls;
-    controls.count = count;
+    StopAfterColors colors(makeColors(), base ? count : 0);
+    DesignControls controls = base ? *base : DesignControls{};
+    controls.count = base ? base->count : count;
     GeneratorFlags flags; // insert, no mini mode, 24-bit
     std::int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         freshSet(side);
+        colors.Restart();
         state.ResumeTiming();
         const int made = design::RunItem(host, colors, category, item, controls, flags);
-        if (made != count) {
+        gc::MemoryProbe::clearOverride();
+        if (made != count && !base) {
             state.SkipWithError("the run made fewer frames (memory short?)");
             break;
         }
+        if (made < 1) {
+            state.SkipWithError("the run made no frames");
+            break;
+        }
         frames += made;
-        benchmark::DoNotOptimize(g_pFrames->at(count)->Body());
+        benchmark::DoNotOptimize(g_pFrames->at(made)->Body());
     }
     ResetModelState();
     state.SetItemsProcessed(frames);
@@ -91,7 +123,77 @@ void InterleavingSmall(benchmark::State& s)
     runGenerator(s, design::Interleaving, 1, false, kSmallSide, kSmallFrames);
 }
 
+// The generators of the other categories, 100 frames each; runs of a computed length (Toy
+// bricks, Jalousie with one block, the V shape) are stopped after 100 frames by the memory
+// probe (see StopAfterColors), as a long run is stopped when memory runs short.
+DesignControls effectControls()
+{
+    DesignControls c;
+    c.seed = 12345;
+    c.toyBricks = design::ToyBrickParams{};
+    c.vshape = design::VShapeParams{1, 0, 1};
+    return c;
+}
+template <int Category, int Item>
+void Effect(benchmark::State& s)
+{
+    DesignControls c = effectControls();
+    c.count = Category == design::Jalousie ? 1 : kFrames;
+    runGenerator(s, Category, Item, false, kSide, kFrames, &c);
+}
+// Inside the 64 x 64 selection Jalousie makes at most 64 frames (one-row blocks).
+template <int Category, int Item>
+void EffectSel(benchmark::State& s)
+{
+    DesignControls c = effectControls();
+    c.count = Category == design::Jalousie ? 1 : kFrames;
+    runGenerator(s, Category, Item, true, kSide, kFrames, &c);
+}
+
+// The reference: writing the same bytes with memcpy (100 frame bodies of 1024 x 1024).
+void MemcpyFrames(benchmark::State& state)
+{
+    const std::size_t bytes = CFrameData::Stride(kSide) * kSide;
+    std::vector<std::uint8_t> src(bytes, 7), dst(bytes);
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; ++i) {
+            std::memcpy(dst.data(), src.data(), bytes);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.SetBytesProcessed(state.iterations() * kFrames * std::int64_t(bytes));
+}
+
+// The run length of Dropping Style1 over a whole 1024 x 1024 frame (the dry run before the
+// frames are made: the pool fills row by row); items are the frames the run would make.
+void DroppingLength(benchmark::State& state)
+{
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const long long n = design::DroppingFrameCount(0, {0, 0, kSide, kSide}, 100, 12345, 4'000'000);
+        benchmark::DoNotOptimize(n);
+        frames += n;
+    }
+    state.SetItemsProcessed(frames);
+}
+
 } // namespace
+
+BENCHMARK(DroppingLength)->Name("Dropping/style1length1024")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MemcpyFrames)->Name("Reference/memcpy1024")->Unit(benchmark::kMillisecond)->UseRealTime();
+#define GC_EFFECT_BENCH(Label, Cat, Item)                                                                       \
+    BENCHMARK(Effect<Cat, Item>)->Name(#Label "/1024")->Unit(benchmark::kMillisecond)->UseRealTime();            \
+    BENCHMARK(EffectSel<Cat, Item>)->Name(#Label "/64sel")->Unit(benchmark::kMillisecond)->UseRealTime();
+GC_EFFECT_BENCH(Dropping, design::Dropping, 2)
+GC_EFFECT_BENCH(ToyBricks, design::ToyBricks, 0)
+GC_EFFECT_BENCH(SoundWave, design::SoundWave, 2)
+GC_EFFECT_BENCH(Jalousie, design::Jalousie, 2)
+GC_EFFECT_BENCH(Gradual, design::Gradual, 3)
+GC_EFFECT_BENCH(Diffusing, design::Diffusing, 0)
+GC_EFFECT_BENCH(Rotation, design::Rotation, 0)
+GC_EFFECT_BENCH(VShape, design::VShape, 0)
+#undef GC_EFFECT_BENCH
 
 BENCHMARK(Moving)->Name("Moving/1024")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MovingSel)->Name("Moving/64sel")->Unit(benchmark::kMillisecond)->UseRealTime();

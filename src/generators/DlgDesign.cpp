@@ -5,6 +5,8 @@
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
+#include "generators/effects/DlgVShape.h"
+#include "generators/effects/ToyBrickPanel.h"
 #include "layout/view/SculptView.h"
 
 #include <QCheckBox>
@@ -172,6 +174,7 @@ QIcon CDlgDesign::ItemIcon(int category, int item)
 CDlgDesign::CDlgDesign(QWidget* parent) : CPanelDialog(IDD, parent)
 {
     auto* layout = new QVBoxLayout(this);
+    m_layout = layout;
     layout->setContentsMargins(6, 6, 6, 6);
 
     m_categoryCombo = new QComboBox(this);
@@ -245,7 +248,25 @@ void CDlgDesign::OnSelChangeCategory()
         // Leaving Dropping or Jalousie gives the count its usual label back.
         if (m_category == design::Dropping || m_category == design::Jalousie)
             SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblMakeFrameNum);
+        // The old category's child panel is hidden.
+        if (m_pToyBrick && m_category == design::ToyBricks)
+            m_pToyBrick->hide();
+        if (m_pVShape && m_category == design::VShape)
+            m_pVShape->hide();
         m_category = static_cast<std::int8_t>(c);
+        if (c == design::ToyBricks) {
+            if (!m_pToyBrick) {
+                m_pToyBrick = new CToyBrick(this);
+                m_layout->addWidget(m_pToyBrick);
+            }
+            m_pToyBrick->show();
+        } else if (c == design::VShape) {
+            if (!m_pVShape) {
+                m_pVShape = new CDlgVShape(this);
+                m_layout->addWidget(m_pVShape);
+            }
+            m_pVShape->show();
+        }
         if (c == design::Dropping) {
             SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblFilterNumber);
         } else if (c == design::Jalousie) {
@@ -284,6 +305,8 @@ DesignControls CDlgDesign::Controls() const
     c.wrap = IsDlgButtonChecked(IDC_WRAP);
     const auto* direction = itemAs<QComboBox>(IDC_DIRECTION);
     c.direction = direction ? std::max(direction->currentIndex(), 0) : 0;
+    if (m_pToyBrick)
+        c.toyBricks = m_pToyBrick->Params();
     return c;
 }
 
@@ -293,11 +316,12 @@ void CDlgDesign::setControls(const DesignControls& c)
         SetDlgItemInt(IDC_STEP, c.step);
 }
 
-int CDlgDesign::runItem(int category, int item)
+int CDlgDesign::runItem(int category, int item) { return RunItemWith(category, item, Controls()); }
+
+int CDlgDesign::RunItemWith(int category, int item, DesignControls c)
 {
     PanelHost host;
     PanelColors colors;
-    DesignControls c = Controls();
     const int made = design::RunItem(host, colors, category, item, c);
     setControls(c);
     return made;
@@ -310,6 +334,11 @@ void CDlgDesign::OnClickItem(int item)
         return;
     if (c == design::Other) {
         OnOtherItem(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
+        return;
+    }
+    if (c == design::VShape) {
+        if (m_pVShape)
+            m_pVShape->Generate(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
         return;
     }
     runItem(c, item);
@@ -335,6 +364,20 @@ void CDlgDesign::GenInterleavingWY(std::int8_t item)
     const DesignControls c = Controls();
     design::GenInterleavingWY(run, item, c, c.count);
 }
+
+void CDlgDesign::GenDiffusing(std::int8_t item) { runItem(design::Diffusing, item); }
+
+void CDlgDesign::GenRotation(std::int8_t item) { runItem(design::Rotation, item); }
+
+void CDlgDesign::GenGradual(std::int8_t item) { runItem(design::Gradual, item); }
+
+void CDlgDesign::GenDropping(std::int8_t item) { runItem(design::Dropping, item); }
+
+void CDlgDesign::GenToyBricks(std::int8_t item) { runItem(design::ToyBricks, item); }
+
+void CDlgDesign::GenSoundWave(std::int8_t item) { runItem(design::SoundWave, item); }
+
+void CDlgDesign::GenJalousie(std::int8_t item) { runItem(design::Jalousie, item); }
 
 void CDlgDesign::OnOtherItem(std::int8_t item)
 {

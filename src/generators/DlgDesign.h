@@ -19,6 +19,9 @@
 
 class QComboBox;
 class QListWidget;
+class QVBoxLayout;
+class CToyBrick;
+class CDlgVShape;
 
 class CDlgDesign : public CPanelDialog {
     Q_OBJECT
@@ -50,6 +53,15 @@ public:
     void GenSymmetry(std::int8_t item);
     void GenInterleaving(std::int8_t item);
     void GenInterleavingWY(std::int8_t item);
+    void GenDiffusing(std::int8_t item);
+    void GenRotation(std::int8_t item);
+    void GenGradual(std::int8_t item);
+    void GenDropping(std::int8_t item);
+    void GenToyBricks(std::int8_t item);
+    void GenSoundWave(std::int8_t item);
+    void GenJalousie(std::int8_t item);
+    // Runs item `item` of a category with the given controls (the V-shape panel's Generate).
+    int RunItemWith(int category, int item, DesignControls controls);
     // Category 12: the particle, area-zoom, line-type and random-block dialogs.
     void OnOtherItem(std::int8_t item);
 
@@ -57,6 +69,10 @@ public:
     DesignControls Controls() const;
     // The category shown (-1 before the first selection).
     std::int8_t m_category = -1;
+    // The child panels of categories 8 and 11, made on their first selection (owned as
+    // child widgets), else null.
+    CToyBrick* m_pToyBrick = nullptr;
+    CDlgVShape* m_pVShape = nullptr;
 
     // The item icons of a category (the panel's strip of 16 x 16 pictures).
     static QIcon ItemIcon(int category, int item);
@@ -66,6 +82,7 @@ private:
     int runItem(int category, int item);
     QComboBox* m_categoryCombo = nullptr;
     QListWidget* m_items = nullptr;
+    QVBoxLayout* m_layout = nullptr;
 };
 
 // The Design panel while the main window has it, else null (not owned).

@@ -184,6 +184,11 @@ void GeneratorRun::finish()
 
 int GeneratorRun::Run(int count, int copy, const Paint24& paint24, const PaintWY* paintWY)
 {
+    return Run(count, [copy](int) { return copy; }, paint24, paintWY);
+}
+
+int GeneratorRun::Run(int count, const CopyFor& copyFor, const Paint24& paint24, const PaintWY* paintWY)
+{
     if (!m_ready || !g_pFrames)
         return 0;
     const WaitCursor wait(m_host);
@@ -205,6 +210,7 @@ int GeneratorRun::Run(int count, int copy, const Paint24& paint24, const PaintWY
     int madeWY = 0;
     int previousIndex = -1;
     for (int i = 0; i < count; ++i) {
+        const int copy = copyFor(i);
         CFrameData* target = NextFrame(m_region.l, m_region.t, m_region.r, m_region.b, copy);
         if (!target)
             break;

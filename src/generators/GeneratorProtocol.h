@@ -145,6 +145,9 @@ public:
     // pass in the same loop when paintWY is given and W/Y mode is on. Returns the frames made
     // (0 when not Ready()).
     int Run(int count, int copy, const Paint24& paint24, const PaintWY* paintWY = nullptr);
+    // As Run, with the copy flag of NextFrame (and NextFrameWY) chosen per pass.
+    using CopyFor = std::function<int(int pass)>;
+    int Run(int count, const CopyFor& copyFor, const Paint24& paint24, const PaintWY* paintWY = nullptr);
     // The separate 5-channel pass over the `count` frames after the current one (the caller
     // has set g_curFrame and the read position back to where the 24-bit run started). No undo
     // step, no mini-mode work; g_curFrame ends on the last of the count frames. Returns the

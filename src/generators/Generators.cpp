@@ -3,6 +3,7 @@
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
+#include "generators/effects/Effects.h"
 
 
 namespace design {
@@ -16,15 +17,15 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
     /* 0 Moving */ {10, true, false, true, true, true, false},
     /* 1 Symmetry */ {6, true, false, true, true, true, false},
     /* 2 Interleaving */ {2, true, false, true, false, true, true},
-    /* 3 Diffusing */ {6, true, false, true, false, false, true},
-    /* 4 Rotation */ {4, false, false, true, false, false, true},
-    /* 5 Gradual */ {6, false, true, true, false, false, true},
-    /* 6 Dropping */ {3, false, true, true, false, false, true},
+    /* 3 Diffusing */ {6, true, false, true, false, true, false},
+    /* 4 Rotation */ {4, false, false, true, false, true, false},
+    /* 5 Gradual */ {6, false, true, true, false, true, false},
+    /* 6 Dropping */ {3, false, true, true, false, true, false},
     /* 7 PictureAndText */ {2, false, false, false, false, false, false},
-    /* 8 Toy bricks */ {4, false, false, false, false, false, true},
-    /* 9 Sound wave */ {4, false, true, true, false, false, true},
-    /* 10 Jalousie */ {4, false, true, true, false, false, true},
-    /* 11 V shape */ {4, false, false, false, false, false, false},
+    /* 8 Toy bricks */ {4, false, false, false, false, true, false},
+    /* 9 Sound wave */ {4, false, true, true, false, true, false},
+    /* 10 Jalousie */ {4, false, true, true, false, true, false},
+    /* 11 V shape */ {4, false, false, false, false, true, false},
     /* 12 Other */ {4, false, true, true, false, false, false},
 }};
 
@@ -208,18 +209,9 @@ int GenInterleavingWY(GeneratorRun& run, int item, const DesignControls& control
 int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, DesignControls& controls,
             const GeneratorFlags& flags)
 {
-    if (item < 0)
+    if (item < 0 || !InfoOf(category).built)
         return 0;
-    switch (category) {
-    case Moving: {
-        GeneratorRun run(host, colors, flags);
-        return GenMoving(run, item, controls);
-    }
-    case Symmetry: {
-        GeneratorRun run(host, colors, flags);
-        return GenSymmetry(run, item, controls);
-    }
-    case Interleaving: {
+    if (category == Interleaving) {
         const int startFrame = g_curFrame;
         const int startPos = colors.ReadPos();
         GeneratorRun run(host, colors, flags);
@@ -237,9 +229,24 @@ int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, 
         }
         return made;
     }
-    default:
-        // The other categories list their items; their generators are not part of this build.
+    // The child panels' categories do nothing without their panel.
+    if ((category == ToyBricks && !controls.toyBricks) || (category == VShape && !controls.vshape))
         return 0;
+    // The other categories paint both kinds of frames in one loop (the state-, path- and
+    // sweep-driven ones from one state for both kinds: Effects.h).
+    GeneratorRun run(host, colors, flags);
+    switch (category) {
+    case Moving: return GenMoving(run, item, controls);
+    case Symmetry: return GenSymmetry(run, item, controls);
+    case Diffusing: return GenDiffusing(run, item, controls);
+    case Rotation: return GenRotation(run, item, controls);
+    case Gradual: return GenGradual(run, item, controls);
+    case Dropping: return GenDropping(run, item, controls);
+    case ToyBricks: return GenToyBricks(run, item, *controls.toyBricks);
+    case SoundWave: return GenSoundWave(run, item, controls);
+    case Jalousie: return GenJalousie(run, item, controls);
+    case VShape: return GenVShape(run, item, *controls.vshape);
+    default: return 0;
     }
 }
 

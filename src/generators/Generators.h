@@ -8,20 +8,22 @@
 //    0 Moving (10 items)           wrap, count, step      both kinds of frames in one loop
 //    1 Symmetry (6)                wrap, count, step      both kinds in one loop
 //    2 Interleaving (2)            wrap, count            24-bit run, then the 5-channel twin
-//    3 Diffusing (6)               wrap, count
-//    4 Rotation (4)                count
-//    5 Gradual changing (6)        direction, count
-//    6 Dropping (3)                direction, count ("Filter Number:")
+//    3 Diffusing (6)               wrap, count            both kinds in one loop (effects/)
+//    4 Rotation (4)                count                  both kinds in one loop
+//    5 Gradual changing (6)        direction, count       both kinds in one loop
+//    6 Dropping (3)                direction, count ("Filter Number:")   both kinds, one loop
 //    7 PictureAndText (2)          -
-//    8 Toy bricks (4)              -
-//    9 Sound wave (4)              direction, count
+//    8 Toy bricks (4)              - (its own panel)      both kinds in one loop
+//    9 Sound wave (4)              direction, count       both kinds in one loop
 //   10 Jalousie (4)                direction, count ("Block Number:", 3 on selection)
-//   11 V shape (4)                 -
+//   11 V shape (4)                 - (its own panel)      both kinds in one loop
 //   12 Other (4)                   direction, count
 #include "generators/GeneratorProtocol.h"
+#include "generators/effects/EffectParams.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The shared controls of the Design panel.
 struct DesignControls {
@@ -33,6 +35,11 @@ struct DesignControls {
     bool wrap = false;
     // 1061: direction index 0..10 ("Not" .. "Curve down").
     int direction = 0;
+    // The seed of the random items (Dropping, Sound wave); none: the time in seconds.
+    std::optional<std::uint32_t> seed;
+    // The child panels' values while the panel exists (Toy bricks, V shape).
+    std::optional<design::ToyBrickParams> toyBricks;
+    std::optional<design::VShapeParams> vshape;
 };
 
 namespace design {

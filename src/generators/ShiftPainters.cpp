@@ -47,15 +47,6 @@ void copyPixel(std::uint8_t* d, const std::uint8_t* s)
     std::memcpy(d, s, P);
 }
 
-template <int P>
-bool isBlack(const std::uint8_t* p)
-{
-    for (int i = 0; i < P; ++i)
-        if (p[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 Plane<3> PlaneOf(CFrameData& f) { return {f.Body(), f.Width(), f.Height(), f.StrideBytes()}; }
@@ -360,7 +351,7 @@ void ShiftInnerPortT(Plane<P> dst, ConstPlane<P> src, Controllers ctrls, const L
                     copyPixel<P>(d, entering);
             for (std::size_t i = s; i < n; ++i) {
                 const std::uint8_t* from = cellPixel(src, cells[(i / s) * s - 1]);
-                if (!from || isBlack<P>(from))
+                if (!from || IsBlack<P>(from))
                     continue;
                 if (std::uint8_t* d = cellPixel(dst, cells[i]))
                     copyPixel<P>(d, from);

@@ -85,6 +85,16 @@ inline Pixel<5> EntryPixel<5>(const ColorSeqEntry& e)
     return {e.BWY(), e.GWY(), e.RWY(), e.W(), e.Y()};
 }
 
+// Whether the P bytes of a pixel are all 0 (black).
+template <int P>
+inline bool IsBlack(const std::uint8_t* p)
+{
+    for (int i = 0; i < P; ++i)
+        if (p[i])
+            return false;
+    return true;
+}
+
 // The entry at index, or a black entry (every byte 0) when the index is outside the sequence.
 ColorSeqEntry EntryOrBlack(std::span<const ColorSeqEntry> seq, long long index);
 

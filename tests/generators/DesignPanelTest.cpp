@@ -7,6 +7,9 @@
 #include "core/app/LangTexts.h"
 #include "core/app/SharedState.h"
 #include "generators/DlgDesign.h"
+#include "generators/effects/DlgVShape.h"
+#include "generators/effects/ToyBrickPanel.h"
+#include "platform/ui/MessageService.h"
 #include "platform/CommandRouter.h"
 
 #include <QApplication>
@@ -224,7 +227,9 @@ TEST_F(DesignPanel, TheDigitKeysOfTheFrameViewRunTheSameItemsAsClicks)
         int item;
     };
     const Row table[] = {{0, Qt::Key_1, 0}, {0, Qt::Key_8, 7}, {1, Qt::Key_5, 4}, {1, Qt::Key_2, 1},
-                         {2, Qt::Key_2, 1}, {0, Qt::Key_0, 9}};
+                         {2, Qt::Key_2, 1}, {0, Qt::Key_0, 9}, {3, Qt::Key_1, 0}, {3, Qt::Key_6, 5},
+                         {4, Qt::Key_3, 2}, {5, Qt::Key_6, 5}, {5, Qt::Key_4, 3}, {8, Qt::Key_2, 1},
+                         {10, Qt::Key_4, 3}, {11, Qt::Key_3, 2}, {11, Qt::Key_1, 0}};
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message() << "category " << r.category << " key " << (r.key - Qt::Key_0));
         showCategory(r.category);
@@ -351,7 +356,10 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
             EXPECT_EQ(bool(items()->item(i)->flags() & Qt::ItemIsEnabled), built) << i;
         freshSet();
         panel->OnClickItem(0);
-        EXPECT_EQ(g_pFrames->size(), built ? 5 : 3);
+        if (built)
+            EXPECT_GT(g_pFrames->size(), 3);
+        else
+            EXPECT_EQ(g_pFrames->size(), 3);
     }
     EXPECT_GT(notBuilt, 0);
     // The keys of the combo step over them: from the last category built, Down stays there.
@@ -363,4 +371,84 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(category, &down);
     EXPECT_EQ(category->currentIndex(), lastBuilt);
+}
+
+TEST_F(DesignPanel, TheToyBricksAndVShapePanelsComeWithTheirCategories)
+{
+    EXPECT_EQ(panel->m_pToyBrick, nullptr);
+    EXPECT_EQ(panel->m_pVShape, nullptr);
+    showCategory(design::ToyBricks);
+    ASSERT_NE(panel->m_pToyBrick, nullptr);
+    EXPECT_TRUE(panel->m_pToyBrick->isVisibleTo(panel.get()));
+    const design::ToyBrickParams p = panel->m_pToyBrick->Params();
+    EXPECT_EQ(p.width, 2);
+    EXPECT_EQ(p.height, 2);
+    EXPECT_EQ(p.lanes, 3);
+    EXPECT_EQ(p.interval, 5);
+    EXPECT_EQ(p.stackFrom, 8);
+    EXPECT_EQ(p.rebound, 0);
+    EXPECT_EQ(p.direction, 0);
+    EXPECT_EQ(panel->m_pToyBrick->GetDlgItemText(CToyBrick::IDC_DIRECTION), QStringLiteral("Not"));
+    showCategory(design::VShape);
+    EXPECT_FALSE(panel->m_pToyBrick->isVisibleTo(panel.get()));
+    ASSERT_NE(panel->m_pVShape, nullptr);
+    EXPECT_TRUE(panel->m_pVShape->isVisibleTo(panel.get()));
+    EXPECT_EQ(panel->m_pVShape->GetDlgItemInt(CDlgVShape::IDC_PASSES), 1);
+    EXPECT_EQ(panel->m_pVShape->GetDlgItemInt(CDlgVShape::IDC_SLOPE), 1);
+    EXPECT_TRUE(panel->m_pVShape->IsDlgButtonChecked(CDlgVShape::IDC_CROSS));
+    // Back to Toy bricks: the same panel again, the V-shape panel hidden.
+    CToyBrick* first = panel->m_pToyBrick;
+    showCategory(design::ToyBricks);
+    EXPECT_EQ(panel->m_pToyBrick, first);
+    EXPECT_FALSE(panel->m_pVShape->isVisibleTo(panel.get()));
+    // The panel's values reach the generator: wider bricks make fewer frames.
+    freshSet();
+    panel->OnClickItem(0);
+    const int narrow = g_pFrames->size();
+    freshSet();
+    panel->m_pToyBrick->SetDlgItemInt(CToyBrick::IDC_WIDTH, 4);
+    panel->OnClickItem(0);
+    EXPECT_LT(g_pFrames->size(), narrow);
+}
+
+TEST_F(DesignPanel, VShapeValuesOutOfRangeShowTheStandardMessageAndMakeNothing)
+{
+    showCategory(design::VShape);
+    ASSERT_NE(panel->m_pVShape, nullptr);
+    gc::ScopedMessageResponder r;
+    struct Row {
+        int id;
+        const char* text;
+        const char* message;
+    };
+    const Row rows[] = {{CDlgVShape::IDC_PASSES, "0", "Please enter an integer between 1 and 1000."},
+                        {CDlgVShape::IDC_PASSES, "1001", "Please enter an integer between 1 and 1000."},
+                        {CDlgVShape::IDC_PASSES, "x", "Please enter an integer between 1 and 1000."},
+                        {CDlgVShape::IDC_SLOPE, "10000", "Please enter an integer between 1 and 9999."}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        freshSet();
+        panel->m_pVShape->SetDlgItemInt(CDlgVShape::IDC_PASSES, 1);
+        panel->m_pVShape->SetDlgItemInt(CDlgVShape::IDC_SLOPE, 1);
+        panel->m_pVShape->SetDlgItemText(row.id, QString::fromLatin1(row.text));
+        r.clear();
+        panel->OnClickItem(0);
+        EXPECT_EQ(g_pFrames->size(), 3);
+        ASSERT_EQ(r.texts().size(), 1);
+        EXPECT_EQ(r.texts()[0], QString::fromLatin1(row.message));
+    }
+    // Valid values: the sweep runs, the read position stays.
+    freshSet();
+    panel->m_pVShape->SetDlgItemInt(CDlgVShape::IDC_PASSES, 1);
+    panel->m_pVShape->SetDlgItemInt(CDlgVShape::IDC_SLOPE, 1);
+    panel->m_pVShape->CheckDlgButton(CDlgVShape::IDC_CROSS, false);
+    panel->m_pVShape->CheckDlgButton(CDlgVShape::IDC_SWEEP, true);
+    seq.m_readPos = 2;
+    r.clear();
+    panel->OnClickItem(0);
+    EXPECT_TRUE(r.texts().isEmpty());
+    // 16 x 8, item 0: lag (8 - 4 - 1) = 3, C = 4, L = 16: 23 frames after the 3.
+    EXPECT_EQ(g_pFrames->size(), 3 + 23);
+    EXPECT_EQ(seq.m_readPos, 2);
+    EXPECT_EQ(panel->m_pVShape->m_shape, 0);
 }

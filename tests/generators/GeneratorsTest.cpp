@@ -341,7 +341,7 @@ TEST_F(GeneratorTest, ItemsBeyondTheCategoryDoNothing)
     EXPECT_EQ(run(design::Interleaving, 2), 0);
     EXPECT_EQ(run(design::Moving, -1), 0);
     // Categories whose generators are not built list items that do nothing.
-    for (int cat = design::Diffusing; cat < design::kCategoryCount; ++cat)
+    for (int cat : {design::PictureAndText, design::Other})
         EXPECT_EQ(run(cat, 0), 0) << cat;
     EXPECT_EQ(g_pFrames->size(), 1);
     EXPECT_EQ(host.saveCalls, 0);
