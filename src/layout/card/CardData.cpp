@@ -10,7 +10,12 @@
 
 #include <QIODevice>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -238,6 +243,36 @@ std::vector<std::int32_t> BuildMap(const CCtrlData& ctrl, MapKind kind, const Ca
     return map;
 }
 
+CardLosses LossesOf(const CCtrlData& ctrl, MapKind kind, Writer writer, const CardGeometry& geo)
+{
+    CardLosses l;
+    if (!CheckController(ctrl, geo).ok())
+        return l;
+    const std::size_t ppp = ctrl.m_pixelsPerPort;
+    const std::size_t span = ppp * 3;
+    const std::size_t block = ShapeFor(ctrl, writer, BlockEntries(ctrl)).bytes;
+    for (std::size_t p = 0; p < ctrl.m_portCount; ++p) {
+        const std::size_t m = ctrl.m_ports[p].size();
+        if (m == 0)
+            continue;
+        std::size_t limit = ppp;
+        if (const std::size_t s = ctrl.m_portPinSet[p]; s != 0 && !geo.sphere) {
+            const CPinSetData& set = *PinSetAt(*geo.pinSets, s);
+            int u = 0;
+            for (std::size_t j = 0; j < set.m_count; ++j) {
+                int pixel = 0, byte = 0;
+                if (decodePin(set.m_map[j], kind, pixel, byte))
+                    u = std::max(u, pixel + 1);
+            }
+            limit = (span / set.m_count) * std::size_t(u);
+        }
+        l.lampsBeyondPorts += m > limit ? m - limit : 0;
+        if (p * span >= block)
+            ++l.portsBeyondBlock;
+    }
+    return l;
+}
+
 BlockShape ShapeFor(const CCtrlData& ctrl, Writer writer, std::size_t mapEntries)
 {
     BlockShape shape;
@@ -261,6 +296,67 @@ BlockShape ShapeFor(const CCtrlData& ctrl, Writer writer, std::size_t mapEntries
 }
 
 // ---- the compiled map ----
+
+namespace {
+
+// Runs of R, G, B from neighbouring pixels (step +-3 in 24-bit bodies, +-5 in 5-channel ones)
+// go 16 bytes at a time through a byte shuffle: np pixels per step, read from a window of 16
+// bytes that starts at the first pixel (rising runs) or ends with it (falling runs), so that
+// every byte read belongs to a pixel of the run while 6 or more pixels remain.
+struct Shuffle {
+    int step;
+    int pixels;
+    int window; // window start relative to the first pixel of the step
+    std::array<std::int8_t, 16> mask;
+};
+
+constexpr Shuffle makeShuffle(int step)
+{
+    const int a = step < 0 ? -step : step;
+    Shuffle sh{step, a == 3 ? 5 : 3, step < 0 ? -13 : 0, {}};
+    for (auto& m : sh.mask)
+        m = -128; // zero
+    for (int j = 0; j < sh.pixels; ++j) {
+        const int start = step < 0 ? 13 - j * a : j * a;
+        for (int b = 0; b < 3; ++b)
+            sh.mask[std::size_t(3 * j + b)] = std::int8_t(start + 2 - b);
+    }
+    return sh;
+}
+
+constexpr std::array<Shuffle, 4> kShuffles{makeShuffle(3), makeShuffle(-3), makeShuffle(5), makeShuffle(-5)};
+
+std::int8_t shuffleFor(int step)
+{
+    for (std::size_t i = 0; i < kShuffles.size(); ++i)
+        if (kShuffles[i].step == step)
+            return std::int8_t(i + 1);
+    return 0;
+}
+
+#if defined(__x86_64__)
+bool haveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+// Writes pixels of the run while 6 or more remain; returns how many it wrote.
+__attribute__((target("ssse3"))) std::uint32_t swapRunSsse3(std::uint8_t* d, const std::uint8_t* s,
+                                                               std::uint32_t count, const Shuffle& sh)
+{
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sh.mask.data()));
+    std::uint32_t i = 0;
+    const std::ptrdiff_t advance = std::ptrdiff_t(sh.pixels) * sh.step;
+    for (; i + 6 <= count; i += std::uint32_t(sh.pixels), d += 3 * sh.pixels, s += advance) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + sh.window));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(in, mask));
+    }
+    return i;
+}
+#endif
+
+} // namespace
 
 BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape, std::size_t bodyBytes)
     : m_shape(shape), m_bodyBytes(bodyBytes)
@@ -290,13 +386,13 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         std::int64_t src = 0;
         if (!pixelAt(e, kind, src)) {
             if (valid(map[e])) {
-                m_ops.push_back({std::uint32_t(e), std::uint32_t(map[e]), 0, 1, Kind::Byte, false});
+                m_ops.push_back({std::uint32_t(e), std::uint32_t(map[e]), 0, 1, Kind::Byte, false, 0});
                 ++m_mapped;
             }
             ++e;
             continue;
         }
-        Op op{std::uint32_t(e), std::uint32_t(src), 0, 1, kind, false};
+        Op op{std::uint32_t(e), std::uint32_t(src), 0, 1, kind, false, 0};
         std::int64_t last = src;
         std::int64_t highest = src;
         std::size_t next = e + 3;
@@ -314,18 +410,32 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         // Reading 4 bytes of each pixel but the last stays inside the body when no pixel of
         // the run lies in its last 3 bytes.
         op.wide = op.count > 1 && std::uint64_t(highest) + 4 <= bodyBytes;
+        if (kind == Kind::Swap3)
+            op.lanes = shuffleFor(op.step);
         m_mapped += 3 * std::size_t(op.count);
         m_ops.push_back(op);
         e = next;
     }
 }
 
+// Cache lines of the next run asked for ahead of it.
+constexpr std::intptr_t kPrefetchLines = 16;
+
 void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
 {
     if (!m_shape.reversed.empty())
         std::memset(block, 0, m_shape.bytes);
     constexpr bool little = std::endian::native == std::endian::little;
-    for (const Op& op : m_ops) {
+    for (std::size_t k = 0; k < m_ops.size(); ++k) {
+        const Op& op = m_ops[k];
+        // The start of a later run is not where the processor's prefetcher looks next.
+        if (k + 1 < m_ops.size() && m_ops[k + 1].count > 16) {
+            const Op& ahead = m_ops[k + 1];
+            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + ahead.src;
+            const std::intptr_t line = ahead.step < 0 ? -64 : 64;
+            for (std::intptr_t i = 0; i < kPrefetchLines; ++i)
+                __builtin_prefetch(reinterpret_cast<const void*>(p + std::uintptr_t(i * line)));
+        }
         std::uint8_t* d = block + op.dst;
         const std::uint8_t* s = body + op.src;
         switch (op.kind) {
@@ -334,6 +444,14 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
             break;
         case Kind::Swap3: {
             std::uint32_t i = 0;
+#if defined(__x86_64__)
+            if (op.lanes > 0 && haveSsse3()) {
+                const Shuffle& sh = kShuffles[std::size_t(op.lanes - 1)];
+                i = swapRunSsse3(d, s, op.count, sh);
+                d += 3 * std::size_t(i);
+                s += std::ptrdiff_t(i) * op.step;
+            }
+#endif
             if (little && op.wide) {
                 for (; i + 1 < op.count; ++i, d += 3, s += op.step) {
                     std::uint32_t v;

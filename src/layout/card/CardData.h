@@ -61,6 +61,8 @@ struct CardGeometry {
     bool sphere = false;
     std::span<const CardRing> rings;
     const PinSetTable* pinSets = nullptr;
+    // The layout's lamp counts per grid row (spheres; the controller files hold them).
+    std::span<const std::int16_t> rowLamps;
 };
 
 enum class MapKind { Rgb24, Channels5 };
@@ -94,6 +96,15 @@ std::size_t BlockEntries(const CCtrlData& ctrl);
 // The byte map of a checked controller (empty when the check fails).
 std::vector<std::int32_t> BuildMap(const CCtrlData& ctrl, MapKind kind, const CardGeometry& geo);
 
+// What a checked controller's file leaves out without it being an error: lamps past what a
+// port takes (lamps per port, or what the chip groups of its pin set hold), and ports with
+// lamps past the W+Y writer's block.
+struct CardLosses {
+    std::size_t lampsBeyondPorts = 0;
+    int portsBeyondBlock = 0;
+};
+CardLosses LossesOf(const CCtrlData& ctrl, MapKind kind, Writer writer, const CardGeometry& geo);
+
 // The frame block of a writer: its size and which spans of it are inverted.
 struct BlockShape {
     std::size_t bytes = 0;
@@ -105,6 +116,9 @@ struct BlockShape {
 BlockShape ShapeFor(const CCtrlData& ctrl, Writer writer, std::size_t mapEntries);
 
 // Where the frame blocks go. write returns false when the bytes did not all go out.
+class CardOutputUi;
+class CardVolumes;
+
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
@@ -171,6 +185,7 @@ private:
         std::uint32_t count; // pixels of a run (1 for a byte)
         Kind kind;
         bool wide; // every pixel but the last may be read and written 4 bytes at a time
+        std::int8_t lanes; // Swap3 runs of neighbouring pixels: the shuffle of 16 bytes (0: none)
     };
     std::vector<Op> m_ops;
     BlockShape m_shape;
@@ -231,6 +246,15 @@ public:
 
     // Body length of a frame of the geometry's size for the map kind.
     std::size_t BodyBytes(MapKind kind) const;
+
+    // The output of frames first .. last - 1 of the selected set for every controller of
+    // g_ctrlData onto the computer and the card (CardOutput.h). False when the save dialog
+    // was cancelled.
+    bool OutputToCard(int first, int last, CardOutputUi& ui, CardVolumes& volumes) const;
+    // The mount point of the first memory card (by mount point), or "".
+    static QString FindCardDrive(CardVolumes& volumes);
+    // Whether root is the mount point of a memory card.
+    static bool IsCardDrive(const QString& root, CardVolumes& volumes);
 
 private:
     CardGeometry m_geo;

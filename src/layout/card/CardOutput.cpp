@@ -1,6 +1,8 @@
 #include "layout/card/CardOutput.h"
 
 #include "core/model/CtrlData.h"
+#include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
 
 #include <QDir>
@@ -427,6 +429,15 @@ CardOutputResult RunCardOutput(const CardOutputJob& job, CardVolumes& volumes, C
             continue;
         }
         const std::size_t block = ShapeFor(ctrl, writer, map.size()).bytes;
+        const CardLosses loss = LossesOf(ctrl, kind, writer, geo);
+        if (loss.lampsBeyondPorts > 0)
+            r.notes << QStringLiteral("Controller %1: %2 lamps lie beyond what their ports take and are not written.")
+                           .arg(i + 1)
+                           .arg(loss.lampsBeyondPorts);
+        if (loss.portsBeyondBlock > 0)
+            r.notes << QStringLiteral("Controller %1: %2 ports lie beyond the frame block of its model and are not written.")
+                           .arg(i + 1)
+                           .arg(loss.portsBeyondBlock);
         written.push_back({i, path, DataFileBytes(block, job.first, job.last)});
         r.dataFiles << path;
     }
@@ -444,12 +455,47 @@ CardOutputResult RunCardOutput(const CardOutputJob& job, CardVolumes& volumes, C
     }
 
     if (r.failures.isEmpty()) {
-        ui.finished();
+        ui.finished(r.notes);
         r.finished = true;
     } else {
         ui.failed(r.failures);
     }
     return r;
+}
+
+// ---- the editor's output ----
+
+bool COutData::OutputToCard(int first, int last, CardOutputUi& ui, CardVolumes& volumes) const
+{
+    CardOutputJob job;
+    job.ctrls = g_ctrlData;
+    job.geometry = m_geo;
+    job.useW = theApp.m_useW != 0;
+    job.useWY = theApp.m_useWY != 0;
+    job.first = first;
+    job.last = last;
+    job.frames = [](MapKind kind) -> std::unique_ptr<FrameSource> {
+        if (kind == MapKind::Rgb24)
+            return std::make_unique<Frames24>(g_pFrames);
+        return std::make_unique<Frames5>(g_pFramesWY, g_pFrames, theApp.m_bgColorWY);
+    };
+    job.sculptFile = theApp.m_sculptFile;
+    job.layoutSource = layout::LayoutSource::Current(std::uint16_t(std::clamp(m_geo.gridRows, 0, 65535)),
+                                                     std::uint16_t(std::clamp(m_geo.gridCols, 0, 65535)),
+                                                     m_geo.rowLamps);
+    job.outputMode = theApp.m_outputMode;
+    return RunCardOutput(job, volumes, ui).accepted;
+}
+
+QString COutData::FindCardDrive(CardVolumes& volumes)
+{
+    const std::vector<CardVolume> cards = FindCards(volumes);
+    return cards.empty() ? QString() : cards.front().root;
+}
+
+bool COutData::IsCardDrive(const QString& root, CardVolumes& volumes)
+{
+    return !root.isEmpty() && cardAt(FindCards(volumes), root) != nullptr;
 }
 
 } // namespace card

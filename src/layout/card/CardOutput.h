@@ -101,7 +101,8 @@ public:
     virtual bool copyProgress(const QString& name, std::int64_t done, std::int64_t total) = 0;
     // The end: nothing was written / every file written / what failed.
     virtual void nothingWritten() = 0;
-    virtual void finished() = 0;
+    // notes: what the files leave out (lamps past their ports, ports past a block, ...).
+    virtual void finished(const QStringList& notes) = 0;
     virtual void failed(const QStringList& failures) = 0;
 };
 
@@ -128,6 +129,7 @@ struct CardOutputResult {
     QStringList dataFiles;  // data files written on the computer
     QStringList cardFiles;  // files put on the card
     QStringList failures;   // what went wrong, one line each
+    QStringList notes;      // what the files leave out without it being an error
     bool finished = false;  // "finished" was said
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/app/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
-#include "core/model/CtrlData.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "frametools/DlgSelectFrame.h"
@@ -95,9 +94,11 @@ void CardOutputDialogs::nothingWritten()
     gc::messageBox(NothingWrittenText(), {}, gc::MsgButtons::Ok, gc::MsgIcon::Information, m_parent);
 }
 
-void CardOutputDialogs::finished()
+void CardOutputDialogs::finished(const QStringList& notes)
 {
-    gc::messageBox(g_langTexts.m_msgOutputDone, {}, gc::MsgButtons::Ok, gc::MsgIcon::Information, m_parent);
+    const QString text =
+        notes.isEmpty() ? g_langTexts.m_msgOutputDone : g_langTexts.m_msgOutputDone + QStringLiteral("\n\n") + notes.join(u'\n');
+    gc::messageBox(text, {}, gc::MsgButtons::Ok, gc::MsgIcon::Information, m_parent);
 }
 
 void CardOutputDialogs::failed(const QStringList& failures)
@@ -133,32 +134,19 @@ void OnOutputCard(QWidget* parent)
         view ? std::span<const std::int16_t>(view->m_sphereRowLeds) : std::span<const std::int16_t>();
     const SphereColumns sphere = SphereColumnsOf(theApp.m_sphere == 1 ? rowLamps : std::span<const std::int16_t>(),
                                                  view ? view->m_gridCols : 0);
-    CardOutputJob job;
-    job.ctrls = g_ctrlData;
-    job.geometry.frameCols = g_frameManager.Width(set);
-    job.geometry.frameRows = g_frameManager.Height(set);
-    job.geometry.gridCols = view ? view->m_gridCols : 0;
-    job.geometry.gridRows = view ? view->m_gridRows : 0;
-    job.geometry.sphere = theApp.m_sphere == 1;
-    job.geometry.rings = sphere.rings;
-    job.geometry.pinSets = &g_pinSets;
-    job.useW = theApp.m_useW != 0;
-    job.useWY = theApp.m_useWY != 0;
-    job.first = range.m_from - 1;
-    job.last = range.m_to;
-    job.frames = [](MapKind kind) -> std::unique_ptr<FrameSource> {
-        if (kind == MapKind::Rgb24)
-            return std::make_unique<Frames24>(g_pFrames);
-        return std::make_unique<Frames5>(g_pFramesWY, g_pFrames, theApp.m_bgColorWY);
-    };
-    job.sculptFile = theApp.m_sculptFile;
-    job.layoutSource = layout::LayoutSource::Current(job.geometry.gridRows > 0 ? view->m_gridRows : 0,
-                                                     job.geometry.gridCols > 0 ? view->m_gridCols : 0, rowLamps);
-    job.outputMode = theApp.m_outputMode;
+    CardGeometry geo;
+    geo.frameCols = g_frameManager.Width(set);
+    geo.frameRows = g_frameManager.Height(set);
+    geo.gridCols = view ? view->m_gridCols : 0;
+    geo.gridRows = view ? view->m_gridRows : 0;
+    geo.sphere = theApp.m_sphere == 1;
+    geo.rings = sphere.rings;
+    geo.pinSets = &g_pinSets;
+    geo.rowLamps = rowLamps;
 
     CardOutputDialogs ui(parent);
     const std::unique_ptr<CardVolumes> volumes = volumesFactory() ? volumesFactory()() : SystemCardVolumes();
-    RunCardOutput(job, *volumes, ui);
+    COutData(geo).OutputToCard(range.m_from - 1, range.m_to, ui, *volumes);
 }
 
 } // namespace card

@@ -26,7 +26,7 @@ public:
     void progress(int percent) override;
     bool copyProgress(const QString& name, std::int64_t done, std::int64_t total) override;
     void nothingWritten() override;
-    void finished() override;
+    void finished(const QStringList& notes) override;
     void failed(const QStringList& failures) override;
 
 private:

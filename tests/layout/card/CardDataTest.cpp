@@ -434,6 +434,39 @@ TEST_F(CardData, WyBlockSizeAndReversalFollowTheModel)
     }
 }
 
+TEST_F(CardData, LossesAreCountedWithoutChangingTheBytes)
+{
+    const std::uint8_t rgbw = addSet({2, 1, 0, 100});
+    struct Case {
+        const char* name;
+        std::uint8_t model;
+        int ppp, k;
+        std::uint8_t pinSet;
+        Writer writer;
+        int lamps;
+        std::size_t beyondPorts;
+        int beyondBlock;
+    };
+    const Case cases[] = {
+        {"pin set 0 past 512", 0, 512, 4, 0, Writer::Rgb24, 600, 5 * 88, 0},
+        {"4 channels past 384", 0, 512, 4, rgbw, Writer::W, 400, 5 * 16, 0},
+        {"CT-05 W+Y keeps 2 of 5 ports", 4, 1024, 2, 0, Writer::WY, 10, 0, 3},
+        {"CT-01 W+Y keeps every port", 0, 512, 4, 0, Writer::WY, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ctrl = makeCtrl(5, c.ppp, c.k, c.model);
+        for (int p = 0; p < 5; ++p) {
+            ctrl->m_ports[std::size_t(p)].assign(std::size_t(c.lamps), cell(0, 0));
+            ctrl->m_portPinSet[std::size_t(p)] = c.pinSet;
+        }
+        const MapKind kind = c.writer == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5;
+        const CardLosses l = LossesOf(*ctrl, kind, c.writer, flat(4, 2, 4, 2, &sets));
+        EXPECT_EQ(l.lampsBeyondPorts, c.beyondPorts);
+        EXPECT_EQ(l.portsBeyondBlock, c.beyondBlock);
+    }
+}
+
 TEST_F(CardData, WyBlockLongerThanTheMapHasNoSourceBeyondIt)
 {
     // CT-02 (one port of 6144 bytes) with one port of 512 lamps: a map of 1536 entries.
@@ -618,26 +651,29 @@ TEST_F(CardData, MissingFiveChannelFramesAreMadeFromTheTwentyFourBitOnes)
 
 TEST_F(CardData, RunsOfPixelsGiveTheBytesOfTheEntryByEntryMap)
 {
-    // Serpentine rows, a reversed port and a pin set: the compiled block equals block[e] =
-    // body[map[e]] with the reversed spans inverted.
+    // Serpentine rows, a reversed port and a pin set, in both kinds of body: the compiled block
+    // equals block[e] = body[map[e]] with the reversed spans inverted.
     const int cols = 37, rows = 9;
-    Body body(cols, rows);
-    for (std::size_t i = 0; i < body.bytes.size(); ++i)
-        body.bytes[i] = std::uint8_t(i * 7 + 3);
-    auto ctrl = makeCtrl(3, 512, 4);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            ctrl->m_ports[std::size_t(r % 3)].push_back(cell(r, r % 2 ? cols - 1 - c : c));
-    ctrl->m_portFlags[1] = 8;
-    ctrl->m_portPinSet[2] = 3;
-    const CardGeometry geo = flat(cols, rows, cols, rows, &sets);
-    const auto map = BuildMap(*ctrl, MapKind::Rgb24, geo);
-    std::vector<std::uint8_t> want(map.size(), 0);
-    for (std::size_t e = 0; e < map.size(); ++e)
-        want[e] = map[e] >= 0 ? body.bytes[std::size_t(map[e])] : 0;
-    for (std::size_t e = 1536; e < 3072; ++e)
-        want[e] = std::uint8_t(~want[e]);
-    EXPECT_EQ(blockOf(*ctrl, geo, Writer::Rgb24, body), want);
+    for (const Writer w : {Writer::Rgb24, Writer::W}) {
+        SCOPED_TRACE(w == Writer::Rgb24 ? "24-bit" : "5-channel");
+        Body body(cols, rows, w == Writer::Rgb24 ? 3 : 5);
+        for (std::size_t i = 0; i < body.bytes.size(); ++i)
+            body.bytes[i] = std::uint8_t(i * 7 + 3);
+        auto ctrl = makeCtrl(3, 512, 4);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                ctrl->m_ports[std::size_t(r % 3)].push_back(cell(r, r % 2 ? cols - 1 - c : c));
+        ctrl->m_portFlags[1] = 8;
+        ctrl->m_portPinSet[2] = 3;
+        const CardGeometry geo = flat(cols, rows, cols, rows, &sets);
+        const auto map = BuildMap(*ctrl, w == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5, geo);
+        std::vector<std::uint8_t> want(map.size(), 0);
+        for (std::size_t e = 0; e < map.size(); ++e)
+            want[e] = map[e] >= 0 ? body.bytes[std::size_t(map[e])] : 0;
+        for (std::size_t e = 1536; e < 3072; ++e)
+            want[e] = std::uint8_t(~want[e]);
+        EXPECT_EQ(blockOf(*ctrl, geo, w, body), want);
+    }
 }
 
 } // namespace

@@ -139,6 +139,7 @@ public:
     int nothing = 0;
     int done = 0;
     QStringList failures;
+    QStringList notes;
     std::vector<int> progressSeen;
 
     std::optional<QString> savePath(const QString& name) override
@@ -159,7 +160,11 @@ public:
     void progress(int p) override { progressSeen.push_back(p); }
     bool copyProgress(const QString&, std::int64_t, std::int64_t) override { return true; }
     void nothingWritten() override { ++nothing; }
-    void finished() override { ++done; }
+    void finished(const QStringList& n) override
+    {
+        ++done;
+        notes = n;
+    }
     void failed(const QStringList& f) override { failures << f; }
 };
 
@@ -457,6 +462,16 @@ TEST_F(CardOutput, WipeOnlyOnTheRootOfACard)
     FakeVolumes rootCard;
     rootCard.addCard("/");
     EXPECT_FALSE(MayWipe("/", rootCard));
+}
+
+TEST_F(CardOutput, WhatTheFilesLeaveOutIsToldWithTheFinish)
+{
+    CCtrlData& c = addCtrl(1);
+    c.m_ports[0].assign(600, cell(0, 0));
+    ui.path = pcDir.file("show.dat");
+    const CardOutputResult r = RunCardOutput(job(), volumes, ui);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(ui.notes, QStringList{"Controller 1: 88 lamps lie beyond what their ports take and are not written."});
 }
 
 TEST_F(CardOutput, FileTooLargeForFat)
