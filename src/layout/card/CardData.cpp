@@ -354,6 +354,20 @@ __attribute__((target("ssse3"))) std::uint32_t swapRunSsse3(std::uint8_t* d, con
     }
     return i;
 }
+
+// Groups of a run, 16 bytes read and written per group, while the 16 bytes stay inside the
+// run; returns how many it wrote.
+__attribute__((target("ssse3"))) std::uint32_t groupRunSsse3(std::uint8_t* d, const std::uint8_t* s,
+                                                                std::uint32_t count, std::int32_t step,
+                                                                std::uint32_t width, const std::int8_t* pattern)
+{
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
+    std::uint32_t g = 0;
+    for (; (std::uint64_t(count - g) * width) >= 16; ++g, d += width, s += step)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), mask));
+    return g;
+}
 #endif
 
 } // namespace
@@ -380,19 +394,82 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         }
         return false;
     };
+    // A group of n entries at e whose sources lie within 16 bytes: its lowest source and its
+    // pattern.
+    auto groupAt = [&](std::size_t e, std::size_t n, std::int64_t& base, Pattern& pat) {
+        if (e + n > end)
+            return false;
+        std::int64_t lo = INT64_MAX, hi = -1;
+        int sources = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!valid(map[e + j]))
+                continue;
+            lo = std::min<std::int64_t>(lo, map[e + j]);
+            hi = std::max<std::int64_t>(hi, map[e + j]);
+            ++sources;
+        }
+        if (sources < 2 || hi - lo > 15)
+            return false;
+        pat.fill(-128);
+        for (std::size_t j = 0; j < n; ++j)
+            if (valid(map[e + j]))
+                pat[j] = std::int8_t(map[e + j] - lo);
+        base = lo;
+        return true;
+    };
+    // A run of at least two groups of the same pattern at e, of the smallest width that makes one.
+    auto groupRun = [&](std::size_t e, Op& op, Pattern& pat, std::int64_t& lowest, std::int64_t& highest) {
+        for (std::size_t n = 3; n <= 16; ++n) {
+            std::int64_t b0 = 0, b1 = 0;
+            Pattern p0{}, p1{};
+            if (!groupAt(e, n, b0, p0) || !groupAt(e + n, n, b1, p1) || p0 != p1)
+                continue;
+            op = {std::uint32_t(e), std::uint32_t(b0), std::int32_t(b1 - b0), 2, Kind::Group, false, 0,
+                  std::uint8_t(n), 0};
+            lowest = std::min(b0, b1);
+            highest = std::max(b0, b1);
+            std::int64_t last = b1;
+            std::size_t next = e + 2 * n;
+            while (groupAt(next, n, b1, p1) && p1 == p0 && b1 - last == op.step) {
+                ++op.count;
+                lowest = std::min(lowest, b1);
+                highest = std::max(highest, b1);
+                last = b1;
+                next += n;
+            }
+            pat = p0;
+            return true;
+        }
+        return false;
+    };
     std::size_t e = 0;
     while (e < end) {
         Kind kind{};
         std::int64_t src = 0;
+        Op group{};
+        Pattern pat{};
+        std::int64_t groupLow = 0, groupHigh = 0;
+        if (!pixelAt(e, kind, src) && groupRun(e, group, pat, groupLow, groupHigh)) {
+            // Every group read and written 16 bytes at a time, but those whose 16 bytes would
+            // pass the end of the body or of the run.
+            group.wide = groupLow >= 0 && std::uint64_t(groupHigh) + 16 <= bodyBytes;
+            group.pattern = std::uint32_t(m_patterns.size());
+            m_patterns.push_back(pat);
+            for (std::size_t j = 0; j < group.width; ++j)
+                m_mapped += pat[j] >= 0 ? group.count : 0;
+            m_ops.push_back(group);
+            e += std::size_t(group.width) * group.count;
+            continue;
+        }
         if (!pixelAt(e, kind, src)) {
             if (valid(map[e])) {
-                m_ops.push_back({std::uint32_t(e), std::uint32_t(map[e]), 0, 1, Kind::Byte, false, 0});
+                m_ops.push_back({std::uint32_t(e), std::uint32_t(map[e]), 0, 1, Kind::Byte, false, 0, 1, 0});
                 ++m_mapped;
             }
             ++e;
             continue;
         }
-        Op op{std::uint32_t(e), std::uint32_t(src), 0, 1, kind, false, 0};
+        Op op{std::uint32_t(e), std::uint32_t(src), 0, 1, kind, false, 0, 3, 0};
         std::int64_t last = src;
         std::int64_t highest = src;
         std::size_t next = e + 3;
@@ -442,6 +519,21 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
         case Kind::Byte:
             *d = *s;
             break;
+        case Kind::Group: {
+            const std::int8_t* pat = m_patterns[op.pattern].data();
+            std::uint32_t g = 0;
+#if defined(__x86_64__)
+            if (op.wide && haveSsse3()) {
+                g = groupRunSsse3(d, s, op.count, op.step, op.width, pat);
+                d += std::size_t(g) * op.width;
+                s += std::ptrdiff_t(g) * op.step;
+            }
+#endif
+            for (; g < op.count; ++g, d += op.width, s += op.step)
+                for (std::uint32_t j = 0; j < op.width; ++j)
+                    d[j] = pat[j] < 0 ? 0 : s[pat[j]];
+            break;
+        }
         case Kind::Swap3: {
             std::uint32_t i = 0;
 #if defined(__x86_64__)

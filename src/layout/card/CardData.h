@@ -177,7 +177,7 @@ public:
     std::size_t mappedBytes() const { return m_mapped; }
 
 private:
-    enum class Kind : std::uint8_t { Swap3, Copy3, Byte };
+    enum class Kind : std::uint8_t { Swap3, Copy3, Group, Byte };
     struct Op {
         std::uint32_t dst;
         std::uint32_t src;
@@ -186,8 +186,13 @@ private:
         Kind kind;
         bool wide; // every pixel but the last may be read and written 4 bytes at a time
         std::int8_t lanes; // Swap3 runs of neighbouring pixels: the shuffle of 16 bytes (0: none)
+        std::uint8_t width = 3;    // Group: bytes of one group
+        std::uint32_t pattern = 0; // Group: its byte pattern in m_patterns
     };
+    // Group runs: byte j of a group comes from the group's source + pattern[j] (-128: none).
+    using Pattern = std::array<std::int8_t, 16>;
     std::vector<Op> m_ops;
+    std::vector<Pattern> m_patterns;
     BlockShape m_shape;
     std::size_t m_bodyBytes = 0;
     std::size_t m_mapped = 0;

@@ -651,7 +651,7 @@ TEST_F(CardData, MissingFiveChannelFramesAreMadeFromTheTwentyFourBitOnes)
 
 TEST_F(CardData, RunsOfPixelsGiveTheBytesOfTheEntryByEntryMap)
 {
-    // Serpentine rows, a reversed port and a pin set, in both kinds of body: the compiled block
+    // Serpentine rows, a reversed port and pin sets, in both kinds of body: the compiled block
     // equals block[e] = body[map[e]] with the reversed spans inverted.
     const int cols = 37, rows = 9;
     for (const Writer w : {Writer::Rgb24, Writer::W}) {
@@ -659,12 +659,13 @@ TEST_F(CardData, RunsOfPixelsGiveTheBytesOfTheEntryByEntryMap)
         Body body(cols, rows, w == Writer::Rgb24 ? 3 : 5);
         for (std::size_t i = 0; i < body.bytes.size(); ++i)
             body.bytes[i] = std::uint8_t(i * 7 + 3);
-        auto ctrl = makeCtrl(3, 512, 4);
+        auto ctrl = makeCtrl(4, 512, 4);
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
-                ctrl->m_ports[std::size_t(r % 3)].push_back(cell(r, r % 2 ? cols - 1 - c : c));
+                ctrl->m_ports[std::size_t(r % 4)].push_back(cell(r, r % 2 ? cols - 1 - c : c));
         ctrl->m_portFlags[1] = 8;
-        ctrl->m_portPinSet[2] = 3;
+        ctrl->m_portPinSet[2] = w == Writer::Rgb24 ? 3 : addSet({2, 1, 0, 100, 101});
+        ctrl->m_portPinSet[3] = addSet({2, 1, 0, 5, 4, 3, 255}); // two lamps per chip, one pin unused
         const CardGeometry geo = flat(cols, rows, cols, rows, &sets);
         const auto map = BuildMap(*ctrl, w == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5, geo);
         std::vector<std::uint8_t> want(map.size(), 0);
