@@ -480,6 +480,56 @@ TEST_F(CardOutput, FileTooLargeForFat)
     EXPECT_GT(DataFileBytes(98304, 0, 43691), kFatMaxFileBytes);
 }
 
+// A small tmpfs mounted here stands in for a full card and a full disk.
+struct SmallDisk {
+    gctest::ScratchDir dir;
+    QString root;
+    bool mounted = false;
+    explicit SmallDisk(const char* size)
+    {
+        root = QDir(dir.path()).canonicalPath();
+        mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", root}) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            QProcess::execute("umount", {root});
+    }
+};
+
+TEST_F(CardOutput, FullCardAndFullDiskAreReportedAndNothingIsCalledFinished)
+{
+    addCtrl(1); // 6 frames of 6144 bytes: 36 KiB
+    {
+        SmallDisk fullCard("16k");
+        if (!fullCard.mounted)
+            GTEST_SKIP() << "a small tmpfs cannot be mounted here (no privilege)";
+        FakeVolumes cards;
+        cards.addCard(fullCard.root);
+        ui.path = pcDir.file("show.dat");
+        ui.card = fullCard.root;
+        const CardOutputResult r = RunCardOutput(job(), cards, ui);
+        EXPECT_FALSE(r.finished);
+        EXPECT_EQ(ui.done, 0);
+        ASSERT_FALSE(ui.failures.isEmpty());
+        EXPECT_TRUE(ui.failures.join('\n').contains(fullCard.root + "/show.dat")) << ui.failures.join('\n').toStdString();
+        // No partial file on the card: only the configuration fitted.
+        EXPECT_EQ(QDir(fullCard.root).entryList(QDir::Files | QDir::Hidden), QStringList{"QX.cfg"});
+    }
+    {
+        SmallDisk fullDisk("16k");
+        ui = FakeUi();
+        ui.path = fullDisk.root + "/show.dat";
+        ui.card = card;
+        const CardOutputResult r = RunCardOutput(job(), volumes, ui);
+        EXPECT_FALSE(r.finished);
+        EXPECT_EQ(ui.done, 0);
+        EXPECT_EQ(ui.cardAsked, 0) << "a data file that failed is not copied";
+        EXPECT_EQ(ui.failures, QStringList{"Write file fail! " + fullDisk.root + "/show.dat"});
+        EXPECT_TRUE(QDir(fullDisk.root).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
 // A real FAT file system: an image made and loop-mounted here, its device taken as a card.
 class MountedFat final : public CardVolumes {
 public:
