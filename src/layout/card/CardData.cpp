@@ -345,13 +345,22 @@ bool haveSsse3()
 __attribute__((target("ssse3"))) std::uint32_t swapRunSsse3(std::uint8_t* d, const std::uint8_t* s,
                                                                std::uint32_t count, const Shuffle& sh)
 {
+    // Locals: the stores through d may alias sh as far as the compiler knows.
     const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sh.mask.data()));
-    std::uint32_t i = 0;
+    const std::uint32_t pixels = std::uint32_t(sh.pixels);
     const std::ptrdiff_t advance = std::ptrdiff_t(sh.pixels) * sh.step;
-    for (; i + 6 <= count; i += std::uint32_t(sh.pixels), d += 3 * sh.pixels, s += advance) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + sh.window));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(in, mask));
+    const std::ptrdiff_t out = 3 * std::ptrdiff_t(sh.pixels);
+    const std::uint8_t* in = s + sh.window;
+    std::uint32_t i = 0;
+    for (; i + pixels + 6 <= count; i += 2 * pixels, d += 2 * out, in += 2 * advance) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + advance));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(a, mask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + out), _mm_shuffle_epi8(b, mask));
     }
+    for (; i + 6 <= count; i += pixels, d += out, in += advance)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), mask));
     return i;
 }
 
@@ -497,6 +506,8 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
 
 // Cache lines of the next run asked for ahead of it.
 constexpr std::intptr_t kPrefetchLines = 16;
+// How many runs ahead.
+constexpr std::size_t kPrefetchRuns = 1;
 
 void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
 {
@@ -506,8 +517,8 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
     for (std::size_t k = 0; k < m_ops.size(); ++k) {
         const Op& op = m_ops[k];
         // The start of a later run is not where the processor's prefetcher looks next.
-        if (k + 1 < m_ops.size() && m_ops[k + 1].count > 16) {
-            const Op& ahead = m_ops[k + 1];
+        if (k + kPrefetchRuns < m_ops.size() && m_ops[k + kPrefetchRuns].count > 16) {
+            const Op& ahead = m_ops[k + kPrefetchRuns];
             const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + ahead.src;
             const std::intptr_t line = ahead.step < 0 ? -64 : 64;
             for (std::intptr_t i = 0; i < kPrefetchLines; ++i)
