@@ -8,6 +8,7 @@
 #include "core/mainframe/CoolDialogBar.h"
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/card/CardOutputDialogs.h"
 
 #include <QTimer>
 
@@ -29,7 +30,7 @@ int languageOfCommand(int id)
 // Commands whose work comes with later subsystems: they exist and stay disabled.
 bool isPendingCommand(int id)
 {
-    return id == cmd::Capture || id == cmd::Import || id == cmd::OutputCard || id == cmd::ExportAvi
+    return id == cmd::Capture || id == cmd::Import || id == cmd::ExportAvi
            || id == cmd::FilePrintSetup;
 }
 
@@ -71,6 +72,9 @@ bool CMainFrame::OnCommand(int id)
     case cmd::Help:
         OnHelp();
         return true;
+    case cmd::OutputCard:
+        card::OnOutputCard(this);
+        return true;
     default:
         break;
     }
@@ -93,6 +97,7 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::ViewLayout:
     case cmd::ViewEffect:
     case cmd::Help:
+    case cmd::OutputCard:
         ui.Enable(true);
         return true;
     case cmd::ViewSphere:

@@ -887,7 +887,7 @@ TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
     makeFrame();
     auto& router = gc::CommandRouter::instance();
     // Commands whose work comes later exist and are disabled.
-    for (int id : {cmd::Capture, cmd::Import, cmd::OutputCard, cmd::ExportAvi, cmd::FilePrintSetup}) {
+    for (int id : {cmd::Capture, cmd::Import, cmd::ExportAvi, cmd::FilePrintSetup}) {
         EXPECT_FALSE(router.query(id).enabled()) << id;
         EXPECT_TRUE(router.dispatch(id)) << id;
     }

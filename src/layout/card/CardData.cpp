@@ -1,0 +1,748 @@
+#include "layout/card/CardData.h"
+
+#include "layout/sphere/SphereModel.h"
+
+#include "core/model/CtrlData.h"
+#include "core/model/CtrlModels.h"
+#include "core/model/FrameData.h"
+#include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
+#include "core/model/LampMask.h"
+#include "platform/ByteStream.h"
+
+#include <QIODevice>
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace card {
+
+MapKind MapKindFor(bool useW, bool useWY)
+{
+    return useW || useWY ? MapKind::Channels5 : MapKind::Rgb24;
+}
+
+Writer WriterFor(bool useW, bool useWY)
+{
+    return useWY ? Writer::WY : useW ? Writer::W : Writer::Rgb24;
+}
+
+namespace {
+
+std::size_t groupCount(const CCtrlData& c)
+{
+    return (std::size_t(c.m_portCount) + c.m_portsPerGroup - 1) / c.m_portsPerGroup;
+}
+
+// Pixel of a channel code and its byte within the pixel; false when the code feeds nothing
+// in this kind of map (255, or a W/Y code in a 24-bit map).
+bool decodePin(std::uint8_t v, MapKind kind, int& pixel, int& byte)
+{
+    if (v == kPinUnused)
+        return false;
+    if (v < kFirstWyPinCode) {
+        pixel = v / 3;
+        byte = v % 3;
+        return true;
+    }
+    if (kind == MapKind::Rgb24)
+        return false;
+    pixel = (v - kFirstWyPinCode) / 2;
+    byte = 3 + (v - kFirstWyPinCode) % 2;
+    return true;
+}
+
+struct Frame {
+    int cols;
+    int rows;
+    std::size_t stride;
+    int pixelBytes;
+    double sx;
+    double sy;
+};
+
+Frame frameOf(const CardGeometry& g, MapKind kind)
+{
+    Frame f{};
+    f.cols = g.frameCols;
+    f.rows = g.frameRows;
+    f.pixelBytes = kind == MapKind::Rgb24 ? 3 : 5;
+    f.stride = kind == MapKind::Rgb24 ? CFrameData::Stride(g.frameCols) : CFrameDataWY::Stride(g.frameCols);
+    f.sy = g.gridRows > 0 ? double(g.frameRows) / double(g.gridRows) : 0.0;
+    f.sx = g.gridCols > 0 ? double(g.frameCols) / double(g.gridCols) : 0.0;
+    return f;
+}
+
+int scaled(int v, double s)
+{
+    return static_cast<int>(std::trunc(double(v) * s + 0.4));
+}
+
+// The clamped frame row and the grid column of a cell; false for a code outside the grid.
+bool cellRow(std::uint32_t code, const CardGeometry& g, const Frame& f, int& r, int& x)
+{
+    const int y = int(code >> 16);
+    x = int(code & 0xFFFF);
+    if (y >= g.gridRows || x >= g.gridCols || f.rows < 1 || f.cols < 1)
+        return false;
+    r = std::clamp(scaled(y, f.sy), 0, f.rows - 1);
+    return true;
+}
+
+std::int64_t pixelOffset(const Frame& f, int r, int c)
+{
+    return std::int64_t(f.rows - 1 - r) * std::int64_t(f.stride) + std::int64_t(c) * f.pixelBytes;
+}
+
+// The pixel offset of a flat layout's cell, or -1 for a code outside the grid.
+std::int64_t flatOffset(std::uint32_t code, const CardGeometry& g, const Frame& f)
+{
+    int r = 0, x = 0;
+    if (!cellRow(code, g, f, r, x))
+        return -1;
+    return pixelOffset(f, r, std::clamp(scaled(x, f.sx), 0, f.cols - 1));
+}
+
+// The pixel offset of a sphere layout's cell, or -1 when a lookup misses.
+std::int64_t sphereOffset(std::uint32_t code, const CardGeometry& g, const Frame& f)
+{
+    int r = 0, x = 0;
+    if (!cellRow(code, g, f, r, x))
+        return -1;
+    const std::size_t ring = std::size_t(f.rows - 1 - r); // the mirrored ring, as the controllers expect
+    if (ring >= g.rings.size())
+        return -1;
+    const auto& tex = g.rings[ring].texCols;
+    const int q = scaled(x, f.sx);
+    if (q < 0 || std::size_t(q) >= tex.size())
+        return -1;
+    // The float column is widened to double before the rounding offset is added.
+    const double col = std::trunc(double(tex[std::size_t(q)]) + 0.4);
+    if (!(col >= 0.0) || col >= double(f.cols))
+        return -1;
+    return pixelOffset(f, r, int(col));
+}
+
+} // namespace
+
+SphereColumns SphereColumnsOf(std::span<const std::int16_t> rowLamps, int gridCols)
+{
+    // The sphere model's own rings, in its order, those with lamps.
+    SphereColumns s;
+    const std::unique_ptr<CSphereRings> model = MakeSphereRings(int(rowLamps.size()), gridCols, rowLamps);
+    if (model)
+        for (const CRing& ring : *model)
+            if (ring.m_count >= 1)
+                s.texCols.push_back(ring.m_texCols);
+    for (const auto& t : s.texCols)
+        s.rings.push_back({t});
+    return s;
+}
+
+CtrlCheck CheckController(const CCtrlData& ctrl, const CardGeometry& geo)
+{
+    if (ctrl.m_portCount == 0)
+        return {CtrlFault::NoPorts};
+    if (ctrl.m_portCount > CCtrlData::kMaxPorts)
+        return {CtrlFault::TooManyPorts};
+    if (ctrl.m_pixelsPerPort == 0 || ctrl.m_pixelsPerPort > CCtrlData::kMaxPixelsPerPort)
+        return {CtrlFault::BadPixelsPerPort};
+    if (ctrl.m_portsPerGroup == 0)
+        return {CtrlFault::BadPortsPerGroup};
+    if (!geo.sphere) {
+        for (int p = 0; p < ctrl.m_portCount; ++p) {
+            const std::size_t s = ctrl.m_portPinSet[std::size_t(p)];
+            if (s == 0 || ctrl.m_ports[std::size_t(p)].empty())
+                continue;
+            const CPinSetData* set = geo.pinSets ? PinSetAt(*geo.pinSets, s) : nullptr;
+            if (!set || set->m_count < 1 || set->m_count > CPinSetData::kMaxChannels)
+                return {CtrlFault::BadPinSet, p};
+        }
+    }
+    return {};
+}
+
+std::size_t BlockEntries(const CCtrlData& ctrl)
+{
+    if (ctrl.m_portCount == 0 || ctrl.m_portCount > CCtrlData::kMaxPorts || ctrl.m_portsPerGroup == 0
+        || ctrl.m_pixelsPerPort == 0 || ctrl.m_pixelsPerPort > CCtrlData::kMaxPixelsPerPort)
+        return 0;
+    return groupCount(ctrl) * ctrl.m_portsPerGroup * std::size_t(ctrl.m_pixelsPerPort) * 3;
+}
+
+std::vector<std::int32_t> BuildMap(const CCtrlData& ctrl, MapKind kind, const CardGeometry& geo)
+{
+    if (!CheckController(ctrl, geo).ok())
+        return {};
+    std::vector<std::int32_t> map(BlockEntries(ctrl), -1);
+    const Frame f = frameOf(geo, kind);
+    const std::size_t ppp = ctrl.m_pixelsPerPort;
+    for (std::size_t p = 0; p < ctrl.m_portCount; ++p) {
+        const auto& lamps = ctrl.m_ports[p];
+        std::size_t m = lamps.size();
+        if (m == 0)
+            continue;
+        const std::size_t s = ctrl.m_portPinSet[p];
+        std::int32_t* e0 = map.data() + p * ppp * 3;
+        if (s == 0 || geo.sphere)
+            m = std::min(m, ppp);
+        if (geo.sphere) {
+            for (std::size_t i = 0; i < m; ++i) {
+                const std::int64_t o = sphereOffset(lamps[i], geo, f);
+                if (o < 0)
+                    continue;
+                e0[3 * i] = std::int32_t(o);
+                e0[3 * i + 1] = std::int32_t(o + 1);
+                e0[3 * i + 2] = std::int32_t(o + 2);
+            }
+            continue;
+        }
+        if (s == 0) {
+            for (std::size_t i = 0; i < m; ++i) {
+                const std::int64_t o = flatOffset(lamps[i], geo, f);
+                if (o < 0)
+                    continue;
+                e0[3 * i] = std::int32_t(o + 2);
+                e0[3 * i + 1] = std::int32_t(o + 1);
+                e0[3 * i + 2] = std::int32_t(o);
+            }
+            continue;
+        }
+        const CPinSetData& set = *PinSetAt(*geo.pinSets, s);
+        const std::size_t n = set.m_count;
+        int u = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            int pixel = 0, byte = 0;
+            if (decodePin(set.m_map[j], kind, pixel, byte))
+                u = std::max(u, pixel + 1);
+        }
+        if (u == 0)
+            continue; // no channel feeds a lamp
+        m = std::min(m, (ppp * 3 / n) * std::size_t(u));
+        for (std::size_t g = 0; g * std::size_t(u) < m; ++g) {
+            for (std::size_t j = 0; j < n; ++j) {
+                int pixel = 0, byte = 0;
+                if (!decodePin(set.m_map[j], kind, pixel, byte))
+                    continue;
+                const std::size_t lamp = g * std::size_t(u) + std::size_t(pixel);
+                if (lamp >= m)
+                    continue;
+                const std::int64_t o = flatOffset(lamps[lamp], geo, f);
+                if (o >= 0)
+                    e0[g * n + j] = std::int32_t(o + byte);
+            }
+        }
+    }
+    return map;
+}
+
+CardLosses LossesOf(const CCtrlData& ctrl, MapKind kind, Writer writer, const CardGeometry& geo)
+{
+    CardLosses l;
+    if (!CheckController(ctrl, geo).ok())
+        return l;
+    const std::size_t ppp = ctrl.m_pixelsPerPort;
+    const std::size_t span = ppp * 3;
+    const std::size_t block = ShapeFor(ctrl, writer, BlockEntries(ctrl)).bytes;
+    for (std::size_t p = 0; p < ctrl.m_portCount; ++p) {
+        const std::size_t m = ctrl.m_ports[p].size();
+        if (m == 0)
+            continue;
+        std::size_t limit = ppp;
+        if (const std::size_t s = ctrl.m_portPinSet[p]; s != 0 && !geo.sphere) {
+            const CPinSetData& set = *PinSetAt(*geo.pinSets, s);
+            int u = 0;
+            for (std::size_t j = 0; j < set.m_count; ++j) {
+                int pixel = 0, byte = 0;
+                if (decodePin(set.m_map[j], kind, pixel, byte))
+                    u = std::max(u, pixel + 1);
+            }
+            limit = (span / set.m_count) * std::size_t(u);
+        }
+        l.lampsBeyondPorts += m > limit ? m - limit : 0;
+        if (p * span >= block)
+            ++l.portsBeyondBlock;
+    }
+    return l;
+}
+
+BlockShape ShapeFor(const CCtrlData& ctrl, Writer writer, std::size_t mapEntries)
+{
+    BlockShape shape;
+    const std::size_t span = std::size_t(ctrl.m_pixelsPerPort) * 3;
+    std::size_t ports = ctrl.m_portCount;
+    shape.bytes = mapEntries;
+    if (writer == Writer::WY && ctrl.m_model != 0) {
+        const std::size_t n = std::size_t(WyPortsPerBlock(ctrl.m_model));
+        shape.bytes = n * std::size_t(WyBytesPerPort(ctrl.m_model));
+        ports = std::min(ports, n);
+    }
+    for (std::size_t p = 0; p < ports && p < std::size_t(CCtrlData::kMaxPorts); ++p) {
+        if (!(ctrl.m_portFlags[p] & 8))
+            continue;
+        const std::size_t b = p * span;
+        const std::size_t e = std::min(b + span, shape.bytes);
+        if (b < e)
+            shape.reversed.emplace_back(b, e);
+    }
+    return shape;
+}
+
+// ---- the compiled map ----
+
+namespace {
+
+// Runs of R, G, B from neighbouring pixels (step +-3 in 24-bit bodies, +-5 in 5-channel ones)
+// go 16 bytes at a time through a byte shuffle: np pixels per step, read from a window of 16
+// bytes that starts at the first pixel (rising runs) or ends with it (falling runs), so that
+// every byte read belongs to a pixel of the run while 6 or more pixels remain.
+struct Shuffle {
+    int step;
+    int pixels;
+    int window; // window start relative to the first pixel of the step
+    std::array<std::int8_t, 16> mask;
+};
+
+constexpr Shuffle makeShuffle(int step)
+{
+    const int a = step < 0 ? -step : step;
+    Shuffle sh{step, a == 3 ? 5 : 3, step < 0 ? -13 : 0, {}};
+    for (auto& m : sh.mask)
+        m = -128; // zero
+    for (int j = 0; j < sh.pixels; ++j) {
+        const int start = step < 0 ? 13 - j * a : j * a;
+        for (int b = 0; b < 3; ++b)
+            sh.mask[std::size_t(3 * j + b)] = std::int8_t(start + 2 - b);
+    }
+    return sh;
+}
+
+constexpr std::array<Shuffle, 4> kShuffles{makeShuffle(3), makeShuffle(-3), makeShuffle(5), makeShuffle(-5)};
+
+std::int8_t shuffleFor(int step)
+{
+    for (std::size_t i = 0; i < kShuffles.size(); ++i)
+        if (kShuffles[i].step == step)
+            return std::int8_t(i + 1);
+    return 0;
+}
+
+#if defined(__x86_64__)
+bool haveSsse3()
+{
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+// Writes pixels of the run while 6 or more remain; returns how many it wrote.
+__attribute__((target("ssse3"))) std::uint32_t swapRunSsse3(std::uint8_t* d, const std::uint8_t* s,
+                                                               std::uint32_t count, const Shuffle& sh)
+{
+    // Locals: the stores through d may alias sh as far as the compiler knows.
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sh.mask.data()));
+    const std::uint32_t pixels = std::uint32_t(sh.pixels);
+    const std::ptrdiff_t advance = std::ptrdiff_t(sh.pixels) * sh.step;
+    const std::ptrdiff_t out = 3 * std::ptrdiff_t(sh.pixels);
+    const std::uint8_t* in = s + sh.window;
+    std::uint32_t i = 0;
+    for (; i + pixels + 6 <= count; i += 2 * pixels, d += 2 * out, in += 2 * advance) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + advance));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(a, mask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + out), _mm_shuffle_epi8(b, mask));
+    }
+    for (; i + 6 <= count; i += pixels, d += out, in += advance)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), mask));
+    return i;
+}
+
+// Groups of a run, 16 bytes read and written per group, while the 16 bytes stay inside the
+// run; returns how many it wrote.
+__attribute__((target("ssse3"))) std::uint32_t groupRunSsse3(std::uint8_t* d, const std::uint8_t* s,
+                                                                std::uint32_t count, std::int32_t step,
+                                                                std::uint32_t width, const std::int8_t* pattern)
+{
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
+    std::uint32_t g = 0;
+    for (; (std::uint64_t(count - g) * width) >= 16; ++g, d += width, s += step)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), mask));
+    return g;
+}
+#endif
+
+} // namespace
+
+BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape, std::size_t bodyBytes)
+    : m_shape(shape), m_bodyBytes(bodyBytes)
+{
+    const std::size_t end = std::min(map.size(), shape.bytes);
+    auto valid = [&](std::int64_t o) { return o >= 0 && std::uint64_t(o) < bodyBytes; };
+    // The kind of the whole pixel at entry e, with its first source byte.
+    auto pixelAt = [&](std::size_t e, Kind& kind, std::int64_t& src) {
+        if (e + 2 >= end)
+            return false;
+        const std::int64_t a = map[e], b = map[e + 1], c = map[e + 2];
+        if (valid(c) && valid(a) && b == c + 1 && a == c + 2) {
+            kind = Kind::Swap3;
+            src = c;
+            return true;
+        }
+        if (valid(a) && valid(c) && b == a + 1 && c == a + 2) {
+            kind = Kind::Copy3;
+            src = a;
+            return true;
+        }
+        return false;
+    };
+    // A group of n entries at e whose sources lie within 16 bytes: its lowest source and its
+    // pattern.
+    auto groupAt = [&](std::size_t e, std::size_t n, std::int64_t& base, Pattern& pat) {
+        if (e + n > end)
+            return false;
+        std::int64_t lo = INT64_MAX, hi = -1;
+        int sources = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!valid(map[e + j]))
+                continue;
+            lo = std::min<std::int64_t>(lo, map[e + j]);
+            hi = std::max<std::int64_t>(hi, map[e + j]);
+            ++sources;
+        }
+        if (sources < 2 || hi - lo > 15)
+            return false;
+        pat.fill(-128);
+        for (std::size_t j = 0; j < n; ++j)
+            if (valid(map[e + j]))
+                pat[j] = std::int8_t(map[e + j] - lo);
+        base = lo;
+        return true;
+    };
+    // A run of at least two groups of the same pattern at e, of the smallest width that makes one.
+    auto groupRun = [&](std::size_t e, Op& op, Pattern& pat, std::int64_t& lowest, std::int64_t& highest) {
+        for (std::size_t n = 3; n <= 16; ++n) {
+            std::int64_t b0 = 0, b1 = 0;
+            Pattern p0{}, p1{};
+            if (!groupAt(e, n, b0, p0) || !groupAt(e + n, n, b1, p1) || p0 != p1)
+                continue;
+            op = {std::uint32_t(e), std::uint32_t(b0), std::int32_t(b1 - b0), 2, Kind::Group, false, 0,
+                  std::uint8_t(n), 0};
+            lowest = std::min(b0, b1);
+            highest = std::max(b0, b1);
+            std::int64_t last = b1;
+            std::size_t next = e + 2 * n;
+            while (groupAt(next, n, b1, p1) && p1 == p0 && b1 - last == op.step) {
+                ++op.count;
+                lowest = std::min(lowest, b1);
+                highest = std::max(highest, b1);
+                last = b1;
+                next += n;
+            }
+            pat = p0;
+            return true;
+        }
+        return false;
+    };
+    std::size_t e = 0;
+    while (e < end) {
+        Kind kind{};
+        std::int64_t src = 0;
+        Op group{};
+        Pattern pat{};
+        std::int64_t groupLow = 0, groupHigh = 0;
+        if (!pixelAt(e, kind, src) && groupRun(e, group, pat, groupLow, groupHigh)) {
+            // Every group read and written 16 bytes at a time, but those whose 16 bytes would
+            // pass the end of the body or of the run.
+            group.wide = groupLow >= 0 && std::uint64_t(groupHigh) + 16 <= bodyBytes;
+            group.pattern = std::uint32_t(m_patterns.size());
+            m_patterns.push_back(pat);
+            for (std::size_t j = 0; j < group.width; ++j)
+                m_mapped += pat[j] >= 0 ? group.count : 0;
+            m_ops.push_back(group);
+            e += std::size_t(group.width) * group.count;
+            continue;
+        }
+        if (!pixelAt(e, kind, src)) {
+            if (valid(map[e])) {
+                m_ops.push_back({std::uint32_t(e), std::uint32_t(map[e]), 0, 1, Kind::Byte, false, 0, 1, 0});
+                ++m_mapped;
+            }
+            ++e;
+            continue;
+        }
+        Op op{std::uint32_t(e), std::uint32_t(src), 0, 1, kind, false, 0, 3, 0};
+        std::int64_t last = src;
+        std::int64_t highest = src;
+        std::size_t next = e + 3;
+        Kind k2{};
+        std::int64_t s2 = 0;
+        if (pixelAt(next, k2, s2) && k2 == kind) {
+            op.step = std::int32_t(s2 - src);
+            do {
+                last = s2;
+                highest = std::max(highest, s2);
+                ++op.count;
+                next += 3;
+            } while (pixelAt(next, k2, s2) && k2 == kind && s2 - last == op.step);
+        }
+        // Reading 4 bytes of each pixel but the last stays inside the body when no pixel of
+        // the run lies in its last 3 bytes.
+        op.wide = op.count > 1 && std::uint64_t(highest) + 4 <= bodyBytes;
+        if (kind == Kind::Swap3)
+            op.lanes = shuffleFor(op.step);
+        m_mapped += 3 * std::size_t(op.count);
+        m_ops.push_back(op);
+        e = next;
+    }
+}
+
+// Cache lines of the next run asked for ahead of it.
+constexpr std::intptr_t kPrefetchLines = 16;
+// How many runs ahead.
+constexpr std::size_t kPrefetchRuns = 1;
+
+void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
+{
+    if (!m_shape.reversed.empty())
+        std::memset(block, 0, m_shape.bytes);
+    constexpr bool little = std::endian::native == std::endian::little;
+    for (std::size_t k = 0; k < m_ops.size(); ++k) {
+        const Op& op = m_ops[k];
+        // The start of a later run is not where the processor's prefetcher looks next.
+        if (k + kPrefetchRuns < m_ops.size() && m_ops[k + kPrefetchRuns].count > 16) {
+            const Op& ahead = m_ops[k + kPrefetchRuns];
+            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + ahead.src;
+            const std::intptr_t line = ahead.step < 0 ? -64 : 64;
+            for (std::intptr_t i = 0; i < kPrefetchLines; ++i)
+                __builtin_prefetch(reinterpret_cast<const void*>(p + std::uintptr_t(i * line)));
+        }
+        std::uint8_t* d = block + op.dst;
+        const std::uint8_t* s = body + op.src;
+        switch (op.kind) {
+        case Kind::Byte:
+            *d = *s;
+            break;
+        case Kind::Group: {
+            const std::int8_t* pat = m_patterns[op.pattern].data();
+            std::uint32_t g = 0;
+#if defined(__x86_64__)
+            if (op.wide && haveSsse3()) {
+                g = groupRunSsse3(d, s, op.count, op.step, op.width, pat);
+                d += std::size_t(g) * op.width;
+                s += std::ptrdiff_t(g) * op.step;
+            }
+#endif
+            for (; g < op.count; ++g, d += op.width, s += op.step)
+                for (std::uint32_t j = 0; j < op.width; ++j)
+                    d[j] = pat[j] < 0 ? 0 : s[pat[j]];
+            break;
+        }
+        case Kind::Swap3: {
+            std::uint32_t i = 0;
+#if defined(__x86_64__)
+            if (op.lanes > 0 && haveSsse3()) {
+                const Shuffle& sh = kShuffles[std::size_t(op.lanes - 1)];
+                i = swapRunSsse3(d, s, op.count, sh);
+                d += 3 * std::size_t(i);
+                s += std::ptrdiff_t(i) * op.step;
+            }
+#endif
+            if (little && op.wide) {
+                for (; i + 1 < op.count; ++i, d += 3, s += op.step) {
+                    std::uint32_t v;
+                    std::memcpy(&v, s, 4);
+                    v = __builtin_bswap32(v) >> 8; // bytes s2, s1, s0, 0
+                    std::memcpy(d, &v, 4);         // the fourth byte is the next pixel's
+                }
+            }
+            for (; i < op.count; ++i, d += 3, s += op.step) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+            break;
+        }
+        case Kind::Copy3: {
+            std::uint32_t i = 0;
+            if (op.wide) {
+                for (; i + 1 < op.count; ++i, d += 3, s += op.step)
+                    std::memcpy(d, s, 4);
+            }
+            for (; i < op.count; ++i, d += 3, s += op.step) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+            break;
+        }
+        }
+    }
+    for (const auto& [b, e] : m_shape.reversed) {
+        for (std::size_t i = b; i < e; ++i)
+            block[i] = std::uint8_t(~block[i]);
+    }
+}
+
+// ---- frame sources ----
+
+const std::uint8_t* Frames24::body(int index, std::size_t& bytes)
+{
+    const CFrameData* f = m_frames ? m_frames->get(index) : nullptr;
+    if (!f)
+        return nullptr;
+    bytes = f->BodyBytes();
+    if (f->HasBody())
+        return f->Body();
+    if (m_temp.size() < bytes)
+        m_temp.resize(bytes);
+    if (!ExpandFrameInto(*f, m_temp))
+        return nullptr;
+    return m_temp.data();
+}
+
+Frames5::Frames5(const TFrameList<CFrameDataWY>* framesWY, const TFrameList<CFrameData>* frames,
+                 std::array<std::uint8_t, 5> bgWY)
+    : m_framesWY(framesWY), m_frames(frames), m_bg(bgWY)
+{
+}
+
+Frames5::~Frames5() = default;
+
+const std::uint8_t* Frames5::body(int index, std::size_t& bytes)
+{
+    const CFrameData* f = m_frames ? m_frames->get(index) : nullptr;
+    const CFrameDataWY* w = m_framesWY ? m_framesWY->get(index) : nullptr;
+    if (w && (!f || (w->Width() == f->Width() && w->Height() == f->Height()))) {
+        bytes = w->BodyBytes();
+        return w->Body();
+    }
+    if (!f)
+        return nullptr;
+    if (!m_temp || m_temp->Width() != f->Width() || m_temp->Height() != f->Height()) {
+        m_temp = std::make_unique<CFrameDataWY>(f->Width(), f->Height(), m_bg.data());
+        m_blank.assign(m_temp->Body(), m_temp->Body() + m_temp->BodyBytes());
+    } else {
+        std::memcpy(m_temp->Body(), m_blank.data(), m_blank.size());
+    }
+    CopyFrameToWY(*f, *m_temp);
+    ToGrayWY(*m_temp);
+    bytes = m_temp->BodyBytes();
+    return m_temp->Body();
+}
+
+// ---- writing ----
+
+WriteOutcome WriteBlocks(const BlockPlan& plan, FrameSource& frames, int first, int last, ByteSink& sink,
+                         const ProgressFn& progress)
+{
+    auto send = [&](int p) {
+        if (progress)
+            progress(p);
+    };
+    WriteOutcome out;
+    std::vector<std::uint8_t> block(plan.blockBytes(), 0);
+    const long long n = (long long)last - first;
+    for (long long j = 0; j < n; ++j) {
+        send(ProgressBefore(j, n));
+        const int index = int(first + j);
+        std::size_t bytes = 0;
+        const std::uint8_t* body = frames.body(index, bytes);
+        if (!body) {
+            out = {WriteFault::FrameMissing, index};
+            break;
+        }
+        if (bytes != plan.bodyBytes()) {
+            out = {WriteFault::FrameSize, index};
+            break;
+        }
+        plan.fill(body, block.data());
+        if (!sink.write(block.data(), block.size())) {
+            out = {WriteFault::WriteFailed, index};
+            break;
+        }
+    }
+    send(0);
+    return out;
+}
+
+namespace {
+
+class DeviceSink final : public ByteSink {
+public:
+    explicit DeviceSink(QIODevice& d) : m_dev(d) {}
+    bool write(const std::uint8_t* data, std::size_t size) override
+    {
+        return m_dev.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+    }
+
+private:
+    QIODevice& m_dev;
+};
+
+} // namespace
+
+std::size_t COutData::BodyBytes(MapKind kind) const
+{
+    const std::size_t stride =
+        kind == MapKind::Rgb24 ? CFrameData::Stride(m_geo.frameCols) : CFrameDataWY::Stride(m_geo.frameCols);
+    return stride * std::size_t(std::max(m_geo.frameRows, 0));
+}
+
+std::vector<std::int32_t> COutData::BuildByteMap(const CCtrlData& ctrl) const
+{
+    return BuildMap(ctrl, MapKind::Rgb24, m_geo);
+}
+
+std::vector<std::int32_t> COutData::BuildByteMap5(const CCtrlData& ctrl) const
+{
+    return BuildMap(ctrl, MapKind::Channels5, m_geo);
+}
+
+WriteOutcome COutData::WriteFile(Writer writer, std::span<const std::int32_t> map, const QString& path,
+                                 const CCtrlData& ctrl, FrameSource& frames, int first, int last,
+                                 const ProgressFn& progress) const
+{
+    const MapKind kind = writer == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5;
+    const BlockPlan plan(map, ShapeFor(ctrl, writer, map.size()), BodyBytes(kind));
+    WriteOutcome out;
+    const bool written = gc::writeFileAtomic(path, [&](QIODevice& file) {
+        DeviceSink sink(file);
+        out = WriteBlocks(plan, frames, first, last, sink, progress);
+        return out.ok();
+    });
+    if (!written && out.ok())
+        out = {WriteFault::WriteFailed, -1};
+    return out;
+}
+
+WriteOutcome COutData::WriteFrameData(std::span<const std::int32_t> map, const QString& path, const CCtrlData& ctrl,
+                                      int first, int last, const ProgressFn& progress) const
+{
+    Frames24 frames(g_pFrames);
+    return WriteFile(Writer::Rgb24, map, path, ctrl, frames, first, last, progress);
+}
+
+WriteOutcome COutData::WriteFrameDataW(std::span<const std::int32_t> map, const QString& path, const CCtrlData& ctrl,
+                                       int first, int last, const ProgressFn& progress) const
+{
+    Frames5 frames(g_pFramesWY, g_pFrames, theApp.m_bgColorWY);
+    return WriteFile(Writer::W, map, path, ctrl, frames, first, last, progress);
+}
+
+WriteOutcome COutData::WriteFrameDataWY(std::span<const std::int32_t> map, const QString& path,
+                                        const CCtrlData& ctrl, int first, int last,
+                                        const ProgressFn& progress) const
+{
+    Frames5 frames(g_pFramesWY, g_pFrames, theApp.m_bgColorWY);
+    return WriteFile(Writer::WY, map, path, ctrl, frames, first, last, progress);
+}
+
+} // namespace card
