@@ -12,10 +12,13 @@
 // the caller of Clone), always through std::unique_ptr. They belong to the UI thread.
 //
 // The byte records of the shapes are in ShapeRecord.cpp (see Save below).
+#include "core/model/Geometry.h"
+
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -29,12 +32,6 @@ namespace gc {
 class ByteReader;
 class ByteWriter;
 }
-
-struct PointF {
-    float x = 0;
-    float y = 0;
-    bool operator==(const PointF&) const = default;
-};
 
 // Type ids, as the records store them.
 enum ShapeType : std::uint32_t {
@@ -80,7 +77,8 @@ public:
     virtual bool Load(gc::ByteReader& in, int depth = 0);
     // Rebuilds the lamp points with a point mode (-1 keeps m_pointMode).
     virtual void BuildPoints(int mode);
-    // Adds the outline, in client pixels, to a path (a layer's mask).
+    // Adds the outline, in client pixels, to a path (a layer's mask); the text, the star and
+    // the group add theirs, the effect window makes the others' itself.
     virtual void AddToPath(QPainterPath& path, float offsetX, float offsetY, float zoom) const;
     // A shape of the same class with the same data, lamp points included.
     virtual std::unique_ptr<CGraphic> Clone() const = 0;
@@ -91,6 +89,15 @@ public:
 
     // Lamps along the shape: the larger of the two lamp fields, taken as signed 16-bit.
     int LampCount() const;
+    // Places n lamps at equal distances along the polyline p (mode >= 0 is stored first):
+    // dots (N points) or, in outline-piece mode, the outline with its division points and
+    // each lamp's piece end. Lamps the walk does not reach go on the last outline point; an
+    // outline of fewer than 2 points makes none.
+    void DistributeLamps(int mode, int n, std::span<const PointF> p);
+    // Draws the lamps of a shape that has lamp points, sampling its frame set while playing.
+    void DrawLamps(QPainter& g, float offsetX, float offsetY, float zoom, bool playing) const;
+    // The lamps a strip shows while it samples: the lamp rows when 2 or more, else the columns.
+    int DrawnLampCount() const;
 
     // The lamp points BuildPoints made (canvas units for a line, else relative to the box
     // centre before rotation); fewer than 2 lamps: none.
@@ -136,6 +143,8 @@ class CLine : public CGraphic {
 public:
     CLine() : CGraphic(kShapeLine) {}
     CLine(float x1, float y1, float x2, float y2);
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
     float* GetBounds(float out[4]) override;
     void Offset(float dx, float dy) override;
@@ -158,6 +167,8 @@ protected:
 class CBezier : public CNodeShape {
 public:
     CBezier() : CNodeShape(kShapeBezier) {}
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
     float* GetBounds(float out[4]) override;
 };
@@ -165,12 +176,16 @@ public:
 class CEllipse : public CGraphic {
 public:
     CEllipse() : CGraphic(kShapeEllipse) {}
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 };
 
 class CRectangle : public CGraphic {
 public:
     CRectangle() : CGraphic(kShapeRectangle) {}
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 };
 
@@ -179,6 +194,8 @@ public:
     CRoundRect() : CGraphic(kShapeRoundRect) {}
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
     std::uint16_t m_corner = 0;
 };
@@ -193,6 +210,8 @@ public:
     CText();
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
+    void AddToPath(QPainterPath& path, float offsetX, float offsetY, float zoom) const override;
     std::unique_ptr<CGraphic> Clone() const override;
     // The face name as a string (up to its first zero unit), and set from one (cut to 31 units).
     QString FaceName() const;
@@ -208,6 +227,7 @@ public:
     CPicture() : CGraphic(kShapePicture) {}
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 
     // 32-bit ARGB, not premultiplied (bytes B, G, R, A); null: no picture.
@@ -218,13 +238,33 @@ public:
     std::uint8_t m_pivot = 3;
     float m_swingAngle = 0;
     std::uint8_t m_swingUp = 1;
+
+    // The angle a drawing while playing shows, and the swing moved on by one step: up to the
+    // limit, then back down to the rotation, each end shown twice.
+    float NextSwingAngle();
 };
+
+// The point of a box a picture turns about: pivot mod 3 the column (left, centre, right),
+// pivot 3..5 the middle row, 6 and more the bottom, else the top.
+PointF PivotPoint(int pivot, float x, float y, float w, float h);
+
+// How a text fills its zoomed box: the font's em is the box height, and the text measured at
+// that em (width mw) is stretched by sx to the box width. Not drawn when zh <= 0 or mw <= 0.
+struct TextFit {
+    float em = 0;
+    float sx = 0;
+    bool drawn = false;
+};
+TextFit FitText(float zw, float zh, float mw);
 
 class CPolyStar : public CGraphic {
 public:
     CPolyStar() : CGraphic(kShapeStar) {}
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
+    void AddToPath(QPainterPath& path, float offsetX, float offsetY, float zoom) const override;
     std::unique_ptr<CGraphic> Clone() const override;
     std::uint8_t m_starPoints = 5;
     std::uint8_t m_innerPercent = 38;
@@ -239,6 +279,7 @@ public:
     void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
+    void AddToPath(QPainterPath& path, float offsetX, float offsetY, float zoom) const override;
     std::unique_ptr<CGraphic> Clone() const override;
     // The union of the children's bounds, kept in the group's own box too.
     float* GetBounds(float out[4]) override;
@@ -252,6 +293,8 @@ public:
 class CLines : public CNodeShape {
 public:
     CLines() : CNodeShape(kShapePolyline) {}
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 };
 
@@ -260,6 +303,8 @@ public:
     CPolygon() : CGraphic(kShapePolygon) {}
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
+    void BuildPoints(int mode) override;
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
     std::uint8_t m_sides = 5;
 };
@@ -267,5 +312,6 @@ public:
 class CVideo : public CGraphic {
 public:
     CVideo() : CGraphic(kShapeVideo) {}
+    void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 };

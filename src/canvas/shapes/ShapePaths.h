@@ -19,3 +19,23 @@ std::vector<PointF> PaddedBezierNodes(std::span<const PointF> nodes);
 std::vector<PointF> FlattenBezierChain(std::span<const PointF> padded, double flatness);
 
 } // namespace shapes
+
+namespace shapes {
+
+// Outlines relative to the box centre, as the lamp strips walk them (and the plain figures
+// draw them on the zoomed box).
+// The ellipse in (-w/2, -h/2, w, h): four cubic quarters from the right end of the horizontal
+// axis, clockwise on the screen, flattened, ending where it starts.
+std::vector<PointF> EllipseOutline(double w, double h, double flatness);
+// The rectangle's corners from the top-left clockwise, closed.
+std::vector<PointF> RectangleOutline(double w, double h);
+// The rounded rectangle of the box (l, t)..(r, b) with corner size c: four quarter arcs and
+// the straight edges between them, from the top-left arc clockwise, flattened, not closed.
+std::vector<PointF> RoundRectOutline(double l, double t, double r, double b, double c, double flatness);
+// The star's 2P vertices relative to its centre: radius R, inner depth e, the inner
+// vertices turned a second time by the shape's rotation (degrees) when it is not 0.
+std::vector<PointF> StarVertices(int points, int innerPercent, int radius, int rotation);
+// The regular polygon's S vertices relative to its centre, vertex 0 straight up.
+std::vector<PointF> PolygonVertices(int sides, double radius);
+
+} // namespace shapes

@@ -97,13 +97,14 @@ std::unique_ptr<CLayer> EveryClassLayer()
     auto& shapes = layer->m_shapes;
     shapes.push_back(std::make_unique<CLine>(1, 2, 30, 2));
     shapes.back()->m_lampCols = 4;
-    shapes.back()->m_pointMode = 1;
+    shapes.back()->BuildPoints(1);
     auto bezier = std::make_unique<CBezier>();
     bezier->m_nodes = {{0, 0}, {5, -5}, {10, 5}, {15, 0}};
     shapes.push_back(std::move(bezier));
     shapes.push_back(Make<CEllipse>(5, 5, 40, 20));
     shapes.push_back(Make<CRectangle>(0, 0, 40, 20));
     shapes.back()->m_lampCols = 12;
+    shapes.back()->BuildPoints(0);
     auto round = Make<CRoundRect>(1, 1, 30, 30);
     round->m_corner = 6;
     shapes.push_back(std::move(round));
@@ -202,8 +203,10 @@ TEST(ShapeRecord, GoldenBytesOfEveryClass)
         s->m_lampRows = 1;
         s->m_lampCols = 12;
         s->m_frameSet = 3;
+        s->BuildPoints(1); // a lamp strip is never filled
         cases.push_back({"rectangle", std::move(s),
-                         BaseBytes({.type = 4, .w = 40, .h = 20, .row = 2, .col = 5, .lampCols = 12, .set = 3})});
+                         BaseBytes({.type = 4, .mode = 1, .w = 40, .h = 20, .filled = 0, .row = 2, .col = 5,
+                                    .lampCols = 12, .set = 3})});
     }
     {
         auto s = std::make_unique<CRoundRect>();
@@ -342,6 +345,9 @@ TEST(LayerRecord, AllClassesRoundTripWithTheirMaskAndLamps)
     ASSERT_EQ(group.m_children.size(), 2u);
     EXPECT_EQ(static_cast<CGroup&>(*group.m_children[1]).m_children.size(), 1u);
     EXPECT_EQ(static_cast<CPicture&>(*back.m_shapes[6]).m_bitmap, static_cast<CPicture&>(*layer->m_shapes[6]).m_bitmap);
+    EXPECT_EQ(back.m_shapes[0]->m_lampPoints.size(), 4u) << "lamp points are built again";
+    EXPECT_EQ(back.m_shapes[3]->m_lampPoints.size(), layer->m_shapes[3]->m_lampPoints.size());
+    EXPECT_EQ(back.m_shapes[3]->m_pieceEnds.size(), 12u);
     EXPECT_EQ(Saved(back), bytes) << "written again, byte for byte";
 }
 
