@@ -91,13 +91,16 @@ std::unique_ptr<CFrameManager> makeSets(std::initializer_list<SetSpec> specs)
     return sets;
 }
 
-// Layer records as bytes: the ones the canvas writes and ones with shapes, which only the
-// reader's skipping knows.
+// Layer records as bytes: the ones the canvas writes and ones with shapes of every class.
 class RawLayers : public vid::IDocumentLayers {
 public:
     std::vector<QByteArray> records;
     int LayerCount() const override { return int(records.size()); }
-    void WriteLayer(int index, gc::ByteWriter& out) const override { out.bytes(records[std::size_t(index)]); }
+    bool WriteLayer(int index, gc::ByteWriter& out) const override
+    {
+        out.bytes(records[std::size_t(index)]);
+        return true;
+    }
 };
 
 QByteArray layerRecord(const QString& name)
@@ -472,6 +475,14 @@ void colourLibrarySeeds()
     put(QStringLiteral("ColorLibraryFuzz"), QStringLiteral("after-removal"), input(removed));
 }
 
+void layerSeeds()
+{
+    const QString target = QStringLiteral("LayerRecordFuzz");
+    put(target, QStringLiteral("every-class"), layerWithShapes());
+    put(target, QStringLiteral("empty"), layerRecord(QString()));
+    put(target, QStringLiteral("named"), layerRecord(QStringLiteral("Background")));
+}
+
 void patternSeeds()
 {
     PatternData p;
@@ -651,6 +662,7 @@ int main(int argc, char** argv)
     packedSeeds(docs, fixtures);
     colourLibrarySeeds();
     patternSeeds();
+    layerSeeds();
     clipboardSeeds();
     iniSeeds();
     channelSeeds();

@@ -4,20 +4,16 @@
 
 int CDocumentLayers::LayerCount() const { return m_source ? static_cast<int>(m_source->size()) : 0; }
 
-void CDocumentLayers::WriteLayer(int index, gc::ByteWriter& out) const
+bool CDocumentLayers::WriteLayer(int index, gc::ByteWriter& out) const
 {
-    (*m_source)[static_cast<std::size_t>(index)]->Save(out);
+    return (*m_source)[static_cast<std::size_t>(index)]->Save(out);
 }
 
 vid::IDocumentLayers::ReadResult CDocumentLayers::ReadLayer(gc::ByteReader& in)
 {
     auto layer = std::make_unique<CLayer>();
-    if (layer->Load(in)) {
-        m_layers.push_back(std::move(layer));
-        return ReadResult::Loaded;
-    }
-    if (!in.ok())
+    if (!layer->Load(in))
         return ReadResult::Bad;
-    // A layer with shapes: the record is stepped over, the layer not made.
-    return SkipLayerRecord(in) ? ReadResult::NotLoaded : ReadResult::Bad;
+    m_layers.push_back(std::move(layer));
+    return ReadResult::Loaded;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The canvas layers as a document stores them: written from a layer list, read into a list of
-// their own that stays apart from g_layerList until the document is committed. A record this
-// build cannot make into a layer (one with shapes) is stepped over.
+// their own that stays apart from g_layerList until the document is committed.
 #include "canvas/shapes/Layer.h"
 #include "core/model/DocumentFile.h"
 
@@ -11,7 +10,7 @@ public:
     explicit CDocumentLayers(const CLayerList* source = nullptr) : m_source(source) {}
 
     int LayerCount() const override;
-    void WriteLayer(int index, gc::ByteWriter& out) const override;
+    bool WriteLayer(int index, gc::ByteWriter& out) const override;
     ReadResult ReadLayer(gc::ByteReader& in) override;
 
     // The layers read, in their order.

@@ -1,7 +1,6 @@
 #pragma once
-// A layer of the effect canvas: a named group of shapes drawn together, with a visible flag.
-// The shapes come with the shape family; for now a layer is its name and its flag, and its
-// record holds no shapes.
+// A layer of the effect canvas: a named list of shapes drawn together, with a visible flag and
+// an optional mask shape.
 //
 // LayerRecord, little-endian, no alignment (documents, canvas undo files, player data):
 //   u8 L = 2 x characters of the name + 1; L bytes: the name as single-byte text (the file
@@ -12,7 +11,10 @@
 // many: a record whose name is longer (up to 255 one-byte characters) reads with the first
 // 127, and the name is cut so wherever it is set, so that what is read is written back the
 // same.
+#include "canvas/shapes/Graphic.h"
+
 #include <QString>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -34,13 +36,15 @@ public:
     CLayer(const CLayer&) = delete;
     CLayer& operator=(const CLayer&) = delete;
 
-    // Writes the layer's record at the end of out.
-    void Save(gc::ByteWriter& out) const;
-    // Reads one record at the reader's position into this fresh layer. False when the record
-    // is cut short (the reader is then failed) or when it holds shapes, which this build
-    // cannot make yet (the reader is then left where the record begins, not failed, so the
-    // caller can step over the record with SkipLayerRecord). The layer is changed only when
-    // the record was read whole.
+    // Writes the layer's record at the end of out. False when the layer or one of its groups
+    // holds more shapes than a record can count (nothing sensible is written then).
+    bool Save(gc::ByteWriter& out) const;
+    // The same bytes onto a stream (the player export).
+    bool SaveToStream(std::ostream& out) const;
+    // Reads one record at the reader's position into this fresh layer: the name, the shapes
+    // (each with its lamp points rebuilt) and the mask. False when the record is cut short,
+    // names an unknown shape type, declares sizes past its bytes or nests groups too deep:
+    // the shapes read before the fault stay, and the caller stops reading its file.
     bool Load(gc::ByteReader& in);
 
     // The name, cut to its first kMaxNameChars characters (never inside a surrogate pair).
@@ -50,15 +54,13 @@ public:
     // Set it through SetName; Save writes at most kMaxNameChars characters of it whatever it holds.
     QString m_name;
     bool m_visible = true;
+    // The shapes in drawing order, owned.
+    std::vector<std::unique_ptr<CGraphic>> m_shapes;
+    // One of m_shapes or null: the other shapes are drawn clipped to its outline and it is not
+    // drawn itself. Whoever takes that shape out of the layer clears it.
+    CGraphic* m_pMask = nullptr;
 };
 
-// Steps over one LayerRecord whatever shapes it holds, checking every length in it against
-// the bytes left: the fixed part of each shape type, the node, text and picture sizes of
-// their tails and the children of groups (nested at most kMaxGroupDepth deep). False, with
-// the reader failed, for a record that is cut short, names an unknown shape type or nests
-// deeper.
-bool SkipLayerRecord(gc::ByteReader& in);
-inline constexpr int kMaxGroupDepth = 64;
 
 // The canvas layers in drawing order, first drawn first; the list owns its layers.
 using CLayerList = std::vector<std::unique_ptr<CLayer>>;

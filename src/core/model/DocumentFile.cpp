@@ -40,7 +40,8 @@ bool writeTail(const DocumentWriteState& state, gc::ByteWriter& out)
     out.u16(state.canvasHeight);
     out.u16(static_cast<std::uint16_t>(layers));
     for (int i = 0; i < layers; ++i)
-        state.layers->WriteLayer(i, out);
+        if (!state.layers->WriteLayer(i, out))
+            return false;
     out.u32(static_cast<std::uint32_t>(state.music.size()));
     return true;
 }

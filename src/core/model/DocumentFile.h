@@ -63,9 +63,10 @@ class IDocumentLayers {
 public:
     virtual ~IDocumentLayers() = default;
 
-    // Writing: the number of layers (0 .. kMaxLayers) and the record of one of them.
+    // Writing: the number of layers (0 .. kMaxLayers) and the record of one of them (false
+    // when the layer cannot be written; the document is not written then).
     virtual int LayerCount() const { return 0; }
-    virtual void WriteLayer(int index, gc::ByteWriter& out) const {}
+    virtual bool WriteLayer(int index, gc::ByteWriter& out) const { return false; }
 
     // Reading: one record at the reader's position, taken into the reader's own staging.
     // Loaded: read and kept. NotLoaded: a well-formed record this build cannot make into a

@@ -126,7 +126,11 @@ class RecordLayers : public vid::IDocumentLayers {
 public:
     explicit RecordLayers(QList<QByteArray> records) : m_records(std::move(records)) {}
     int LayerCount() const override { return int(m_records.size()); }
-    void WriteLayer(int index, gc::ByteWriter& out) const override { out.bytes(m_records[index]); }
+    bool WriteLayer(int index, gc::ByteWriter& out) const override
+    {
+        out.bytes(m_records[index]);
+        return true;
+    }
 
 private:
     QList<QByteArray> m_records;
@@ -1074,7 +1078,7 @@ TEST_F(Document, ADocumentOnTheCommandLineOpensOnceTheWindowIsUp)
     gc::Restart::clear();
 }
 
-TEST_F(Document, ADocumentWithShapeLayersOpensItsSetsAndMusicAndSaysSo)
+TEST_F(Document, ADocumentWithShapeLayersOpensItsSetsShapesAndMusic)
 {
     makeContent();
     gc::ByteWriter out;
@@ -1095,20 +1099,25 @@ TEST_F(Document, ADocumentWithShapeLayersOpensItsSetsAndMusicAndSaysSo)
     doc->SetModifiedFlag(false);
     doc->OnNewDocument();
     ASSERT_TRUE(doc->OpenDocumentFile(scratch(QStringLiteral("shapes.vid"))));
-    EXPECT_EQ(m_messages.texts(), QStringList{CGlowcastDoc::LayersNotLoadedText()});
+    EXPECT_EQ(m_messages.texts(), QStringList());
     EXPECT_EQ(state().sets, sets);
-    EXPECT_TRUE(g_layerList.empty());
-    EXPECT_EQ(effect().m_pCurLayer, nullptr);
+    ASSERT_EQ(g_layerList.size(), 1u);
+    ASSERT_EQ(g_layerList[0]->m_shapes.size(), 1u);
+    EXPECT_EQ(g_layerList[0]->m_shapes[0]->m_type, kShapeLine);
+    EXPECT_EQ(g_layerList[0]->m_pMask, g_layerList[0]->m_shapes[0].get());
+    EXPECT_EQ(effect().m_pCurLayer, g_layerList.back().get());
     EXPECT_EQ(effect().m_canvasWidth, 320);
     EXPECT_EQ(readFile(effect().m_musicPath), QByteArray("music!"));
 }
 
-TEST_F(Document, ACanvasWithALayerThatCannotBeLoadedOpensWithNoLayerAtAll)
+TEST_F(Document, ACanvasWithABrokenLayerIsNotOpenedAndTheOpenCanvasStays)
 {
     makeContent();
     effect().m_pCurLayer = g_layerList.back().get();
-    // Layers without shapes around one with a shape, over a canvas that has layers of its own.
-    const RecordLayers records({emptyLayerRecord(QStringLiteral("Front")), shapeLayerRecord(),
+    // Good layers around one whose shape has an unknown type.
+    QByteArray broken = shapeLayerRecord();
+    broken[6] = 13;
+    const RecordLayers records({emptyLayerRecord(QStringLiteral("Front")), broken,
                                 emptyLayerRecord(QStringLiteral("Back"))});
     vid::DocumentWriteState st;
     st.canvasWidth = 320;
@@ -1116,15 +1125,15 @@ TEST_F(Document, ACanvasWithALayerThatCannotBeLoadedOpensWithNoLayerAtAll)
     st.layers = &records;
     gc::ByteWriter out;
     ASSERT_TRUE(vid::WriteDocument(g_frameManager, st, out));
-    writeFile(scratch(QStringLiteral("mixed.vid")), out.data());
+    writeFile(scratch(QStringLiteral("broken.vid")), out.data());
     const QByteArray sets = state().sets;
+    const QStringList layers = state().layers;
     ASSERT_EQ(g_layerList.size(), 2u);
 
     doc->SetModifiedFlag(false);
-    ASSERT_TRUE(doc->OpenDocumentFile(scratch(QStringLiteral("mixed.vid"))));
-    EXPECT_EQ(m_messages.texts(), QStringList{CGlowcastDoc::LayersNotLoadedText()});
+    EXPECT_FALSE(doc->OpenDocumentFile(scratch(QStringLiteral("broken.vid"))));
+    EXPECT_EQ(m_messages.texts().size(), 1);
     EXPECT_EQ(state().sets, sets);
-    EXPECT_EQ(state().layers, QStringList()) << "neither the old layers nor a part of the new ones";
-    EXPECT_EQ(effect().m_pCurLayer, nullptr);
-    EXPECT_EQ(effect().m_canvasWidth, 320);
+    EXPECT_EQ(state().layers, layers) << "the open canvas, not a part of the new one";
+    EXPECT_EQ(effect().m_pCurLayer, g_layerList.back().get());
 }

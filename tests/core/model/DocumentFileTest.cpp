@@ -25,11 +25,11 @@ namespace {
 class TestLayers : public CDocumentLayers {
 public:
     int LayerCount() const override { return static_cast<int>(names.size()); }
-    void WriteLayer(int index, gc::ByteWriter& out) const override
+    bool WriteLayer(int index, gc::ByteWriter& out) const override
     {
         CLayer layer;
         layer.m_name = names[std::size_t(index)];
-        layer.Save(out);
+        return layer.Save(out);
     }
 
     std::vector<QString> names;
@@ -511,7 +511,7 @@ QByteArray nested(int depth)
 
 } // namespace
 
-TEST_F(DocumentFile, LayersWithShapesAreSteppedOverWithEveryLengthChecked)
+TEST_F(DocumentFile, LayersWithShapesAreReadWithEveryLengthChecked)
 {
     g_frameManager.Add(2, 2);
     const QByteArray section = write().left(18 + int(g_frameManager.SectionBytes()));
@@ -528,8 +528,9 @@ TEST_F(DocumentFile, LayersWithShapesAreSteppedOverWithEveryLengthChecked)
         std::string why;
         ASSERT_TRUE(vid::ReadDocument(document(all), &layers, content, &why)) << why;
         EXPECT_EQ(content.layersRead, 1);
-        EXPECT_EQ(content.layersNotLoaded, 1);
-        EXPECT_TRUE(layers.m_layers.empty());
+        EXPECT_EQ(content.layersNotLoaded, 0);
+        ASSERT_EQ(layers.m_layers.size(), 1u);
+        EXPECT_EQ(layers.m_layers[0]->m_shapes.size(), 10u);
         EXPECT_EQ(content.music, QByteArray("mp3"));
         EXPECT_EQ(content.canvasWidth, 10);
     }
@@ -584,17 +585,15 @@ TEST(LayerRecord, GoldenBytesAndReadBack)
         EXPECT_TRUE(back.m_visible);
     }
 
-    // A record with shapes is not loaded and leaves the reader where it was, unfailed.
+    // A record with a shape reads it, with the mask position after it.
     const QByteArray withShapes = QByteArray("\x01\x00\x01\x00", 4) + shape(1) + u16le(1);
     CLayer layer;
-    layer.m_name = QStringLiteral("kept");
     gc::ByteReader in(withShapes);
-    EXPECT_FALSE(layer.Load(in));
-    EXPECT_TRUE(in.ok());
-    EXPECT_EQ(in.pos(), 0u);
-    EXPECT_EQ(layer.m_name, QStringLiteral("kept"));
-    EXPECT_TRUE(SkipLayerRecord(in));
+    ASSERT_TRUE(layer.Load(in));
     EXPECT_TRUE(in.atEnd());
+    ASSERT_EQ(layer.m_shapes.size(), 1u);
+    EXPECT_EQ(layer.m_pMask, layer.m_shapes[0].get());
+    layer.m_name = QStringLiteral("kept");
 
     // Cut short: failed.
     const QByteArray cutBytes("\x05" "ab", 3);

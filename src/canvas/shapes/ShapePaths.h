@@ -1,0 +1,41 @@
+#pragma once
+// Outlines of the shapes as polylines: the one flattener the lamp strips, the bounds and the
+// player share, so the editor and the player agree on every lamp.
+#include "canvas/shapes/Graphic.h"
+
+#include <span>
+#include <vector>
+
+namespace shapes {
+
+// Appends the cubic Bezier p0 (already in out) .. p3 as straight segments, each control point
+// within `flatness` of its chord: p1, p2 and p3 are appended, p0 is not.
+void FlattenCubic(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double flatness);
+
+// The points a Bezier shape's nodes give as connected cubic curves: n nodes padded with copies
+// of the last one to K = 3 x ((n - 1) / 3) + 4. Empty for no nodes.
+std::vector<PointF> PaddedBezierNodes(std::span<const PointF> nodes);
+// Those curves flattened (the first node, then every segment's end).
+std::vector<PointF> FlattenBezierChain(std::span<const PointF> padded, double flatness);
+
+} // namespace shapes
+
+namespace shapes {
+
+// Outlines relative to the box centre, as the lamp strips walk them (and the plain figures
+// draw them on the zoomed box).
+// The ellipse in (-w/2, -h/2, w, h): four cubic quarters from the right end of the horizontal
+// axis, clockwise on the screen, flattened, ending where it starts.
+std::vector<PointF> EllipseOutline(double w, double h, double flatness);
+// The rectangle's corners from the top-left clockwise, closed.
+std::vector<PointF> RectangleOutline(double w, double h);
+// The rounded rectangle of the box (l, t)..(r, b) with corner size c: four quarter arcs and
+// the straight edges between them, from the top-left arc clockwise, flattened, not closed.
+std::vector<PointF> RoundRectOutline(double l, double t, double r, double b, double c, double flatness);
+// The star's 2P vertices relative to its centre: radius R, inner depth e, the inner
+// vertices turned a second time by the shape's rotation (degrees) when it is not 0.
+std::vector<PointF> StarVertices(int points, int innerPercent, int radius, int rotation);
+// The regular polygon's S vertices relative to its centre, vertex 0 straight up.
+std::vector<PointF> PolygonVertices(int sides, double radius);
+
+} // namespace shapes
