@@ -1,0 +1,17 @@
+#pragma once
+// The window side of the frame tools' runs: the frame view's selection (in block mode), its
+// undo history, the frame bar's frame number, the frame count, the repaint and the wait
+// cursor, all through CGlowcastApp::m_pMainView; without a frame view each does nothing.
+#include "generators/GeneratorProtocol.h"
+
+class ViewToolHost : public IGeneratorHost {
+public:
+    std::optional<CellRect> Selection() const override;
+    bool SaveUndo(std::uint8_t kind, int start, int count) override;
+    void AmendUndo(int made) override;
+    void SetFrameNumber(int oneBased) override;
+    void FramesChanged() override;
+    void InvalidateView(bool erase) override;
+    void BeginWait() override;
+    void EndWait() override;
+};
