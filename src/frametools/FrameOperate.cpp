@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace frameop {
@@ -47,6 +48,31 @@ void afterRewrite(CFrameData& f)
 {
     if (theApp.m_mini)
         CompactFrame(&f, nullptr);
+}
+
+// The transition's one step: the 2n frames from first as they were (the range and the
+// frames it is blended with, which are deleted), to be put back in place of the n frames the
+// range then holds. Too large a step empties the history instead, as SaveUndo does.
+void recordTransitionUndo(IGeneratorHost& host, const FrameTarget& t, int first, int n, int w, int h)
+{
+    if (static_cast<long long>(w) * h * 2 * n > FrameHistory::kCellLimit) {
+        host.SaveUndo(FrameUndoStep::Rewrite, first, 2 * n);
+        return;
+    }
+    try {
+        auto step = std::make_unique<FrameUndoStep>();
+        step->kind = FrameUndoStep::Rewrite;
+        step->start = first;
+        step->count = n;
+        for (int i = first; i < first + 2 * n; ++i) {
+            step->frames.push_back(std::make_unique<CFrameData>(w, h, t.frames->at(i)));
+            const CFrameDataWY* wy = t.framesWY ? t.framesWY->get(i) : nullptr;
+            step->framesWY.push_back(wy ? std::make_unique<CFrameDataWY>(wy->Width(), wy->Height(), wy) : nullptr);
+        }
+        host.PushUndo(std::move(step));
+    } catch (const std::bad_alloc&) {
+        host.SaveUndo(FrameUndoStep::Rewrite, first, -1); // cannot be kept: the history empties
+    }
 }
 
 void finish(IGeneratorHost& host)
@@ -158,7 +184,7 @@ Result RunTransition(IGeneratorHost& host, int from, int to, int transition)
     const FrameTarget t = CurrentFrameTarget();
     if (t.framesWY)
         AlignFramesWY(t);
-    const bool recorded = host.SaveUndo(FrameUndoStep::Rewrite, first, 2 * n);
+    recordTransitionUndo(host, t, first, n, W, H);
 
     CStunt stunt(static_cast<std::uint16_t>(W), static_cast<std::uint16_t>(H));
     stunt.m_transition = transition < 1 ? CStunt::RandomTransition() : transition;
@@ -183,8 +209,6 @@ Result RunTransition(IGeneratorHost& host, int from, int to, int transition)
     g_pFrames->erase(to, n);
     if (t.framesWY && t.framesWY->size() > to)
         t.framesWY->erase(to, n);
-    if (recorded)
-        host.AmendUndo(n);
     host.EndWait();
     finish(host);
     return Result::Done;

@@ -50,3 +50,12 @@ void ViewToolHost::InvalidateView(bool)
 
 void ViewToolHost::BeginWait() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 void ViewToolHost::EndWait() { QGuiApplication::restoreOverrideCursor(); }
+
+bool ViewToolHost::PushUndo(std::unique_ptr<FrameUndoStep> step)
+{
+    CGlowcastView* v = theApp.m_pMainView;
+    if (!v || !step)
+        return false;
+    v->PushUndo(std::move(step));
+    return true;
+}

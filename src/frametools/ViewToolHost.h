@@ -14,4 +14,5 @@ public:
     void InvalidateView(bool erase) override;
     void BeginWait() override;
     void EndWait() override;
+    bool PushUndo(std::unique_ptr<FrameUndoStep> step) override;
 };
