@@ -5,6 +5,7 @@
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
+#include "frametools/PictureText.h"
 #include "layout/view/SculptView.h"
 
 #include <QCheckBox>
@@ -245,7 +246,17 @@ void CDlgDesign::OnSelChangeCategory()
         // Leaving Dropping or Jalousie gives the count its usual label back.
         if (m_category == design::Dropping || m_category == design::Jalousie)
             SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblMakeFrameNum);
+        if (m_category == design::PictureAndText && m_pPictureText)
+            m_pPictureText->hide();
         m_category = static_cast<std::int8_t>(c);
+        if (c == design::PictureAndText) {
+            if (!m_pPictureText) {
+                m_pPictureText = new CPictureText(this);
+                if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+                    box->insertWidget(2, m_pPictureText, 2);
+            }
+            m_pPictureText->show();
+        }
         if (c == design::Dropping) {
             SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblFilterNumber);
         } else if (c == design::Jalousie) {
@@ -312,6 +323,10 @@ void CDlgDesign::OnClickItem(int item)
         OnOtherItem(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
         return;
     }
+    if (c == design::PictureAndText) {
+        GenPictureText(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
+        return;
+    }
     runItem(c, item);
 }
 
@@ -342,4 +357,10 @@ void CDlgDesign::OnOtherItem(std::int8_t item)
     // the same one); those dialogs are not part of this build. Items from 5 on do nothing.
     if (item < 0 || item >= 5)
         return;
+}
+
+void CDlgDesign::GenPictureText(std::int8_t item)
+{
+    if (m_pPictureText)
+        m_pPictureText->GenerateFrames(item);
 }

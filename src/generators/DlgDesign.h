@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QListWidget;
+class CPictureText;
 
 class CDlgDesign : public CPanelDialog {
     Q_OBJECT
@@ -52,11 +53,16 @@ public:
     void GenInterleavingWY(std::int8_t item);
     // Category 12: the particle, area-zoom, line-type and random-block dialogs.
     void OnOtherItem(std::int8_t item);
+    // Category 7: the picture and text panel's frames (with their 5-channel frames in W/Y
+    // mode, made in the same passes).
+    void GenPictureText(std::int8_t item);
 
     // The shared controls as the generators read them.
     DesignControls Controls() const;
     // The category shown (-1 before the first selection).
     std::int8_t m_category = -1;
+    // The child panel of category 7, made on its first selection (owned as a child widget).
+    CPictureText* m_pPictureText = nullptr;
 
     // The item icons of a category (the panel's strip of 16 x 16 pictures).
     static QIcon ItemIcon(int category, int item);

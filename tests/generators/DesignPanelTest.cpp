@@ -350,8 +350,11 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
         for (int i = 0; i < items()->count(); ++i)
             EXPECT_EQ(bool(items()->item(i)->flags() & Qt::ItemIsEnabled), built) << i;
         freshSet();
+        // The picture and text panel starts with no files: it says so and makes nothing.
+        gc::ScopedMessageResponder answers;
         panel->OnClickItem(0);
-        EXPECT_EQ(g_pFrames->size(), built ? 5 : 3);
+        const bool makes = built && c != design::PictureAndText;
+        EXPECT_EQ(g_pFrames->size(), makes ? 5 : 3);
     }
     EXPECT_GT(notBuilt, 0);
     // The keys of the combo step over them: from the last category built, Down stays there.
