@@ -49,6 +49,26 @@ QImage readable(const QImage& image)
     }
 }
 
+// The image's pixels into a frame body of P bytes per pixel at (left, top), each written
+// by put(argb, pixel).
+template <class Frame, class Put>
+void writeImage(const QImage& image, Frame& frame, int left, int top, Put put)
+{
+    if (image.isNull())
+        return;
+    const QImage img = readable(image);
+    const int fh = frame.Height();
+    const Overlap o = overlap(img.width(), img.height(), left, top, frame.Width(), fh);
+    if (o.Empty())
+        return;
+    for (int py = o.y0; py < o.y1; ++py) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(py - top)) + (o.x0 - left);
+        std::uint8_t* dst = frame.Row(fh - 1 - py) + std::size_t(o.x0) * Frame::kPixelBytes;
+        for (int x = o.x0; x < o.x1; ++x, dst += Frame::kPixelBytes)
+            put(*src++, dst);
+    }
+}
+
 } // namespace
 
 void AreaToImage(const CFrameData& frame, const QRect& area, QImage& image)
@@ -86,23 +106,12 @@ QImage ToImage(const CFrameData& frame)
 
 void ImageToFrame(const QImage& image, CFrameData& frame, int left, int top)
 {
-    if (image.isNull() || !frame.HasBody())
-        return;
-    const QImage img = readable(image);
-    const int fh = frame.Height();
-    const Overlap o = overlap(img.width(), img.height(), left, top, frame.Width(), fh);
-    if (o.Empty())
-        return;
-    for (int py = o.y0; py < o.y1; ++py) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(py - top)) + (o.x0 - left);
-        std::uint8_t* dst = frame.Row(fh - 1 - py) + std::size_t(o.x0) * 3;
-        for (int x = o.x0; x < o.x1; ++x, dst += 3) {
-            const std::uint32_t v = *src++;
+    if (frame.HasBody())
+        writeImage(image, frame, left, top, [](std::uint32_t v, std::uint8_t* dst) {
             dst[0] = std::uint8_t(v);
             dst[1] = std::uint8_t(v >> 8);
             dst[2] = std::uint8_t(v >> 16);
-        }
-    }
+        });
 }
 
 void ApplyWYRule(WYRule rule, std::uint32_t argb, std::uint8_t* p)
@@ -141,19 +150,8 @@ void ApplyWYRule(WYRule rule, std::uint32_t argb, std::uint8_t* p)
 
 void ImageToFrameWY(const QImage& image, CFrameDataWY& frame, WYRule rule, int left, int top)
 {
-    if (image.isNull() || !frame.Body())
-        return;
-    const QImage img = readable(image);
-    const int fh = frame.Height();
-    const Overlap o = overlap(img.width(), img.height(), left, top, frame.Width(), fh);
-    if (o.Empty())
-        return;
-    for (int py = o.y0; py < o.y1; ++py) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(img.constScanLine(py - top)) + (o.x0 - left);
-        std::uint8_t* dst = frame.Row(fh - 1 - py) + std::size_t(o.x0) * 5;
-        for (int x = o.x0; x < o.x1; ++x, dst += 5)
-            ApplyWYRule(rule, *src++, dst);
-    }
+    if (frame.Body())
+        writeImage(image, frame, left, top, [rule](std::uint32_t v, std::uint8_t* dst) { ApplyWYRule(rule, v, dst); });
 }
 
 void FillBgr(QImage& image, const std::uint8_t* bgr)

@@ -262,37 +262,28 @@ QImage MakeTextPicture(const QString& text, const QFont& font, QColor colour, co
     if (text.isEmpty())
         return {};
     const QFontMetrics fm(font);
-    QImage img;
-    if (orientation == 0) {
-        QString line = text;
-        line.replace(u'\n', u' ');
-        line.replace(u'\r', u' ');
-        const int w = std::max(fm.horizontalAdvance(line), 1);
-        const int h = std::max(areaHeight, 1);
-        img = QImage(w, h, frameimg::kFormat);
-        if (img.isNull())
-            return img;
-        frameimg::FillBgr(img, bgr);
-        QPainter p(&img);
-        p.setFont(font);
-        p.setPen(colour);
-        p.drawText(QRect(0, 0, w, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
-    } else {
-        const QString chars = text.left(kMaxVerticalChars);
-        // One cell: the extent of the character U+4E00.
-        const QString one(QChar(0x4E00));
-        const int cw = std::max(fm.horizontalAdvance(one), 1);
-        const int ch = std::max(fm.height(), 1);
-        img = QImage(cw, ch * static_cast<int>(chars.size()), frameimg::kFormat);
-        if (img.isNull())
-            return img;
-        frameimg::FillBgr(img, bgr);
-        QPainter p(&img);
-        p.setFont(font);
-        p.setPen(colour);
+    QString line = text;
+    line.replace(u'\n', u' ');
+    line.replace(u'\r', u' ');
+    const QString chars = text.left(kMaxVerticalChars);
+    // Horizontal: the line's width by the area's height; vertical: one cell of the extent of
+    // the character U+4E00 per character.
+    const int cw = std::max(fm.horizontalAdvance(QString(QChar(0x4E00))), 1);
+    const int ch = std::max(fm.height(), 1);
+    const QSize size = orientation == 0 ? QSize(std::max(fm.horizontalAdvance(line), 1), std::max(areaHeight, 1))
+                                        : QSize(cw, ch * static_cast<int>(chars.size()));
+    QImage img(size, frameimg::kFormat);
+    if (img.isNull())
+        return img;
+    frameimg::FillBgr(img, bgr);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(colour);
+    if (orientation == 0)
+        p.drawText(img.rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    else
         for (int k = 0; k < chars.size(); ++k)
             p.drawText(QRect(0, k * ch, cw, ch), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, chars.mid(k, 1));
-    }
     return img;
 }
 

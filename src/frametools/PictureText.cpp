@@ -8,7 +8,6 @@
 #include "frametools/PaintProgram.h"
 #include "frametools/PictureSequence.h"
 #include "frametools/ViewToolHost.h"
-#include "generators/DlgColor.h"
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -28,17 +27,6 @@
 #include <algorithm>
 
 namespace {
-
-// The Color panel's sequence; its strip shows the read position moved.
-class PanelColors final : public InstalledColorCursor {
-public:
-    void SetReadPos(int pos) override
-    {
-        InstalledColorCursor::SetReadPos(pos);
-        if (g_pDlgColor)
-            g_pDlgColor->update();
-    }
-};
 
 QColor colourOf(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -264,7 +252,7 @@ int CPictureText::GenerateFrames(int item)
         return 0;
     }
     ViewToolHost viewHost;
-    PanelColors panelColors;
+    ColorPanelCursor panelColors;
     IGeneratorHost& host = m_host ? *m_host : viewHost;
     IColorCursor& colors = m_colors ? *m_colors : static_cast<IColorCursor&>(panelColors);
     const GeneratorFlags flags = GeneratorFlags::FromApp();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 CStunt::CStunt(std::uint16_t width, std::uint16_t height)
     : m_width(static_cast<std::int16_t>(width)), m_height(static_cast<std::int16_t>(height))
@@ -89,11 +90,17 @@ void CStunt::draw(QPainter& p, int s, int n)
             return;
         p.drawImage(pt + (part.topLeft() - src.topLeft()), *img, part);
     };
-    auto clip = [&](const QRegion& r) { p.setClipRegion(r); };
+    // The region of the last rectangle clip (null after a clip path).
+    std::optional<QRegion> rectClip;
+    auto clip = [&](const QRegion& r) {
+        p.setClipRegion(r);
+        rectClip = r;
+    };
     auto frameXor = [&](const QRegion& r) { return QRegion(frame).xored(r); };
     auto clipPath = [&](QPainterPath path) {
         path.setFillRule(Qt::OddEvenFill);
         p.setClipPath(path);
+        rectClip.reset();
     };
     auto polygon = [](std::initializer_list<QPointF> pts) {
         QPainterPath path;
@@ -413,6 +420,14 @@ void CStunt::draw(QPainter& p, int s, int n)
         break;
     }
     default: // 58 and above (and below 0): nothing
+        return;
+    }
+    // IN into the frame through the clip. Under a rectangle clip of IN's own size this is a
+    // copy of each rectangle of the region (the same pixels, without a span walk per line).
+    if (rectClip && IN && IN->size() == frame.size()) {
+        p.setClipping(false);
+        for (const QRect& r : rectClip->intersected(frame))
+            p.drawImage(r.topLeft(), *IN, r);
         return;
     }
     inIntoFrame();

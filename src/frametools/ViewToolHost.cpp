@@ -2,6 +2,7 @@
 
 #include "core/frameview/GlowcastView.h"
 #include "core/model/GlowcastApp.h"
+#include "generators/DlgColor.h"
 
 #include <QGuiApplication>
 
@@ -58,4 +59,11 @@ bool ViewToolHost::PushUndo(std::unique_ptr<FrameUndoStep> step)
         return false;
     v->PushUndo(std::move(step));
     return true;
+}
+
+void ColorPanelCursor::SetReadPos(int pos)
+{
+    InstalledColorCursor::SetReadPos(pos);
+    if (g_pDlgColor)
+        g_pDlgColor->update();
 }

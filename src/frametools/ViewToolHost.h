@@ -2,6 +2,7 @@
 // The window side of the frame tools' runs: the frame view's selection (in block mode), its
 // undo history, the frame bar's frame number, the frame count, the repaint and the wait
 // cursor, all through CGlowcastApp::m_pMainView; without a frame view each does nothing.
+// The Design panel's generators use it too.
 #include "generators/GeneratorProtocol.h"
 
 class ViewToolHost : public IGeneratorHost {
@@ -15,4 +16,10 @@ public:
     void BeginWait() override;
     void EndWait() override;
     bool PushUndo(std::unique_ptr<FrameUndoStep> step) override;
+};
+
+// The Color panel's sequence (the installed one); its strip shows the read position moved.
+class ColorPanelCursor final : public InstalledColorCursor {
+public:
+    void SetReadPos(int pos) override;
 };

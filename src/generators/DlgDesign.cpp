@@ -6,6 +6,7 @@
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
 #include "frametools/PictureText.h"
+#include "frametools/ViewToolHost.h"
 #include "layout/view/SculptView.h"
 
 #include <QCheckBox>
@@ -30,67 +31,15 @@ namespace {
 
 // ---------------------------------------------------------------- the run's window side
 
-// Undo, frame bar, frame count and repaint through the frame view; the wait cursor; the
-// layout view's grid for the port items.
-class PanelHost final : public IGeneratorHost {
+// Undo, frame bar, frame count, repaint and wait cursor through the frame view
+// (ViewToolHost); the layout view's grid for the port items.
+class PanelHost final : public ViewToolHost {
 public:
-    std::optional<CellRect> Selection() const override
-    {
-        const CGlowcastView* v = theApp.m_pMainView;
-        if (v && v->m_blockMode)
-            return v->m_selection;
-        return std::nullopt;
-    }
-    bool SaveUndo(std::uint8_t kind, int start, int count) override
-    {
-        CGlowcastView* v = theApp.m_pMainView;
-        if (!v)
-            return false;
-        const FrameUndoStep* before = v->History().UndoStep(0);
-        v->SaveUndo(kind, start, count);
-        const FrameUndoStep* after = v->History().UndoStep(0);
-        return after && after != before;
-    }
-    void AmendUndo(int made) override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->AmendUndo(made);
-    }
-    void SetFrameNumber(int oneBased) override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->Host().SetFrameNumber(oneBased);
-    }
-    void FramesChanged() override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->Host().UpdateFrameCount();
-    }
-    void InvalidateView(bool) override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->update();
-    }
-    void BeginWait() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    void EndWait() override { QGuiApplication::restoreOverrideCursor(); }
     paint::LayoutGrid Layout() const override
     {
         if (const CSculptView* s = theApp.m_pSculptView)
             return {true, s->m_gridCols, s->m_gridRows};
         return {};
-    }
-};
-
-// ---------------------------------------------------------------- the colour sequence
-
-// The installed sequence (the Color panel's); its strip shows the read position moved.
-class PanelColors final : public InstalledColorCursor {
-public:
-    void SetReadPos(int pos) override
-    {
-        InstalledColorCursor::SetReadPos(pos);
-        if (g_pDlgColor)
-            g_pDlgColor->update();
     }
 };
 
@@ -307,7 +256,7 @@ void CDlgDesign::setControls(const DesignControls& c)
 int CDlgDesign::runItem(int category, int item)
 {
     PanelHost host;
-    PanelColors colors;
+    ColorPanelCursor colors;
     DesignControls c = Controls();
     const int made = design::RunItem(host, colors, category, item, c);
     setControls(c);
@@ -337,7 +286,7 @@ void CDlgDesign::GenSymmetry(std::int8_t item) { runItem(design::Symmetry, item)
 void CDlgDesign::GenInterleaving(std::int8_t item)
 {
     PanelHost host;
-    PanelColors colors;
+    ColorPanelCursor colors;
     GeneratorRun run(host, colors);
     design::GenInterleaving(run, item, Controls());
 }
@@ -345,7 +294,7 @@ void CDlgDesign::GenInterleaving(std::int8_t item)
 void CDlgDesign::GenInterleavingWY(std::int8_t item)
 {
     PanelHost host;
-    PanelColors colors;
+    ColorPanelCursor colors;
     GeneratorRun run(host, colors);
     const DesignControls c = Controls();
     design::GenInterleavingWY(run, item, c, c.count);
