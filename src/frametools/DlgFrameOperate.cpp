@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- Move page
@@ -38,8 +39,10 @@ CDlgFOMove::CDlgFOMove(QWidget* parent) : CPropertyPage(IDD, parent)
     }
     top->addWidget(group);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(tr("&Step (pixels):"), this));
+    auto* stepLabel = new QLabel(tr("&Step (pixels):"), this);
+    row->addWidget(stepLabel);
     auto* step = new QSpinBox(this);
+    stepLabel->setBuddy(step);
     step->setRange(-65535, 65535);
     setItem(IDC_STEP, step);
     row->addWidget(step);
@@ -75,8 +78,10 @@ CDlgFOSwitch::CDlgFOSwitch(QWidget* parent) : CPropertyPage(IDD, parent)
     SetTitle(tr("Transition"));
     auto* top = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(tr("&Transition:"), this));
+    auto* label = new QLabel(tr("T&ransition:"), this);
+    row->addWidget(label);
     auto* combo = new QComboBox(this);
+    label->setBuddy(combo);
     combo->addItems(g_langTexts.m_transitions);
     combo->setCurrentIndex(0);
     combo->setMaxVisibleItems(20);
@@ -134,6 +139,11 @@ bool CDlgFrameOperate::OnInitDialog()
 {
     SetDlgItemInt(IDC_FROM, 1);
     SetDlgItemInt(IDC_TO, g_pFrames ? g_pFrames->size() : 0);
+    // Shown above the main window, with the keyboard.
+    QTimer::singleShot(0, this, [this] {
+        raise();
+        activateWindow();
+    });
     return true;
 }
 
@@ -155,8 +165,8 @@ void CDlgFrameOperate::OnOK()
     const bool transition = m_sheet->currentWidget() == m_pageSwitch;
     const int count = g_pFrames ? g_pFrames->size() : 0;
     if (!okFrom || !okTo || frameop::CheckRange(from, to, count, transition) == frameop::Result::ParamError) {
-        // The edit that is out: from when it is not a frame number or lies after to.
-        selectEdit(!okFrom || from < 1 || from > to ? IDC_FROM : IDC_TO);
+        // The edit that is out: from when it is no frame number or lies after to, else to.
+        selectEdit(!okFrom || from < 1 || (okTo && from > to) ? IDC_FROM : IDC_TO);
         gc::messageBox(g_langTexts.m_msgParamError, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
     }
