@@ -5,6 +5,7 @@
 #include "frametools/FrameImageBridge.h"
 #include "frametools/PictureSequence.h"
 #include "frametools/PictureText.h"
+#include "generators/DlgDesign.h"
 #include "generators/GeneratorTestSupport.h"
 #include "platform/CodePage.h"
 #include "platform/LFile.h"
@@ -480,4 +481,50 @@ TEST_F(PictureSequence, PanelListsFilesMakesTheTextPictureAndRuns)
     EXPECT_TRUE(panel.m_files.isEmpty());
     EXPECT_EQ(panel.m_textMode, -1);
     EXPECT_TRUE(panel.item(CPictureText::IDC_BROWSE)->isEnabled());
+}
+
+TEST_F(PictureSequence, MemoryShortMakesNothingAndKeepsNoStep)
+{
+    makeSet(8, 4);
+    std::vector<QImage> pages(1, QImage(8, 4, frameimg::kFormat));
+    pages[0].fill(0xFFFF0000u);
+    pictext::SequenceParams p;
+    p.steps = 4;
+    p.transition = 2;
+    gc::MemoryProbe::setOverride(99);
+    EXPECT_EQ(pictext::GeneratePageFrames(host, colors, pages, p, flags), 0);
+    EXPECT_EQ(pictext::GenerateTextFrames(host, colors, columnsPicture(3, 4), 0, 0, 0, flags), 0);
+    EXPECT_EQ(g_pFrames->size(), 1);
+    EXPECT_EQ(host.history.UndoCount(), 0);
+    // Items other than 0 and 1 do nothing.
+    gc::MemoryProbe::setOverride(0);
+    p.item = 2;
+    EXPECT_EQ(pictext::GeneratePageFrames(host, colors, pages, p, flags), 0);
+    EXPECT_EQ(pictext::GenerateTextFrames(host, colors, columnsPicture(3, 4), 0, 2, 0, flags), 0);
+    EXPECT_EQ(g_pFrames->size(), 1);
+}
+
+TEST_F(PictureSequence, TheDesignTabRunsTheCategoryItems)
+{
+    makeSet(8, 4);
+    ColorSequence seq({gentest::entry(0)});
+    SetColorSequenceSource(&seq);
+    CDlgDesign design(nullptr);
+    auto* category = design.itemAs<QComboBox>(CDlgDesign::IDC_CATEGORY);
+    category->setCurrentIndex(design::PictureAndText);
+    design.OnSelChangeCategory();
+    ASSERT_NE(design.m_pPictureText, nullptr);
+    EXPECT_FALSE(design.m_pPictureText->isHidden());
+    dir.write("red.png", png(2, 2, qRgb(255, 0, 0)));
+    design.m_pPictureText->AddFiles({dir.file("red.png")});
+    design.m_pPictureText->SetDlgItemInt(CPictureText::IDC_STEPS, 3);
+    design.OnClickItem(1); // in and out
+    EXPECT_EQ(g_pFrames->size(), 7);
+    EXPECT_TRUE(all(*g_pFrames->at(3), red));
+    EXPECT_EQ(seq.m_readPos, 0); // one entry: the position wraps to 0
+    // Leaving the category hides the panel.
+    category->setCurrentIndex(design::Moving);
+    design.OnSelChangeCategory();
+    EXPECT_TRUE(design.m_pPictureText->isHidden());
+    SetColorSequenceSource(nullptr);
 }
