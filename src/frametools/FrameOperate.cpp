@@ -43,11 +43,12 @@ CFrameData* bodyOf(CFrameList& list, int index)
     return f && f->HasBody() ? f : nullptr;
 }
 
-// In mini mode the lamp buffer follows the rewritten body.
+// In mini mode the lamp buffer follows the rewritten body, which then goes again (a range
+// of compacted frames never holds more than a frame or two of bodies at once).
 void afterRewrite(CFrameData& f)
 {
     if (theApp.m_mini)
-        CompactFrame(&f, nullptr);
+        CompactFrame(&f, &f);
 }
 
 // The transition's one step: the 2n frames from first as they were (the range and the

@@ -2,6 +2,8 @@
 // it and deleting those, their refusals, their one undo step, the 5-channel list in W/Y mode,
 // and the dialog behind Edit > Frame Operations.
 #include "core/app/LangTexts.h"
+#include "core/model/CtrlData.h"
+#include "core/model/LampMask.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/mainframe/CommandIds.h"
 #include "frametools/DlgFrameOperate.h"
@@ -289,4 +291,28 @@ TEST_F(FrameOperate, TheFrameViewCommandOpensTheDialog)
     EXPECT_EQ(opened, 1);
     // Moved right by 1, then 2 (solid frames look the same): one undo step on the view.
     EXPECT_EQ(view.History().UndoCount(), 1);
+}
+
+TEST_F(FrameOperate, MiniModeFramesAreExpandedAndCompactedAgain)
+{
+    makeSolidSet(9, 2, 10);
+    // Lamps on the top row (row 0 from the top: stored row 1).
+    auto c = std::make_unique<CCtrlData>(std::uint8_t(0));
+    for (int x = 0; x < 9; ++x)
+        c->m_ports[0].push_back(std::uint32_t(x));
+    c->m_portCount = 1;
+    g_ctrlData.push_back(std::move(c));
+    theApp.m_mini = true;
+    DiscardLampMask();
+    for (int k = 0; k < 10; ++k)
+        CompactFrame(g_pFrames->at(k), g_pFrames->at(k));
+    ASSERT_EQ(frameop::RunTransition(host, 3, 5, 2), frameop::Result::Done);
+    ASSERT_EQ(g_pFrames->size(), 7);
+    for (int k = 0; k < 7; ++k)
+        EXPECT_FALSE(g_pFrames->at(k)->HasBody()) << k;
+    ASSERT_TRUE(ExpandFrame(2));
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(px(*g_pFrames->at(2), x, 1), x < 3 ? colour(6) : colour(3)) << x;
+    ASSERT_EQ(frameop::RunMove(host, 4, 4, {0, 2, false}), frameop::Result::Done);
+    EXPECT_FALSE(g_pFrames->at(3)->HasBody());
 }
