@@ -38,6 +38,14 @@ QByteArray png(int w, int h, QRgb c)
     return bytes;
 }
 
+// One page of w x h in one colour.
+std::vector<QImage> solidPages(int w, int h, std::uint32_t argb)
+{
+    std::vector<QImage> pages(1, QImage(w, h, frameimg::kFormat));
+    pages[0].fill(argb);
+    return pages;
+}
+
 class PictureSequence : public ::testing::Test {
 protected:
     void SetUp() override
@@ -138,9 +146,7 @@ TEST_F(PictureSequence, StepsAreHeldToOneAndTheAreaSides)
         ResetModelState();
         makeSet(8, 4);
         gentest::RecordingHost h;
-        const std::uint8_t bg[3] = {0, 0, 0};
-        std::vector<QImage> pages(1, QImage(8, 4, frameimg::kFormat));
-        frameimg::FillBgr(pages[0], bg);
+        const std::vector<QImage> pages = solidPages(8, 4, 0xFF000000u);
         pictext::SequenceParams p;
         p.steps = r.n;
         p.transition = 2;
@@ -152,8 +158,7 @@ TEST_F(PictureSequence, StepsAreHeldToOneAndTheAreaSides)
 TEST_F(PictureSequence, RandomNeverGivesTheCellWalkers)
 {
     makeSet(8, 4);
-    std::vector<QImage> pages(1, QImage(8, 4, frameimg::kFormat));
-    pages[0].fill(0xFFFF0000u);
+    const std::vector<QImage> pages = solidPages(8, 4, 0xFFFF0000u);
     pictext::SequenceParams p;
     p.steps = 1;
     for (int i = 0; i < 30; ++i) {
@@ -169,8 +174,7 @@ TEST_F(PictureSequence, InsideTheSelectionOnly)
     makeSet(8, 4);
     // Columns 2..5 of the two top rows.
     host.selection = CellRect{2, 0, 6, 2};
-    std::vector<QImage> pages(1, QImage(4, 2, frameimg::kFormat));
-    pages[0].fill(0xFFFF0000u);
+    const std::vector<QImage> pages = solidPages(4, 2, 0xFFFF0000u);
     pictext::SequenceParams p;
     p.steps = 1;
     p.transition = 2;
@@ -187,9 +191,8 @@ TEST_F(PictureSequence, FiveChannelFramesComeFromTheSamePasses)
     flags.wy = true;
     makeSet(4, 2);
     ASSERT_TRUE(PrepareFramesWY());
-    std::vector<QImage> pages(1, QImage(4, 2, frameimg::kFormat));
     // A grey page: W = its level in the 5-channel frames.
-    pages[0].fill(0xFF505050u);
+    const std::vector<QImage> pages = solidPages(4, 2, 0xFF505050u);
     pictext::SequenceParams p;
     p.item = 1;
     p.steps = 2;
@@ -486,8 +489,7 @@ TEST_F(PictureSequence, PanelListsFilesMakesTheTextPictureAndRuns)
 TEST_F(PictureSequence, MemoryShortMakesNothingAndKeepsNoStep)
 {
     makeSet(8, 4);
-    std::vector<QImage> pages(1, QImage(8, 4, frameimg::kFormat));
-    pages[0].fill(0xFFFF0000u);
+    const std::vector<QImage> pages = solidPages(8, 4, 0xFFFF0000u);
     pictext::SequenceParams p;
     p.steps = 4;
     p.transition = 2;
