@@ -640,6 +640,14 @@ void pinSetSeeds()
     inverted[2] = 0;
     put(target, QStringLiteral("three-sets-v0"), inverted);
 }
+// Text files of the picture and text sequences: code-page byte, area width and height, text.
+void textPageSeeds()
+{
+    const QString target = QStringLiteral("TextPagesFuzz");
+    put(target, QStringLiteral("cp1252-lines"), QByteArrayLiteral("\x00\x40\x30" "Line \xE9 one\r\nLine two\r\nthree"));
+    put(target, QStringLiteral("cp936"), QByteArrayLiteral("\x01\x20\x20" "\xD6\xD0\xCE\xC4\n\xD6\xD0\xCE\xC4"));
+    put(target, QStringLiteral("utf8-tiny-area"), QByteArrayLiteral("\x02\x02\x02" "caf\xC3\xA9 au lait"));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -668,6 +676,7 @@ int main(int argc, char** argv)
     channelSeeds();
     layoutSeeds();
     pinSetSeeds();
+    textPageSeeds();
     std::printf("fuzz_seed_corpus: %d seeds in %s\n", g_written, qPrintable(g_out));
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "generators/DlgColor.h"
 #include "generators/effects/DlgVShape.h"
 #include "generators/effects/ToyBrickPanel.h"
+#include "frametools/PictureText.h"
+#include "frametools/ViewToolHost.h"
 #include "layout/view/SculptView.h"
 
 #include <QCheckBox>
@@ -31,67 +33,15 @@ namespace {
 
 // ---------------------------------------------------------------- the run's window side
 
-// Undo, frame bar, frame count and repaint through the frame view; the wait cursor; the
-// layout view's grid for the port items.
-class PanelHost final : public IGeneratorHost {
+// Undo, frame bar, frame count, repaint and wait cursor through the frame view
+// (ViewToolHost); the layout view's grid for the port items.
+class PanelHost final : public ViewToolHost {
 public:
-    std::optional<CellRect> Selection() const override
-    {
-        const CGlowcastView* v = theApp.m_pMainView;
-        if (v && v->m_blockMode)
-            return v->m_selection;
-        return std::nullopt;
-    }
-    bool SaveUndo(std::uint8_t kind, int start, int count) override
-    {
-        CGlowcastView* v = theApp.m_pMainView;
-        if (!v)
-            return false;
-        const FrameUndoStep* before = v->History().UndoStep(0);
-        v->SaveUndo(kind, start, count);
-        const FrameUndoStep* after = v->History().UndoStep(0);
-        return after && after != before;
-    }
-    void AmendUndo(int made) override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->AmendUndo(made);
-    }
-    void SetFrameNumber(int oneBased) override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->Host().SetFrameNumber(oneBased);
-    }
-    void FramesChanged() override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->Host().UpdateFrameCount();
-    }
-    void InvalidateView(bool) override
-    {
-        if (CGlowcastView* v = theApp.m_pMainView)
-            v->update();
-    }
-    void BeginWait() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    void EndWait() override { QGuiApplication::restoreOverrideCursor(); }
     paint::LayoutGrid Layout() const override
     {
         if (const CSculptView* s = theApp.m_pSculptView)
             return {true, s->m_gridCols, s->m_gridRows};
         return {};
-    }
-};
-
-// ---------------------------------------------------------------- the colour sequence
-
-// The installed sequence (the Color panel's); its strip shows the read position moved.
-class PanelColors final : public InstalledColorCursor {
-public:
-    void SetReadPos(int pos) override
-    {
-        InstalledColorCursor::SetReadPos(pos);
-        if (g_pDlgColor)
-            g_pDlgColor->update();
     }
 };
 
@@ -253,6 +203,8 @@ void CDlgDesign::OnSelChangeCategory()
             m_pToyBrick->hide();
         if (m_pVShape && m_category == design::VShape)
             m_pVShape->hide();
+        if (m_pPictureText && m_category == design::PictureAndText)
+            m_pPictureText->hide();
         m_category = static_cast<std::int8_t>(c);
         if (c == design::ToyBricks) {
             if (!m_pToyBrick) {
@@ -266,6 +218,13 @@ void CDlgDesign::OnSelChangeCategory()
                 m_layout->addWidget(m_pVShape);
             }
             m_pVShape->show();
+        } else if (c == design::PictureAndText) {
+            if (!m_pPictureText) {
+                m_pPictureText = new CPictureText(this);
+                if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+                    box->insertWidget(2, m_pPictureText, 2);
+            }
+            m_pPictureText->show();
         }
         if (c == design::Dropping) {
             SetDlgItemText(IDC_COUNT_LABEL, g_langTexts.m_lblFilterNumber);
@@ -321,7 +280,7 @@ int CDlgDesign::runItem(int category, int item) { return RunItemWith(category, i
 int CDlgDesign::RunItemWith(int category, int item, DesignControls c)
 {
     PanelHost host;
-    PanelColors colors;
+    ColorPanelCursor colors;
     const int made = design::RunItem(host, colors, category, item, c);
     setControls(c);
     return made;
@@ -341,6 +300,10 @@ void CDlgDesign::OnClickItem(int item)
             m_pVShape->Generate(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
         return;
     }
+    if (c == design::PictureAndText) {
+        GenPictureText(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
+        return;
+    }
     runItem(c, item);
 }
 
@@ -351,7 +314,7 @@ void CDlgDesign::GenSymmetry(std::int8_t item) { runItem(design::Symmetry, item)
 void CDlgDesign::GenInterleaving(std::int8_t item)
 {
     PanelHost host;
-    PanelColors colors;
+    ColorPanelCursor colors;
     GeneratorRun run(host, colors);
     design::GenInterleaving(run, item, Controls());
 }
@@ -359,7 +322,7 @@ void CDlgDesign::GenInterleaving(std::int8_t item)
 void CDlgDesign::GenInterleavingWY(std::int8_t item)
 {
     PanelHost host;
-    PanelColors colors;
+    ColorPanelCursor colors;
     GeneratorRun run(host, colors);
     const DesignControls c = Controls();
     design::GenInterleavingWY(run, item, c, c.count);
@@ -385,4 +348,10 @@ void CDlgDesign::OnOtherItem(std::int8_t item)
     // the same one); those dialogs are not part of this build. Items from 5 on do nothing.
     if (item < 0 || item >= 5)
         return;
+}
+
+void CDlgDesign::GenPictureText(std::int8_t item)
+{
+    if (m_pPictureText)
+        m_pPictureText->GenerateFrames(item);
 }

@@ -22,6 +22,7 @@ class QListWidget;
 class QVBoxLayout;
 class CToyBrick;
 class CDlgVShape;
+class CPictureText;
 
 class CDlgDesign : public CPanelDialog {
     Q_OBJECT
@@ -64,6 +65,9 @@ public:
     int RunItemWith(int category, int item, DesignControls controls);
     // Category 12: the particle, area-zoom, line-type and random-block dialogs.
     void OnOtherItem(std::int8_t item);
+    // Category 7: the picture and text panel's frames (with their 5-channel frames in W/Y
+    // mode, made in the same passes).
+    void GenPictureText(std::int8_t item);
 
     // The shared controls as the generators read them.
     DesignControls Controls() const;
@@ -73,6 +77,8 @@ public:
     // child widgets), else null.
     CToyBrick* m_pToyBrick = nullptr;
     CDlgVShape* m_pVShape = nullptr;
+    // The child panel of category 7, made on its first selection (owned as a child widget).
+    CPictureText* m_pPictureText = nullptr;
 
     // The item icons of a category (the panel's strip of 16 x 16 pictures).
     static QIcon ItemIcon(int category, int item);

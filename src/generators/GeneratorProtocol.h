@@ -30,12 +30,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 class CFrameData;
 class CFrameDataWY;
+struct FrameUndoStep;
 
 // The colour sequence as the generators see it: its entries and the read position (the
 // index of the entry the next frame uses).
@@ -94,6 +96,9 @@ public:
     virtual void EndWait() {}
     // The layout the port painters move colours along.
     virtual paint::LayoutGrid Layout() const { return {}; }
+    // Records a step the caller built and filled (operations whose step SaveUndo cannot
+    // describe); true when it was recorded.
+    virtual bool PushUndo(std::unique_ptr<FrameUndoStep> step) { return false; }
 };
 
 // The application's modes a run works in.

@@ -21,7 +21,7 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
     /* 4 Rotation */ {4, false, false, true, false, true, false},
     /* 5 Gradual */ {6, false, true, true, false, true, false},
     /* 6 Dropping */ {3, false, true, true, false, true, false},
-    /* 7 PictureAndText */ {2, false, false, false, false, false, false},
+    /* 7 PictureAndText */ {2, false, false, false, false, true, false},
     /* 8 Toy bricks */ {4, false, false, false, false, true, false},
     /* 9 Sound wave */ {4, false, true, true, false, true, false},
     /* 10 Jalousie */ {4, false, true, true, false, true, false},

@@ -355,8 +355,11 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
         for (int i = 0; i < items()->count(); ++i)
             EXPECT_EQ(bool(items()->item(i)->flags() & Qt::ItemIsEnabled), built) << i;
         freshSet();
+        // The picture and text panel starts with no files: it says so and makes nothing.
+        gc::ScopedMessageResponder answers;
         panel->OnClickItem(0);
-        if (built)
+        const bool makes = built && c != design::PictureAndText;
+        if (makes)
             EXPECT_GT(g_pFrames->size(), 3);
         else
             EXPECT_EQ(g_pFrames->size(), 3);

@@ -10,6 +10,7 @@
 #include "core/mainframe/MainFrame.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
+#include "frametools/DlgFrameOperate.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -128,8 +129,7 @@ bool isPendingViewCommand(int id)
     case cmd::FrameViewEditInPaint:
     case cmd::FrameViewDeleteFrames:
     case cmd::FrameViewColorProcess:
-    case cmd::FrameViewStagger:
-    case cmd::FrameViewFrameOperate: return true;
+    case cmd::FrameViewStagger: return true;
     default: return false;
     }
 }
@@ -152,6 +152,7 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::EditCopy: OnEditCopy(); return true;
     case cmd::EditPaste: OnEditPaste(); return true;
     case cmd::FrameViewRowColDel: OnRowColDel(); return true;
+    case cmd::FrameViewFrameOperate: RunFrameOperateDialog(this); return true;
     default: return isPendingViewCommand(id);
     }
 }
@@ -177,6 +178,7 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EditCopy: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::EditPaste: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
     case cmd::FrameViewRowColDel: ui.Enable(haveFrames()); return true;
+    case cmd::FrameViewFrameOperate: ui.Enable(haveFrames()); return true;
     default:
         if (isPendingViewCommand(ui.id())) {
             ui.Enable(false);

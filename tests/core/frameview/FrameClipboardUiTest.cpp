@@ -402,7 +402,7 @@ TEST_F(FrameClipboardUi, PendingCommandsStayDisabled)
 {
     makeSet(4, 3, 2);
     for (int id : {cmd::FrameViewEditInPaint, cmd::FrameViewDeleteFrames, cmd::FrameViewColorProcess,
-                   cmd::FrameViewStagger, cmd::FrameViewFrameOperate}) {
+                   cmd::FrameViewStagger}) {
         EXPECT_FALSE(enabled(id)) << id;
         EXPECT_TRUE(view->OnCommand(id)) << id;
     }
