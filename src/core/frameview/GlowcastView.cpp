@@ -10,6 +10,7 @@
 #include "core/mainframe/MainFrame.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
+#include "frametools/FrameToolsView.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -126,9 +127,6 @@ bool isPendingViewCommand(int id)
 {
     switch (id) {
     case cmd::FrameViewEditInPaint:
-    case cmd::FrameViewDeleteFrames:
-    case cmd::FrameViewColorProcess:
-    case cmd::FrameViewStagger:
     case cmd::FrameViewRowColDel:
     case cmd::FrameViewFrameOperate: return true;
     default: return false;
@@ -152,6 +150,9 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::EditCut: OnEditCut(); return true;
     case cmd::EditCopy: OnEditCopy(); return true;
     case cmd::EditPaste: OnEditPaste(); return true;
+    case cmd::FrameViewDeleteFrames: frametools::RunDelOrCopy(1); return true;
+    case cmd::FrameViewStagger: frametools::RunStagger(); return true;
+    case cmd::FrameViewColorProcess: frametools::RunColorProcess(); return true;
     default: return isPendingViewCommand(id);
     }
 }
@@ -176,6 +177,9 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EditCut:
     case cmd::EditCopy: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::EditPaste: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
+    case cmd::FrameViewStagger: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
+    case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames()); return true;
+    case cmd::FrameViewColorProcess: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     default:
         if (isPendingViewCommand(ui.id())) {
             ui.Enable(false);
