@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -76,12 +79,12 @@ void BM_memcpy_frames(benchmark::State& state)
 BENCHMARK(BM_memcpy_frames)->Name("Memcpy/frames/1024")->Unit(benchmark::kMillisecond);
 
 // Insert modes: 0 in order, 1 reversed, 2 mirrored left-right (drawn pixel by pixel).
-void BM_paste_insert(benchmark::State& state)
+void pasteInsert(benchmark::State& state, int mode)
 {
     Scene& s = scene();
     frametools::PasteOptions o;
-    o.reverse = state.range(0) == 1;
-    o.mirror = state.range(0) == 2 ? frametools::MirrorLeftRight : frametools::MirrorNone;
+    o.reverse = mode == 1;
+    o.mirror = mode == 2 ? frametools::MirrorLeftRight : frametools::MirrorNone;
     for (auto _ : state) {
         frametools::PasteBlock(s.block, CellRect{0, 0, kSide, kSide}, kFrames, o, s.target(), {}, nullptr);
         state.PauseTiming();
@@ -90,33 +93,24 @@ void BM_paste_insert(benchmark::State& state)
     }
     finish(state);
 }
-BENCHMARK(BM_paste_insert)->Name("Paste/insert/1024")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_paste_insert)->Name("Paste/insert_reversed/1024")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_paste_insert)->Name("Paste/insert_mirrored/1024")->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_paste_overwrite(benchmark::State& state)
+void pasteOverwrite(benchmark::State& state, int blend)
 {
     Scene& s = scene();
     frametools::PasteOptions o;
     o.insert = false;
-    o.blend = static_cast<frametools::Blend>(state.range(0));
+    o.blend = static_cast<frametools::Blend>(blend);
     for (auto _ : state)
         frametools::PasteBlock(s.block, CellRect{0, 0, kSide, kSide}, 1, o, s.target(), {}, nullptr);
     finish(state);
 }
-BENCHMARK(BM_paste_overwrite)->Name("Paste/copy/1024")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_paste_overwrite)->Name("Paste/or/1024")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_paste_overwrite)->Name("Paste/xor/1024")->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_paste_overwrite)->Name("Paste/mix/1024")->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_paste_overwrite)->Name("Paste/transparent/1024")->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_paste_overwrite)->Name("Paste/lighten/1024")->Arg(5)->Unit(benchmark::kMillisecond);
 
-void BM_color_process(benchmark::State& state)
+void colorProcess(benchmark::State& state, int way, bool exact)
 {
     Scene& s = scene();
     frametools::ColorOptions o;
-    o.way = static_cast<frametools::ColorWay>(state.range(0));
-    if (state.range(1) == 1) { // exact colours
+    o.way = static_cast<frametools::ColorWay>(way);
+    if (exact) { // exact colours
         o.from = {0x10, 0x20, 0x30};
         o.to = {1, 2, 3};
     }
@@ -131,11 +125,79 @@ void BM_color_process(benchmark::State& state)
     }
     finish(state);
 }
-BENCHMARK(BM_color_process)->Name("ColorProcess/replace_hue/1024")->Args({0, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_color_process)->Name("ColorProcess/replace_exact/1024")->Args({0, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_color_process)->Name("ColorProcess/swap/1024")->Args({1, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_color_process)->Name("ColorProcess/add/1024")->Args({2, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_color_process)->Name("ColorProcess/lamps/1024")->Args({3, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_color_process)->Name("ColorProcess/dark/1024")->Args({4, 0})->Unit(benchmark::kMillisecond);
+
+// Registered by name, so that each reads Paste/<mode>/1024 and ColorProcess/<kind>/1024.
+const bool kRegistered = [] {
+    const std::pair<const char*, int> inserts[] = {
+        {"Paste/insert/1024", 0}, {"Paste/insert_reversed/1024", 1}, {"Paste/insert_mirrored/1024", 2}};
+    for (auto [name, mode] : inserts)
+        benchmark::RegisterBenchmark(name, [mode = mode](benchmark::State& s) { pasteInsert(s, mode); })
+            ->Unit(benchmark::kMillisecond);
+    const char* const blends[] = {"copy", "or", "xor", "mix", "transparent", "lighten"};
+    for (int b = 0; b < 6; ++b)
+        benchmark::RegisterBenchmark((std::string("Paste/") + blends[b] + "/1024").c_str(),
+                                     [b](benchmark::State& s) { pasteOverwrite(s, b); })
+            ->Unit(benchmark::kMillisecond);
+    const std::tuple<const char*, int, bool> ways[] = {{"ColorProcess/replace_hue/1024", 0, false},
+                                                       {"ColorProcess/replace_exact/1024", 0, true},
+                                                       {"ColorProcess/swap/1024", 1, false},
+                                                       {"ColorProcess/add/1024", 2, false},
+                                                       {"ColorProcess/lamps/1024", 3, false},
+                                                       {"ColorProcess/dark/1024", 4, false}};
+    for (auto [name, way, exact] : ways)
+        benchmark::RegisterBenchmark(name, [way = way, exact = exact](benchmark::State& s) { colorProcess(s, way, exact); })
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
+
+namespace {
+
+// The other tools over the same 100 frames: repeat each once (the copies are removed outside
+// the timing), clear the whole area of every frame, and stagger a 1024 x 1 strip of 100 frames
+// into 100 new frames.
+void BM_repeat(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state) {
+        frametools::RepeatFrames(s.target(), 0, kFrames, 1, nullptr);
+        state.PauseTiming();
+        for (int i = 0; i < kFrames; ++i)
+            s.list.erase(i + 1, 1);
+        state.ResumeTiming();
+    }
+    finish(state);
+}
+BENCHMARK(BM_repeat)->Name("Repeat/1024")->Unit(benchmark::kMillisecond);
+
+void BM_clear(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state) {
+        frametools::ClearArea(s.target(), 0, kFrames, CellRect{0, 0, kSide, kSide}, 1, nullptr);
+        benchmark::ClobberMemory();
+    }
+    finish(state);
+}
+BENCHMARK(BM_clear)->Name("Clear/1024")->Unit(benchmark::kMillisecond);
+
+void BM_stagger(benchmark::State& state)
+{
+    Scene& s = scene();
+    FrameClipboardBlock strip;
+    strip.m_width = kSide;
+    strip.m_height = 1;
+    for (int j = 0; j < kFrames; ++j)
+        strip.m_frames.push_back(std::make_unique<CFrameData>(kSide, 1, std::uint8_t(j), std::uint8_t(2), std::uint8_t(3)));
+    for (auto _ : state) {
+        frametools::Stagger(strip, CellRect{0, 0, kSide, kSide}, kFrames, 1, 0, s.target(), nullptr);
+        state.PauseTiming();
+        s.list.erase(kFrames, kFrames);
+        state.ResumeTiming();
+    }
+    finish(state);
+}
+BENCHMARK(BM_stagger)->Name("Stagger/1024")->Unit(benchmark::kMillisecond);
 
 } // namespace
