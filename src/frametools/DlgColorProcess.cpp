@@ -51,9 +51,9 @@ CDlgColorProcess::CDlgColorProcess(QWidget* parent) : gc::Dialog(IDD, parent)
                     tr("B G R -> R B G")});
     setItem(IDC_SWAP_KIND, swap);
 
-    grid->addWidget(new QLabel(tr("&From frame:")), 0, 0);
+    grid->addWidget(new QLabel(tr("From frame:")), 0, 0);
     grid->addWidget(edit(IDC_FROM), 0, 1);
-    grid->addWidget(new QLabel(tr("&To frame:")), 0, 2);
+    grid->addWidget(new QLabel(tr("To frame:")), 0, 2);
     grid->addWidget(edit(IDC_TO), 0, 3);
     grid->addWidget(radio(IDC_REPLACE, tr("&Replace colour")), 1, 0);
     grid->addWidget(m_pickerFrom, 1, 1);

@@ -24,9 +24,9 @@ CDlgCuoWei::CDlgCuoWei(QWidget* parent) : gc::Dialog(IDD, parent)
     auto* farEdge = new QRadioButton(tr("From the bottom (right) edge"));
     setItem(IDC_DIRECTION, nearEdge);
     setItem(IDC_DIRECTION_FAR, farEdge);
-    grid->addWidget(new QLabel(tr("&After frame:")), 0, 0);
+    grid->addWidget(new QLabel(tr("After frame:")), 0, 0);
     grid->addWidget(pos, 0, 1);
-    grid->addWidget(new QLabel(tr("&Delay (frames):")), 1, 0);
+    grid->addWidget(new QLabel(tr("Delay (frames):")), 1, 0);
     grid->addWidget(delay, 1, 1);
     grid->addWidget(nearEdge, 2, 0, 1, 2);
     grid->addWidget(farEdge, 3, 0, 1, 2);

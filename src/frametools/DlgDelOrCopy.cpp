@@ -34,10 +34,10 @@ CDlgDelOrCopy::CDlgDelOrCopy(QWidget* parent) : gc::Dialog(IDD, parent)
     last->setAutoDefault(false);
     setItem(IDC_FIRST, first);
     setItem(IDC_LAST, last);
-    grid->addWidget(new QLabel(tr("&From frame:")), 0, 0);
+    grid->addWidget(new QLabel(tr("From frame:")), 0, 0);
     grid->addWidget(from, 0, 1);
     grid->addWidget(first, 0, 2);
-    grid->addWidget(new QLabel(tr("&To frame:")), 1, 0);
+    grid->addWidget(new QLabel(tr("To frame:")), 1, 0);
     grid->addWidget(to, 1, 1);
     grid->addWidget(last, 1, 2);
 

@@ -178,7 +178,7 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EditCopy: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::EditPaste: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
     case cmd::FrameViewStagger: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
-    case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames()); return true;
+    case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::FrameViewColorProcess: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     default:
         if (isPendingViewCommand(ui.id())) {
