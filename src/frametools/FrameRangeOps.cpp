@@ -477,7 +477,17 @@ OpResult PasteBlock(const FrameClipboardBlock& block, const CellRect& area, int 
     } catch (const std::bad_alloc&) {
         return OpResult::MemoryShort;
     }
-    if (!expandRange(list, start, size - start))
+    // Mini mode: the targets that were compacted are compacted again once drawn into.
+    const int targets = static_cast<int>(std::min<long long>(total, size - start));
+    std::vector<bool> compacted;
+    try {
+        compacted.resize(std::size_t(std::max(targets, 0)));
+    } catch (const std::bad_alloc&) {
+        return OpResult::MemoryShort;
+    }
+    for (int k = 0; k < targets; ++k)
+        compacted[std::size_t(k)] = !list.at(start + k)->HasBody();
+    if (!expandRange(list, start, targets))
         return OpResult::MemoryShort;
     if (history)
         history->SaveUndo(FrameUndoStep::Rewrite, start, static_cast<int>(total), t);
@@ -485,8 +495,11 @@ OpResult PasteBlock(const FrameClipboardBlock& block, const CellRect& area, int 
     if (wy && wy->size() == size)
         wy->splice(wy->size(), 0, extraWY);
     for (long long k = 0; k < total; ++k)
-        if (CFrameData* f = list.get(start + k))
+        if (CFrameData* f = list.get(start + k)) {
             DrawBlockFrame(*f, source(k), a, o.mirror, o.blend, bg);
+            if (k < targets && compacted[std::size_t(k)])
+                CompactFrame(f, f);
+        }
     if (made)
         *made = static_cast<int>(total);
     return OpResult::Done;

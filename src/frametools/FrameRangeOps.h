@@ -104,7 +104,8 @@ void DrawBlockFrame(CFrameData& dest, const CFrameData& src, const CellRect& are
 // block's size, no mirror), else the twin of the new frame. One step of kind 0 after.
 // Overwrite: times rounds over the block's frames (reversed: from the last), each combined
 // into the area of the frames from index position - 1 on; frames beyond the end are appended
-// in the background colour first (with twins in W/Y mode). One step of kind 2 before; times
+// in the background colour first (with twins in W/Y mode); a compacted target (mini mode) is
+// expanded, drawn into and compacted again. One step of kind 2 before; times
 // below 1 changes nothing. BadParameter for position below 0 (insert) or 1 (overwrite).
 // *made receives the frames inserted or written.
 OpResult PasteBlock(const FrameClipboardBlock& block, const CellRect& area, int position, const PasteOptions& options,

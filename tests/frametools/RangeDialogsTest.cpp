@@ -3,7 +3,9 @@
 // paste reversed and repeated through the system clipboard with undo and redo, the stagger's
 // size error, colour processing from its defaults, the block panel's arrows, and the view's
 // commands enabled and reached from menu items and keys.
+#include "core/model/CtrlData.h"
 #include "core/model/FrameClipboard.h"
+#include "core/model/LampMask.h"
 #include "core/app/LangTexts.h"
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/GlowcastView.h"
@@ -377,6 +379,88 @@ TEST_F(RangeDialogs, CommandsAreEnabledAndKeysReachThem)
     EXPECT_EQ(seen, (std::vector<int>{CDlgDelOrCopy::IDD, CDlgDelOrCopy::IDD, CDlgColorProcess::IDD, CDlgCuoWei::IDD,
                                       CDlgPaste::IDD}));
     EXPECT_EQ(g_pFrames->size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+void wireCells(const std::vector<std::uint32_t>& codes)
+{
+    g_ctrlData.clear();
+    auto c = std::make_unique<CCtrlData>(std::uint8_t(0));
+    c->m_ports[0] = codes;
+    c->m_portCount = 1;
+    g_ctrlData.push_back(std::move(c));
+    DiscardLampMask();
+}
+
+TEST_F(RangeDialogs, LampsWayKeepsOnlyWiredCells)
+{
+    theApp.m_bgColor = {5, 5, 5};
+    makeSet(4, 3, 2);
+    // No ports: the frames stay as they are.
+    g_ctrlData.clear();
+    DiscardLampMask();
+    auto lamps = [](gc::Dialog& d) {
+        d.SetDlgItemInt(CDlgColorProcess::IDC_FROM, 1);
+        d.CheckDlgButton(CDlgColorProcess::IDC_LAMPS, true);
+        d.pressOk();
+    };
+    run(cmd::FrameViewColorProcess, lamps);
+    EXPECT_EQ(pixel(*g_pFrames->at(0), 1, 1)[0], 1);
+    EXPECT_EQ(hist().UndoCount(), 0);
+    // Cells (0, 0) and (2, 3) and one outside the grid, (5, 9): only the two keep their colour.
+    wireCells({0u, (2u << 16) | 3u, (5u << 16) | 9u});
+    run(cmd::FrameViewColorProcess, lamps);
+    for (int i = 0; i < 2; ++i)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const bool keep = (y == 0 && x == 0) || (y == 2 && x == 3);
+                EXPECT_EQ(pixel(*g_pFrames->at(i), x, y)[0], keep ? i + 1 : 5) << i << ":" << x << "," << y;
+            }
+    EXPECT_EQ(theApp.m_cols, 4); // the matrix keeps the set's size
+    EXPECT_EQ(theApp.m_rows, 3);
+}
+
+TEST_F(RangeDialogs, CompactedFramesAreExpandedBeforeTheyAreChanged)
+{
+    theApp.m_mini = true;
+    theApp.m_bgColor = {0, 0, 0};
+    makeSet(4, 3, 3);
+    wireCells({0u, 1u, (1u << 16) | 2u});
+    for (const auto& f : *g_pFrames)
+        CompactFrame(f.get(), f.get());
+    ASSERT_FALSE(g_pFrames->at(1)->HasBody());
+    // Colour processing and an overwriting paste into compacted frames.
+    run(cmd::FrameViewColorProcess, [](gc::Dialog& d) {
+        d.SetDlgItemInt(CDlgColorProcess::IDC_FROM, 1);
+        d.CheckDlgButton(CDlgColorProcess::IDC_SWAP, true);
+        d.itemAs<QComboBox>(CDlgColorProcess::IDC_SWAP_KIND)->setCurrentIndex(3);
+        d.pressOk();
+    });
+    ASSERT_TRUE(g_pFrames->at(1)->HasBody());
+    EXPECT_EQ(pixel(*g_pFrames->at(1), 0, 0), (Px{2, 0, 2})); // wired: (2, 0, 2) with B and R swapped
+    EXPECT_EQ(pixel(*g_pFrames->at(1), 3, 2), (Px{0, 0, 0})); // not wired: the background
+    FrameClipboardBlock block;
+    block.m_width = 4;
+    block.m_height = 3;
+    block.m_frames.push_back(std::make_unique<CFrameData>(4, 3, std::uint8_t(0), std::uint8_t(0), std::uint8_t(0x40)));
+    CompactFrame(g_pFrames->at(2), g_pFrames->at(2));
+    frametools::PasteOptions o;
+    o.insert = false;
+    o.blend = frametools::Blend::Or;
+    ASSERT_EQ(frametools::PasteBlock(block, CellRect{0, 0, 4, 3}, 3, o, CurrentFrameTarget(), {}, frametools::ToolHistory()),
+              frametools::OpResult::Done);
+    // Drawn into and compacted again: its wired cells hold the combination.
+    const CFrameData& pasted = *g_pFrames->at(2);
+    ASSERT_FALSE(pasted.HasBody());
+    std::vector<std::uint8_t> picture(pasted.BodyBytes());
+    ASSERT_TRUE(ExpandFrameInto(pasted, picture));
+    const std::uint8_t* topLeft = picture.data() + 2 * pasted.StrideBytes();
+    EXPECT_EQ((Px{topLeft[0], topLeft[1], topLeft[2]}), (Px{0x42, 0, 3})); // (2, 0, 3) OR (0x40, 0, 0)
+    view->OnEditUndo();
+    EXPECT_EQ(g_pFrames->size(), 3);
 }
 
 } // namespace
