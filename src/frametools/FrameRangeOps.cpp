@@ -57,6 +57,19 @@ void fillArea(CFrameData& f, const CellRect& a, Px c)
     }
 }
 
+// New frames (room made before) into both lists at start in one splice each, then their step
+// of kind 0.
+void insertMade(const FrameTarget& t, int start, std::vector<Frame24>& fresh, std::vector<FrameWY>& freshWY,
+                FrameHistory* history)
+{
+    const int n = static_cast<int>(fresh.size());
+    t.frames->splice(start, 0, fresh);
+    if (t.framesWY && start <= t.framesWY->size())
+        t.framesWY->splice(start, 0, freshWY);
+    if (history)
+        history->SaveUndo(FrameUndoStep::Insert, start, n, t);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- ranges
@@ -448,11 +461,7 @@ OpResult PasteBlock(const FrameClipboardBlock& block, const CellRect& area, int 
         } catch (const std::bad_alloc&) {
             return OpResult::MemoryShort;
         }
-        list.splice(start, 0, fresh);
-        if (wy && start <= wy->size())
-            wy->splice(start, 0, freshWY);
-        if (history)
-            history->SaveUndo(FrameUndoStep::Insert, start, static_cast<int>(total), t);
+        insertMade(t, start, fresh, freshWY, history);
         if (made)
             *made = static_cast<int>(total);
         return OpResult::Done;
@@ -570,11 +579,7 @@ OpResult Stagger(const FrameClipboardBlock& block, const CellRect& area, int pos
     } catch (const std::bad_alloc&) {
         return OpResult::MemoryShort;
     }
-    list.splice(start, 0, fresh);
-    if (wy && start <= wy->size())
-        wy->splice(start, 0, freshWY);
-    if (history)
-        history->SaveUndo(FrameUndoStep::Insert, start, n, t);
+    insertMade(t, start, fresh, freshWY, history);
     return OpResult::Done;
 }
 
