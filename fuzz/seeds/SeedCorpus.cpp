@@ -517,6 +517,10 @@ void clipboardSeeds()
         // Pasted into 3 x 2 and 4 x 4 sets, whole and in part, with and without the W channel.
         putModes(QStringLiteral("FrameClipboardFuzz"), QLatin1String(s.name), block,
                  {2 | (1 << 3), 3 | (3 << 3) | 0x40, 2 | (1 << 3) | 0x80, 0xFF});
+        // The frame tools: one byte of paste options before the block.
+        for (int opts : {0x00, 0x5A, 0xC3, 0x2D})
+            putModes(QStringLiteral("FrameToolsFuzz"), QLatin1String(s.name) + QString::number(opts),
+                     QByteArray(1, char(opts)) + block, {2 | (1 << 3), 3 | (3 << 3) | 0x40, 2 | (1 << 3) | 0x80, 0xFF});
     }
 }
 

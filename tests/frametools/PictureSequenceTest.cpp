@@ -520,6 +520,8 @@ TEST_F(PictureSequence, TheDesignTabRunsTheCategoryItems)
     dir.write("red.png", png(2, 2, qRgb(255, 0, 0)));
     design.m_pPictureText->AddFiles({dir.file("red.png")});
     design.m_pPictureText->SetDlgItemInt(CPictureText::IDC_STEPS, 3);
+    // A named transition (the first entry picks one at random by the clock).
+    design.m_pPictureText->itemAs<QComboBox>(CPictureText::IDC_TRANSITION)->setCurrentIndex(1);
     design.OnClickItem(1); // in and out
     EXPECT_EQ(g_pFrames->size(), 7);
     EXPECT_TRUE(all(*g_pFrames->at(3), red));

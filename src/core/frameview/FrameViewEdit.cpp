@@ -9,6 +9,7 @@
 #include "core/frameview/FrameCommands.h"
 #include "frametools/DlgSelectFrame.h"
 #include "layout/dialogs/RowColDel.h"
+#include "frametools/FrameToolsView.h"
 #include "platform/ui/MessageService.h"
 
 #include <algorithm>
@@ -111,53 +112,6 @@ void CGlowcastView::OnEditCut()
     afterFrameListChange();
 }
 
-void CGlowcastView::OnEditCopy()
-{
-    const std::optional<EditRange> range = askRange();
-    if (!range)
-        return;
-    const FrameTarget t = target();
-    QByteArray block;
-    if (editRefused(static_cast<int>(fops::EncodeFrames(*t.frames, range->first, range->count, range->area, block))))
-        return;
-    std::vector<std::uint8_t> companion;
-    if (t.framesWY) {
-        AlignFramesWY(t);
-        companion = fops::EncodeCompanionWY(*t.framesWY, range->first, range->count, range->area);
-    }
-    putOnClipboard(block, std::move(companion));
-}
+void CGlowcastView::OnEditCopy() { frametools::RunDelOrCopy(0); }
 
-void CGlowcastView::OnEditPaste()
-{
-    if (!g_pFrames)
-        return;
-    QByteArray origin;
-    const std::optional<QByteArray> bytes = frameclip::Read(&origin);
-    if (!bytes)
-        return;
-    FrameClipboardBlock block;
-    if (!FrameClipboardBlock::Decode(*bytes, block) || block.m_frames.empty())
-        return;
-    const std::optional<CellRect> area = WorkArea();
-    if (!area)
-        return;
-    const FrameTarget t = target();
-    // A block that cannot fit is refused before the user is asked anything.
-    if (!fops::PasteFits(static_cast<int>(block.m_frames.size()), t)) {
-        editRefused(static_cast<int>(fops::EditResult::MemoryShort));
-        return;
-    }
-    if (fops::PasteSizeDiffers(block, *area)
-        && gc::messageBox(fops::PasteSizeQuestion(block, *area), tr("Paste"), gc::MsgButtons::YesNo,
-                          gc::MsgIcon::Question)
-               != gc::IDYES)
-        return;
-    const bool ownCopy = !origin.isEmpty() && origin == m_clipWYOrigin;
-    const std::span<const std::uint8_t> companion =
-        ownCopy ? std::span<const std::uint8_t>(m_clipWY) : std::span<const std::uint8_t>();
-    const int start = std::min(g_curFrame + 1, t.frames ? t.frames->size() : 0);
-    if (editRefused(static_cast<int>(fops::PasteInsert(block, *area, start, t, companion, &m_history))))
-        return;
-    afterFrameListChange();
-}
+void CGlowcastView::OnEditPaste() { frametools::RunPaste(); }

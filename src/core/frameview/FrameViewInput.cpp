@@ -8,6 +8,7 @@
 #include "core/frameview/FrameCommands.h"
 #include "core/frameview/FramePaint.h"
 #include "core/mainframe/MainMenus.h"
+#include "frametools/FrameToolsView.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -333,6 +334,8 @@ void CGlowcastView::OnBlockTool()
     m_blockMode = m_blockMode ? 0 : 1;
     m_tracker.Cancel();
     if (m_blockMode) {
+        if (!m_pDlgBlock)
+            m_pDlgBlock = frametools::CreateBlockPanel(this);
         if (m_pDlgBlock)
             m_pDlgBlock->show();
         m_selection.left = m_selection.right;

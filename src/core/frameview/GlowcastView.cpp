@@ -11,6 +11,7 @@
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
 #include "frametools/DlgFrameOperate.h"
+#include "frametools/FrameToolsView.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -121,15 +122,12 @@ IFrameViewHost& CGlowcastView::Host() const { return m_host ? *m_host : defaultH
 // ---- commands ----
 
 namespace {
-// Commands of the view whose dialogs come with the frame tools and the row and column tool:
-// they keep their ids and stay disabled until then.
+// Commands of the view whose tools come later (the paint-program edit): they keep their ids
+// and stay disabled until then.
 bool isPendingViewCommand(int id)
 {
     switch (id) {
-    case cmd::FrameViewEditInPaint:
-    case cmd::FrameViewDeleteFrames:
-    case cmd::FrameViewColorProcess:
-    case cmd::FrameViewStagger: return true;
+    case cmd::FrameViewEditInPaint: return true;
     default: return false;
     }
 }
@@ -153,6 +151,9 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::EditPaste: OnEditPaste(); return true;
     case cmd::FrameViewRowColDel: OnRowColDel(); return true;
     case cmd::FrameViewFrameOperate: RunFrameOperateDialog(this); return true;
+    case cmd::FrameViewDeleteFrames: frametools::RunDelOrCopy(1); return true;
+    case cmd::FrameViewStagger: frametools::RunStagger(); return true;
+    case cmd::FrameViewColorProcess: frametools::RunColorProcess(); return true;
     default: return isPendingViewCommand(id);
     }
 }
@@ -179,6 +180,9 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EditPaste: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
     case cmd::FrameViewRowColDel: ui.Enable(haveFrames()); return true;
     case cmd::FrameViewFrameOperate: ui.Enable(haveFrames()); return true;
+    case cmd::FrameViewStagger: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
+    case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
+    case cmd::FrameViewColorProcess: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     default:
         if (isPendingViewCommand(ui.id())) {
             ui.Enable(false);

@@ -165,6 +165,8 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
     const FrameHistory& History() const { return m_history; }
+    // The history for the frame tools that record their own steps.
+    FrameHistory& EditHistory() { return m_history; }
 
     // ---- paint tools, selection and mouse ----
     // The mouse in client coordinates: the left button pressed, the pointer moved (leftHeld:
@@ -202,9 +204,10 @@ public:
     // Command 57635: cuts a range of frames, or in block mode the selection of a range of
     // frames, to the clipboard.
     void OnEditCut();
-    // Command 57634: copies a range of frames (in block mode their selection) to the clipboard.
+    // Command 57634: the copy dialog (frametools): a range of frames (in block mode their
+    // selection) to the clipboard, or each frame of a range repeated in place.
     void OnEditCopy();
-    // Command 57637: when the clipboard holds frames, inserts them after the current frame.
+    // Command 57637: the paste dialog (frametools) for the frames on the clipboard.
     void OnEditPaste();
     // Whether the clipboard holds frames (paste and stagger are enabled by it).
     static bool ClipboardHasFrames();

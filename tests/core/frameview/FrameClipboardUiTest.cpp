@@ -15,6 +15,8 @@
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainMenus.h"
 #include "core/app/SharedState.h"
+#include "frametools/DlgDelOrCopy.h"
+#include "frametools/DlgPaste.h"
 #include "frametools/DlgSelectFrame.h"
 #include "generators/DlgDesign.h"
 #include "platform/CommandRouter.h"
@@ -83,7 +85,8 @@ gc::Dialog::ModalHook rangeAnswer(int from, int to, int* shown = nullptr)
     return [=](gc::Dialog& d) {
         if (shown)
             ++*shown;
-        ASSERT_EQ(d.templateId(), CDlgSelectFrame::IDD);
+        // The range dialog of the cut, or the copy dialog in its copy mode (same edits).
+        ASSERT_TRUE(d.templateId() == CDlgSelectFrame::IDD || d.templateId() == CDlgDelOrCopy::IDD);
         if (from == 0) {
             d.pressCancel();
             return;
@@ -104,6 +107,14 @@ class FrameClipboardUi : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The paste dialog answered with its defaults (insert after the current frame); other
+        // dialogs not answered by a test are cancelled.
+        pasteDefaults = std::make_unique<gc::ScopedModalHook>([](gc::Dialog& d) {
+            if (d.templateId() == CDlgPaste::IDD)
+                d.pressOk();
+            else
+                d.pressCancel();
+        });
         ResetSharedState();
         gc::CommandRouter::instance().reset();
         QGuiApplication::clipboard()->clear();
@@ -121,6 +132,7 @@ protected:
         gc::MemoryProbe::clearOverride();
         QGuiApplication::clipboard()->clear();
         ResetSharedState();
+        pasteDefaults.reset();
     }
     void makeSet(int w, int h, int frames)
     {
@@ -159,6 +171,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    std::unique_ptr<gc::ScopedModalHook> pasteDefaults;
     Host host;
     std::unique_ptr<CGlowcastView> view;
 };
@@ -401,8 +414,7 @@ TEST_F(FrameClipboardUi, InsertFrameCommand)
 TEST_F(FrameClipboardUi, PendingCommandsStayDisabled)
 {
     makeSet(4, 3, 2);
-    for (int id : {cmd::FrameViewEditInPaint, cmd::FrameViewDeleteFrames, cmd::FrameViewColorProcess,
-                   cmd::FrameViewStagger}) {
+    for (int id : {cmd::FrameViewEditInPaint}) {
         EXPECT_FALSE(enabled(id)) << id;
         EXPECT_TRUE(view->OnCommand(id)) << id;
     }

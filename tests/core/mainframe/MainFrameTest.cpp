@@ -21,6 +21,8 @@
 #include "core/document/GlowcastDoc.h"
 #include "core/controls/SetSize.h"
 #include "core/frameview/FramePaint.h"
+#include "frametools/DlgDelOrCopy.h"
+#include "frametools/DlgPaste.h"
 #include "frametools/DlgSelectFrame.h"
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
@@ -1028,12 +1030,12 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(g_pFrames->size(), 8);
 
-    // Ctrl+C in the list copies frames (the range dialog asks which), not the list's text.
+    // Ctrl+C in the list copies frames (the copy dialog asks which), not the list's text.
     QApplication::clipboard()->setText(QStringLiteral("before"));
     int rangeDialogs = 0;
     {
         gc::ScopedModalHook hook([&](gc::Dialog& d) {
-            ASSERT_EQ(d.templateId(), CDlgSelectFrame::IDD);
+            ASSERT_EQ(d.templateId(), CDlgDelOrCopy::IDD);
             ++rangeDialogs;
             d.SetDlgItemInt(CDlgSelectFrame::IDC_FROM, 2);
             d.SetDlgItemInt(CDlgSelectFrame::IDC_TO, 4);
@@ -1044,8 +1046,14 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
     EXPECT_EQ(rangeDialogs, 1);
     EXPECT_TRUE(CGlowcastView::ClipboardHasFrames());
     EXPECT_NE(QApplication::clipboard()->text(), list->item(0)->text());
-    // Ctrl+V from the list pastes them after the current frame.
-    QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    // Ctrl+V from the list pastes them after the current frame (the paste dialog's defaults).
+    {
+        gc::ScopedModalHook hook([](gc::Dialog& d) {
+            ASSERT_EQ(d.templateId(), CDlgPaste::IDD);
+            d.pressOk();
+        });
+        QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+    }
     EXPECT_EQ(g_pFrames->size(), 11);
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(g_pFrames->size(), 8);

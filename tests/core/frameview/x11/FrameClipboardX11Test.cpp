@@ -6,6 +6,7 @@
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/SharedState.h"
+#include "frametools/DlgPaste.h"
 #include "frametools/DlgSelectFrame.h"
 #include "platform/CommandRouter.h"
 #include "platform/ui/Dialog.h"
@@ -87,9 +88,15 @@ bool spinUntil(const std::function<bool()>& done, int ms = 20000)
     return true;
 }
 
+// Answers the range (or copy) dialog with from and to, and the paste dialog with its
+// defaults (insert after the current frame).
 gc::Dialog::ModalHook range(int from, int to)
 {
     return [=](gc::Dialog& d) {
+        if (d.templateId() == CDlgPaste::IDD) {
+            d.pressOk();
+            return;
+        }
         d.SetDlgItemInt(CDlgSelectFrame::IDC_FROM, from);
         d.SetDlgItemInt(CDlgSelectFrame::IDC_TO, to);
         d.pressOk();
@@ -129,7 +136,10 @@ void runPeer()
     // The other editor's cut has taken the clipboard.
     ASSERT_TRUE(spinUntil([&] { return frameclip::HasFrames(); }));
     g_curFrame = 0;
-    view.OnEditPaste();
+    {
+        gc::ScopedModalHook hook(range(0, 0));
+        view.OnEditPaste();
+    }
     const int pasted = g_pFrames->size() - 4;
     say("pasted " + QByteArray::number(pasted) + ' ' + QByteArray::number(pasted > 0 ? hashOf(1, pasted) : 0));
     ResetSharedState();
@@ -177,7 +187,10 @@ TEST(FrameClipboardAcrossEditors, CutCopyAndPasteBetweenTwoEditors)
     }
     ASSERT_TRUE(spinUntil([&] { return frameclip::HasFrames(); }));
     g_curFrame = 0;
-    view.OnEditPaste();
+    {
+        gc::ScopedModalHook hook(range(0, 0));
+        view.OnEditPaste();
+    }
     ASSERT_EQ(g_pFrames->size(), 5);
     EXPECT_EQ(hashOf(1, 3), hashOfTags({11, 22, 33}));
     EXPECT_EQ(hashOf(0, 1), hashOfTags({1}));
