@@ -142,6 +142,8 @@ struct DocState {
     int count = 0;
     int selected = 0;
     QStringList layers;
+    // Every layer's record, as the document stores it.
+    QByteArray layerRecords;
     int canvasW = 0, canvasH = 0;
     QString music;
     int mulX = 0, mulY = 0;
@@ -216,6 +218,35 @@ protected:
             g_layerList.push_back(std::make_unique<CLayer>());
             g_layerList.back()->m_name = QString::fromLatin1(name);
         }
+        // Shapes in both layers: a lamp strip sampling the first set, a text, a picture; a
+        // group and the ellipse that masks the second layer.
+        auto strip = std::make_unique<CRectangle>();
+        strip->m_w = 60;
+        strip->m_h = 20;
+        strip->m_lampCols = 6;
+        strip->m_frameSet = 0;
+        strip->m_row = 0;
+        strip->m_col = 0;
+        strip->BuildPoints(1);
+        g_layerList[0]->m_shapes.push_back(std::move(strip));
+        auto text = std::make_unique<CText>();
+        text->m_text = QStringLiteral("Hall");
+        text->SetFaceName(QStringLiteral("Sans"));
+        g_layerList[0]->m_shapes.push_back(std::move(text));
+        auto picture = std::make_unique<CPicture>();
+        picture->m_bitmap = QImage(2, 2, QImage::Format_ARGB32);
+        picture->m_bitmap.fill(0x80FF8040u);
+        g_layerList[0]->m_shapes.push_back(std::move(picture));
+        auto group = std::make_unique<CGroup>();
+        group->m_children.push_back(std::make_unique<CLine>(0, 0, 40, 40));
+        group->m_children.push_back(std::make_unique<CPolyStar>());
+        group->SetCornerFrameFromBounds();
+        g_layerList[1]->m_shapes.push_back(std::move(group));
+        auto mask = std::make_unique<CEllipse>();
+        mask->m_w = 300;
+        mask->m_h = 200;
+        g_layerList[1]->m_pMask = mask.get();
+        g_layerList[1]->m_shapes.push_back(std::move(mask));
         effect().m_canvasWidth = 800;
         effect().m_canvasHeight = 600;
         m_music.write(QStringLiteral("song.mp3"), QByteArray("ID3 a short song"));
@@ -234,8 +265,12 @@ protected:
         s.sets = out.take();
         s.count = g_frameManager.GetCount();
         s.selected = g_frameManager.GetSelected();
-        for (const auto& l : g_layerList)
+        gc::ByteWriter records;
+        for (const auto& l : g_layerList) {
             s.layers << l->m_name;
+            l->Save(records);
+        }
+        s.layerRecords = records.take();
         s.canvasW = effect().m_canvasWidth;
         s.canvasH = effect().m_canvasHeight;
         s.music = effect().m_musicPath;
@@ -491,6 +526,11 @@ TEST_F(Document, SavingAndOpeningGiveBackTheWholeDocument)
     EXPECT_EQ(opened.count, 2);
     EXPECT_EQ(opened.selected, 0);
     EXPECT_EQ(opened.layers, saved.layers);
+    EXPECT_EQ(gctest::hex(opened.layerRecords), gctest::hex(saved.layerRecords));
+    ASSERT_EQ(g_layerList.size(), 2u);
+    EXPECT_EQ(g_layerList[0]->m_shapes.size(), 3u);
+    EXPECT_EQ(g_layerList[0]->m_shapes[0]->m_lampPoints.size(), 6u) << "lamps built again";
+    EXPECT_EQ(g_layerList[1]->m_pMask, g_layerList[1]->m_shapes[1].get());
     EXPECT_EQ(opened.canvasW, 800);
     EXPECT_EQ(opened.canvasH, 600);
     EXPECT_EQ(opened.mulX, 2);
