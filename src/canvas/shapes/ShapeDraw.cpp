@@ -4,6 +4,7 @@
 // figure in their own colour, or in the colour of the one pixel they name while playing.
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/Graphic.h"
+#include "canvas/shapes/LampRaster.h"
 #include "canvas/shapes/ShapePaths.h"
 
 #include <QFont>
@@ -205,6 +206,7 @@ void CGraphic::DrawLamps(QPainter& g, float offsetX, float offsetY, float zoom, 
     const ShapeTransform t(g, offsetX + double(zoom) * (m_x + m_w / 2), offsetY + double(zoom) * (m_y + m_h / 2),
                            m_rotation);
     const int count = f ? std::max(0, DrawnLampCount()) : 0;
+    shapes::LampRaster raster(g);
     if (m_pointMode == 0) {
         // Pieces of the outline: the working points up to the last piece's end, zoomed.
         const std::size_t ends = m_pieceEnds.size();
@@ -218,6 +220,8 @@ void CGraphic::DrawLamps(QPainter& g, float offsetX, float offsetY, float zoom, 
         QPen pen;
         pen.setWidthF(double(m_penWidth) * zoom);
         if (!f) {
+            if (raster.Piece(zoomed.constData(), int(zoomed.size()), pen.widthF(), m_color))
+                return;
             pen.setColor(Argb(m_color));
             g.setPen(pen);
             g.drawPolyline(zoomed);
@@ -232,7 +236,13 @@ void CGraphic::DrawLamps(QPainter& g, float offsetX, float offsetY, float zoom, 
             to = std::min<qsizetype>(to, zoomed.size() - 1);
             if (from < 0 || to < from)
                 continue;
-            pen.setColor(Argb(shapes::FrameSampler::LampColour(*this, *f, i)));
+            const std::uint32_t c = shapes::FrameSampler::LampColour(*this, *f, i);
+            // Written directly, a piece has round ends, so the stretch it would lay under the
+            // next piece (which that piece covers at once) is left out.
+            const qsizetype own = std::min<qsizetype>(qsizetype(m_pieceEnds[std::size_t(i)]) - 1, to);
+            if (raster.Piece(zoomed.constData() + from, int(own - from + 1), pen.widthF(), c))
+                continue;
+            pen.setColor(Argb(c));
             g.setPen(pen);
             g.drawPolyline(zoomed.constData() + from, int(to - from + 1));
         }
@@ -244,6 +254,8 @@ void CGraphic::DrawLamps(QPainter& g, float offsetX, float offsetY, float zoom, 
     g.setPen(Qt::NoPen);
     auto dot = [&](const PointF& p, std::uint32_t c) {
         const QRectF r((double(p.x) - k) * zoom, (double(p.y) - k) * zoom, side, side);
+        if (raster.Dot(r.topLeft(), side, m_pointMode == 1, c))
+            return;
         if (m_pointMode == 1) {
             g.setBrush(Argb(c));
             g.drawEllipse(r);
@@ -273,8 +285,11 @@ void CLine::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float 
     pen.setWidthF(double(m_penWidth) * zoom);
     const int k = m_penWidth / 2;
     const double side = double(m_penWidth) * zoom;
+    shapes::LampRaster raster(g);
     auto dot = [&](const PointF& p, std::uint32_t c) {
         const QRectF r((double(p.x) - k) * zoom + offsetX, (double(p.y) - k) * zoom + offsetY, side, side);
+        if (raster.Dot(r.topLeft(), side, m_pointMode == 1, c))
+            return;
         g.setPen(Qt::NoPen);
         if (m_pointMode == 1) {
             g.setBrush(Argb(c));
@@ -302,6 +317,9 @@ void CLine::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float 
                 QPolygonF piece;
                 for (int p = i; p <= to; ++p)
                     piece << at(m_lampPoints[std::size_t(p)]);
+                // Written directly with round ends: the stretch under the next piece is left out.
+                if (raster.Piece(piece.constData(), 2, pen.widthF(), c))
+                    continue;
                 pen.setColor(Argb(c));
                 g.setPen(pen);
                 g.drawPolyline(piece);

@@ -295,3 +295,67 @@ TEST_F(ShapeDraw, MaskOutlines)
     EXPECT_FALSE(glyphs.isEmpty());
     EXPECT_LE(glyphs.boundingRect().right(), 101);
 }
+
+TEST_F(ShapeDraw, LampsWrittenDirectlyMatchThePaintersAndKeepToAClip)
+{
+    // A 40-lamp strip along a row of 40 distinct colours, as pieces and as dots, turned by 30
+    // degrees: drawn straight into the picture and through the painter (a clip as large as the
+    // picture sends it there), the colour at every lamp's centre is the same.
+    AddSet(40, 1, [](int, int c) {
+        return std::array<std::uint8_t, 3>{std::uint8_t(c * 6), std::uint8_t(255 - c * 6), std::uint8_t(c * 3 + 10)};
+    });
+    for (int mode : {0, 1, 2}) {
+        auto strip = Make<CRectangle>(20, 20, 160, 60);
+        strip->m_rotation = 30;
+        strip->m_penWidth = 4;
+        strip->m_frameSet = 0;
+        strip->m_row = 0;
+        strip->m_col = 0;
+        strip->m_lampCols = 40;
+        strip->BuildPoints(mode);
+        QImage direct = Black(), painted = Black();
+        {
+            QPainter p(&direct);
+            strip->Draw(p, direct.rect(), 0, 0, 1, true);
+        }
+        {
+            QPainter p(&painted);
+            p.setClipRect(painted.rect());
+            strip->Draw(p, painted.rect(), 0, 0, 1, true);
+        }
+        // Lamp centres in the picture: the box centre plus the turned lamp point.
+        const double a = 30 * 3.14159265358979 / 180;
+        int compared = 0;
+        for (std::size_t i = 0; i < 40; ++i) {
+            PointF q = mode == 0 ? strip->m_lampPoints[strip->m_pieceEnds[i] - 1] : strip->m_lampPoints[i];
+            if (mode != 0) {
+                q.x += 4 / 2 - 2; // the dot's corner is k = 2 before the point, its side 4
+                q.y += 4 / 2 - 2;
+            }
+            const int x = int(std::lround(100 + q.x * std::cos(a) - q.y * std::sin(a) - 0.5));
+            const int y = int(std::lround(50 + q.x * std::sin(a) + q.y * std::cos(a) - 0.5));
+            if (mode == 0 && i + 1 < 40)
+                continue; // a piece's end is shared with the next piece
+            EXPECT_EQ(direct.pixel(x, y), painted.pixel(x, y)) << "mode " << mode << " lamp " << i;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+    }
+    // A clip keeps lamps out of what it leaves out.
+    auto strip = Make<CRectangle>(20, 20, 160, 60);
+    strip->m_penWidth = 4;
+    strip->m_frameSet = 0;
+    strip->m_row = 0;
+    strip->m_col = 0;
+    strip->m_lampCols = 40;
+    strip->BuildPoints(1);
+    QImage clipped = Black();
+    {
+        QPainter p(&clipped);
+        p.setClipRect(QRect(0, 0, 100, 200));
+        strip->Draw(p, clipped.rect(), 0, 0, 1, true);
+    }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 101; x < 200; ++x)
+            ASSERT_EQ(clipped.pixel(x, y), 0xFF000000u) << x << "," << y;
+}

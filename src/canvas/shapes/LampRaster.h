@@ -1,0 +1,40 @@
+#pragma once
+// Lamps straight into the picture a painter paints on. A canvas of 100,000 lamps would spend
+// most of a frame in the painter's per-call work (a pen or brush and a path per lamp); small
+// lamps are a handful of pixels each, so they are written directly when the painter allows it:
+// a 32-bit picture, a transform that only moves and turns, no clipping, plain source-over at
+// full opacity, and an opaque colour. Anything else goes through the painter as before.
+#include <QPainter>
+#include <QPointF>
+
+#include <cstdint>
+
+namespace shapes {
+
+class LampRaster {
+public:
+    // Largest lamp, in pixels across, written directly; larger ones go through the painter.
+    static constexpr double kMaxDirect = 16.0;
+
+    explicit LampRaster(QPainter& g);
+    // Whether lamps can be written directly at all.
+    bool ready() const { return m_bits != nullptr; }
+    // A dot of side `side` whose top-left corner is at `topLeft` (the painter's coordinates):
+    // a disc when round, else a square. False when it must go through the painter.
+    bool Dot(QPointF topLeft, double side, bool round, std::uint32_t argb);
+    // A piece of outline through n points, `width` pixels wide with round joins and ends.
+    bool Piece(const QPointF* pts, int n, double width, std::uint32_t argb);
+
+private:
+    void Disc(double cx, double cy, double r, std::uint32_t c);
+    void Square(double cx, double cy, double half, std::uint32_t c);
+    void Capsule(double ax, double ay, double bx, double by, double r, std::uint32_t c);
+
+    std::uint32_t* m_bits = nullptr;
+    qsizetype m_stride = 0; // in pixels
+    int m_w = 0;
+    int m_h = 0;
+    QTransform m_t;
+};
+
+} // namespace shapes
