@@ -131,6 +131,16 @@ void CNodeShape::Offset(float dx, float dy)
     m_y += dy;
 }
 
+std::vector<PointF> CNodeShape::NodesFromCentre(float zoom) const
+{
+    const PointF c{m_x + m_w / 2, m_y + m_h / 2};
+    std::vector<PointF> rel;
+    rel.reserve(m_nodes.size());
+    for (const PointF& p : m_nodes)
+        rel.push_back({(p.x - c.x) * zoom, (p.y - c.y) * zoom});
+    return rel;
+}
+
 std::unique_ptr<CGraphic> CBezier::Clone() const
 {
     auto c = std::make_unique<CBezier>();

@@ -159,6 +159,8 @@ public:
     // m_nodeCount is m_nodes.size().
     std::vector<PointF> m_nodes;
     std::uint16_t NodeCount() const { return std::uint16_t(m_nodes.size()); }
+    // The nodes relative to the box centre (32-bit floats), times zoom.
+    std::vector<PointF> NodesFromCentre(float zoom = 1) const;
 
 protected:
     using CGraphic::CGraphic;

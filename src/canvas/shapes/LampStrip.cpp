@@ -25,12 +25,6 @@ PointF Back(PointF from, PointF to, double seg, double back)
     return InterpolateOnSegment(from, to, back / seg);
 }
 
-// The box centre a non-line shape's lamp points are relative to.
-PointF Centre(const CGraphic& g)
-{
-    return {g.m_x + g.m_w / 2, g.m_y + g.m_h / 2};
-}
-
 // Clears the lamp arrays; true when the shape has lamps to build (then its filled flag goes).
 bool StartBuild(CGraphic& g)
 {
@@ -175,24 +169,15 @@ void CBezier::BuildPoints(int mode)
 {
     if (!StartBuild(*this) || m_nodes.empty())
         return;
-    const PointF c = Centre(*this);
-    std::vector<PointF> rel;
-    rel.reserve(m_nodes.size());
-    for (const PointF& q : m_nodes)
-        rel.push_back({q.x - c.x, q.y - c.y});
-    DistributeLamps(mode, LampCount(), shapes::FlattenBezierChain(shapes::PaddedBezierNodes(rel), kFlatness));
+    DistributeLamps(mode, LampCount(),
+                    shapes::FlattenBezierChain(shapes::PaddedBezierNodes(NodesFromCentre()), kFlatness));
 }
 
 void CLines::BuildPoints(int mode)
 {
     if (!StartBuild(*this))
         return;
-    const PointF c = Centre(*this);
-    std::vector<PointF> rel;
-    rel.reserve(m_nodes.size());
-    for (const PointF& q : m_nodes)
-        rel.push_back({q.x - c.x, q.y - c.y});
-    DistributeLamps(mode, LampCount(), rel);
+    DistributeLamps(mode, LampCount(), NodesFromCentre());
 }
 
 void CPolyStar::BuildPoints(int mode)

@@ -340,67 +340,68 @@ void CLine::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float 
 
 // ---- plain figures ----
 
+namespace {
+
+// A box figure: drawn with its lamps when it has them, else the figure the path builder gives
+// (relative to the box centre truncated to whole pixels, in zoomed units) filled or outlined.
+// minSize: nothing is drawn when the zoomed box is smaller across.
+template <class Build>
+void DrawBoxFigure(CGraphic& s, QPainter& g, float offsetX, float offsetY, float zoom, bool playing, double minSize,
+                   Build build)
+{
+    if (!s.m_lampPoints.empty())
+        return s.DrawLamps(g, offsetX, offsetY, zoom, playing);
+    const double zw = double(s.m_w) * zoom, zh = double(s.m_h) * zoom;
+    if (zw < minSize || zh < minSize)
+        return;
+    const ShapeTransform t(g, Trunc(zoom * (s.m_x + s.m_w / 2) + offsetX), Trunc(zoom * (s.m_y + s.m_h / 2) + offsetY),
+                           s.m_rotation);
+    PaintFigure(g, build(zw, zh), s.m_filled != 0, FigureColour(s, playing), s.m_penWidth);
+}
+
+} // namespace
+
 void CEllipse::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float zoom, bool playing)
 {
-    if (!m_lampPoints.empty())
-        return DrawLamps(g, offsetX, offsetY, zoom, playing);
-    const double zw = double(m_w) * zoom, zh = double(m_h) * zoom;
-    if (zw < 1 || zh < 1)
-        return;
-    const ShapeTransform t(g, Trunc(zoom * (m_x + m_w / 2) + offsetX), Trunc(zoom * (m_y + m_h / 2) + offsetY),
-                           m_rotation);
-    QPainterPath path;
-    path.addEllipse(QRectF(-zw / 2, -zh / 2, zw, zh));
-    PaintFigure(g, path, m_filled != 0, FigureColour(*this, playing), m_penWidth);
+    DrawBoxFigure(*this, g, offsetX, offsetY, zoom, playing, 1, [](double zw, double zh) {
+        QPainterPath path;
+        path.addEllipse(QRectF(-zw / 2, -zh / 2, zw, zh));
+        return path;
+    });
 }
 
 void CRectangle::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float zoom, bool playing)
 {
-    if (!m_lampPoints.empty())
-        return DrawLamps(g, offsetX, offsetY, zoom, playing);
-    const double zw = double(m_w) * zoom, zh = double(m_h) * zoom;
-    if (zw < 1 || zh < 1)
-        return;
-    const ShapeTransform t(g, Trunc(zoom * (m_x + m_w / 2) + offsetX), Trunc(zoom * (m_y + m_h / 2) + offsetY),
-                           m_rotation);
-    QPainterPath path;
-    path.addRect(QRectF(-zw / 2, -zh / 2, zw, zh));
-    PaintFigure(g, path, m_filled != 0, FigureColour(*this, playing), m_penWidth);
+    DrawBoxFigure(*this, g, offsetX, offsetY, zoom, playing, 1, [](double zw, double zh) {
+        QPainterPath path;
+        path.addRect(QRectF(-zw / 2, -zh / 2, zw, zh));
+        return path;
+    });
 }
 
 void CRoundRect::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float zoom, bool playing)
 {
-    if (!m_lampPoints.empty())
-        return DrawLamps(g, offsetX, offsetY, zoom, playing);
-    const double zw = double(m_w) * zoom, zh = double(m_h) * zoom;
-    const ShapeTransform t(g, Trunc(zoom * (m_x + m_w / 2) + offsetX), Trunc(zoom * (m_y + m_h / 2) + offsetY),
-                           m_rotation);
-    const QPainterPath path =
-        PolylinePath(shapes::RoundRectOutline(-zw / 2, -zh / 2, zw / 2, zh / 2, double(m_corner) * zoom, 0.25), false);
-    PaintFigure(g, path, m_filled != 0, FigureColour(*this, playing), m_penWidth);
+    const double corner = double(m_corner) * zoom;
+    DrawBoxFigure(*this, g, offsetX, offsetY, zoom, playing, -1, [corner](double zw, double zh) {
+        return PolylinePath(shapes::RoundRectOutline(-zw / 2, -zh / 2, zw / 2, zh / 2, corner, 0.25), false);
+    });
 }
 
 void CPolyStar::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float zoom, bool playing)
 {
-    if (!m_lampPoints.empty())
-        return DrawLamps(g, offsetX, offsetY, zoom, playing);
-    const ShapeTransform t(g, Trunc(zoom * (m_x + m_w / 2) + offsetX), Trunc(zoom * (m_y + m_h / 2) + offsetY),
-                           m_rotation);
-    QPainterPath path;
-    path.addPolygon(StarFigure(*this, zoom));
-    path.closeSubpath();
-    PaintFigure(g, path, m_filled != 0, FigureColour(*this, playing), m_penWidth);
+    DrawBoxFigure(*this, g, offsetX, offsetY, zoom, playing, -1, [&](double, double) {
+        QPainterPath path;
+        path.addPolygon(StarFigure(*this, zoom));
+        path.closeSubpath();
+        return path;
+    });
 }
 
 void CPolygon::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float zoom, bool playing)
 {
-    if (!m_lampPoints.empty())
-        return DrawLamps(g, offsetX, offsetY, zoom, playing);
-    const ShapeTransform t(g, Trunc(zoom * (m_x + m_w / 2) + offsetX), Trunc(zoom * (m_y + m_h / 2) + offsetY),
-                           m_rotation);
-    const FigureBox b = ZoomedFigureBox(*this, zoom);
-    PaintFigure(g, PolylinePath(shapes::PolygonVertices(m_sides, b.r), true), m_filled != 0,
-                FigureColour(*this, playing), m_penWidth);
+    DrawBoxFigure(*this, g, offsetX, offsetY, zoom, playing, -1, [&](double, double) {
+        return PolylinePath(shapes::PolygonVertices(m_sides, ZoomedFigureBox(*this, zoom).r), true);
+    });
 }
 
 void CBezier::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float zoom, bool playing)
@@ -411,10 +412,7 @@ void CBezier::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, floa
         return;
     const PointF c{m_x + m_w / 2, m_y + m_h / 2};
     const ShapeTransform t(g, double(zoom) * c.x + offsetX, double(zoom) * c.y + offsetY, m_rotation);
-    std::vector<PointF> rel;
-    rel.reserve(m_nodes.size());
-    for (const PointF& p : m_nodes)
-        rel.push_back({(p.x - c.x) * zoom, (p.y - c.y) * zoom});
+    const std::vector<PointF> rel = NodesFromCentre(zoom);
     QPainterPath path = CubicChain(shapes::PaddedBezierNodes(rel));
     if (m_filled)
         path.closeSubpath();
@@ -429,10 +427,7 @@ void CLines::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float
         return;
     const PointF c{m_x + m_w / 2, m_y + m_h / 2};
     const ShapeTransform t(g, double(zoom) * c.x + offsetX, double(zoom) * c.y + offsetY, m_rotation);
-    std::vector<PointF> rel;
-    rel.reserve(m_nodes.size());
-    for (const PointF& p : m_nodes)
-        rel.push_back({(p.x - c.x) * zoom, (p.y - c.y) * zoom});
+    const std::vector<PointF> rel = NodesFromCentre(zoom);
     PaintFigure(g, PolylinePath(rel, m_filled != 0), m_filled != 0, FigureColour(*this, playing),
                 double(m_penWidth) * zoom);
 }

@@ -281,8 +281,9 @@ TEST(ShapeRecord, GoldenBytesOfEveryClass)
         SCOPED_TRACE(c.name);
         const QByteArray bytes = Saved(*c.shape);
         EXPECT_EQ(gctest::hex(bytes), gctest::hex(c.expected));
-        if (auto it = sizes.find(c.name); it != sizes.end())
+        if (auto it = sizes.find(c.name); it != sizes.end()) {
             EXPECT_EQ(bytes.size(), it->second);
+        }
         // Read back and written again: the same bytes, the reader at the record's end.
         bool atEnd = false;
         const std::unique_ptr<CGraphic> back = Read(bytes, &atEnd);
