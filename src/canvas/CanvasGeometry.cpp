@@ -4,6 +4,7 @@
 #include "core/model/Geometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -93,9 +94,16 @@ float ScrollOffset(int key, bool ctrl, bool shift, float offset, int size, int e
     return o;
 }
 
+QString FixedText(double v, int decimals)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? QString::fromLatin1(buf, int(r.ptr - buf)) : QString();
+}
+
 QString PointStatus(PointF p)
 {
-    return QString::asprintf("X:%.2f, Y:%.2f", double(p.x), double(p.y));
+    return QStringLiteral("X:") + FixedText(p.x, 2) + QStringLiteral(", Y:") + FixedText(p.y, 2);
 }
 
 QString CellStatus(PointF p, QPoint client, int c, int ox, int oy, int cols, int rows)

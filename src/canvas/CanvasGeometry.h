@@ -53,6 +53,8 @@ CellBlock BlockFromTracker(int left, int top, int right, int bottom, int c, int 
 // trunc(zoom x cols) or trunc(zoom x rows).
 float ScrollOffset(int key, bool ctrl, bool shift, float offset, int size, int extent);
 
+// v with `decimals` digits after the point, as C's "%.Nf" writes it in the C locale.
+QString FixedText(double v, int decimals);
 // The status texts: the canvas point, and the 1-based map-grid cell (empty outside the grid).
 QString PointStatus(PointF canvas);
 QString CellStatus(PointF canvas, QPoint client, int c, int ox, int oy, int cols, int rows);

@@ -223,7 +223,7 @@ void CDlgDrawTool::ShowBox(const CGraphic& g)
     for (int e = 0; e < 4; ++e) {
         const QSignalBlocker block(m_boxEdits[std::size_t(e)]);
         // C formatting, whatever the locale.
-        m_boxEdits[std::size_t(e)]->setText(QString::asprintf("%.1f", double(v[e])));
+        m_boxEdits[std::size_t(e)]->setText(canvas::FixedText(v[e], 1));
     }
 }
 

@@ -254,6 +254,7 @@ void CEffectView::ComposeIfNeeded()
     const QRect area = DrawingArea();
     if (m_canvas.size() != area.size()) {
         m_canvas = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        m_canvas.fill(0xFF000000u);
         m_canvasDirty = true;
     }
     // While playing the picture is the playback's last frame: shapes are drawn playing only

@@ -334,6 +334,9 @@ TEST(CanvasGeometry, MapGridBlockAndStatus)
     EXPECT_EQ(canvas::CellStatus({-0.5f, 0.5f}, QPoint(-5, 10), 20, 5, 5, 64, 64), QString());
     EXPECT_EQ(canvas::CellStatus({64.0f, 0.5f}, QPoint(1285, 10), 20, 5, 5, 64, 64), QString());
     EXPECT_EQ(canvas::PointStatus({1.005f, -2.5f}), QStringLiteral("X:1.00, Y:-2.50"));
+    EXPECT_EQ(canvas::FixedText(20.25, 1), QStringLiteral("20.2"));
+    EXPECT_EQ(canvas::FixedText(10.5, 1), QStringLiteral("10.5"));
+    EXPECT_EQ(canvas::FixedText(-0.05, 1), QStringLiteral("-0.1"));
     // Zoom below 1 keeps cells of 1 pixel: nothing divides by 0.
     EXPECT_EQ(canvas::CellSize(0.5f), 1);
     EXPECT_EQ(canvas::CellSize(20 * std::pow(0.625f, 7)), 1);

@@ -186,6 +186,14 @@ void FrameTracker(TrackerGeometry& out, const Frame& f, float ox, float oy, floa
     out.squares.push_back(SquareAround(bl, half));
 }
 
+void MovedFrameTracker(TrackerGeometry& out, const CGraphic& g, float ox, float oy, float zoom, float dx, float dy)
+{
+    Frame f = CornerFrame(g);
+    f.ox += dx;
+    f.oy += dy;
+    FrameTracker(out, f, ox, oy, zoom);
+}
+
 Frame ResizedFrame(const CGraphic& g, int grip, float dx, float dy, bool video)
 {
     Frame f = CornerFrame(g);
@@ -502,10 +510,7 @@ bool CVideo::HitTest(float x, float y) const
 
 void CVideo::MoveTracker(TrackerGeometry& out, float ox, float oy, float zoom, float dx, float dy) const
 {
-    Frame f = CornerFrame(*this);
-    f.ox += dx;
-    f.oy += dy;
-    FrameTracker(out, f, ox, oy, zoom);
+    MovedFrameTracker(out, *this, ox, oy, zoom, dx, dy);
 }
 
 void CVideo::ResizeTracker(TrackerGeometry& out, float ox, float oy, float zoom, std::int8_t grip, float dx,
@@ -550,10 +555,7 @@ bool CGroup::HitTest(float x, float y) const
 
 void CGroup::MoveTracker(TrackerGeometry& out, float ox, float oy, float zoom, float dx, float dy) const
 {
-    Frame f = CornerFrame(*this);
-    f.ox += dx;
-    f.oy += dy;
-    FrameTracker(out, f, ox, oy, zoom);
+    MovedFrameTracker(out, *this, ox, oy, zoom, dx, dy);
 }
 
 void CGroup::ResizeTracker(TrackerGeometry& out, float ox, float oy, float zoom, std::int8_t grip, float dx,
