@@ -6,6 +6,7 @@
 #include "canvas/MusicPlayer.h"
 #include "canvas/shapes/Layer.h"
 #include "canvas/shapes/LayerRender.h"
+#include "core/controls/FontDialogEx.h"
 #include "core/app/SharedState.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/mainframe/DlgMF.h"
@@ -537,4 +538,30 @@ TEST_F(EffectWindow, PictureToolReadsPixelForPixelAndABadFileGivesAnEmptyPicture
     click({60, 60});
     EXPECT_EQ(layer().m_shapes.size(), 2u);
     EXPECT_FALSE(view->m_gestureActive);
+}
+
+TEST_F(EffectWindow, TextToolMeasuresTheTypedText)
+{
+    gc::Dialog::setModalHook([](gc::Dialog& d) {
+        d.SetDlgItemText(CFontDialogText::IDC_TEXT, QStringLiteral("Glow"));
+        d.pressOk();
+    });
+    tool(11);
+    const int before = view->UndoStep();
+    click({40, 30});
+    gc::Dialog::setModalHook({});
+    ASSERT_EQ(layer().m_shapes.size(), 1u);
+    const auto& text = static_cast<CText&>(*layer().m_shapes[0]);
+    EXPECT_EQ(text.m_text, QStringLiteral("Glow"));
+    EXPECT_EQ((std::array<float, 2>{text.m_x, text.m_y}), (std::array<float, 2>{40, 30}));
+    EXPECT_GT(text.m_w, 0);
+    EXPECT_GT(text.m_h, 0);
+    EXPECT_FALSE(text.FaceName().isEmpty());
+    EXPECT_EQ(text.m_color, 0xFFFF0000u);
+    EXPECT_EQ(view->UndoStep(), before + 1);
+    // Cancelled: nothing.
+    gc::Dialog::setModalHook([](gc::Dialog& d) { d.pressCancel(); });
+    click({80, 80});
+    gc::Dialog::setModalHook({});
+    EXPECT_EQ(layer().m_shapes.size(), 1u);
 }
