@@ -481,6 +481,21 @@ void layerSeeds()
     put(target, QStringLiteral("every-class"), layerWithShapes());
     put(target, QStringLiteral("empty"), layerRecord(QString()));
     put(target, QStringLiteral("named"), layerRecord(QStringLiteral("Background")));
+    // Canvas undo steps: a count, the current layer's position, the layer records.
+    const QString undo = QStringLiteral("CanvasUndoFuzz");
+    const auto step = [](std::uint16_t count, std::uint16_t current, const QByteArrayList& records) {
+        gc::ByteWriter w;
+        w.u16(count);
+        w.u16(current);
+        QByteArray bytes = w.take();
+        for (const QByteArray& r : records)
+            bytes += r;
+        return bytes;
+    };
+    put(undo, QStringLiteral("one-layer"), step(1, 0, {layerRecord(QStringLiteral("1Th layer"))}));
+    put(undo, QStringLiteral("two-no-current"),
+        step(2, 2, {layerWithShapes(), layerRecord(QStringLiteral("2Th layer"))}));
+    put(undo, QStringLiteral("none"), step(0, 0, {}));
 }
 
 void patternSeeds()

@@ -1,46 +1,161 @@
 #pragma once
 // The effect window (view 132): the vector canvas whose layers of shapes sample the frame
-// sets. Drawing, tools and playback come with the canvas; this view holds the state the
-// main window and the document work with.
+// sets. It paints the layers (composed once per change and kept as a picture, so that gesture
+// feedback and repaints cost a copy), zooms and scrolls, shows the current frame as a
+// magnified cell grid in map-grid mode, runs the mouse tools, keeps the canvas undo history
+// and plays the canvas with its music on a frame clock of the UI thread.
+#include "canvas/CanvasGeometry.h"
+#include "canvas/CanvasUndo.h"
+#include "canvas/FrameClock.h"
+#include "canvas/MusicPlayer.h"
 #include "platform/CommandRouter.h"
 
+#include <QImage>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CLayer;
 class CGraphic;
+class QScrollBar;
 
 class CEffectView : public QWidget, public gc::CommandTarget {
     Q_OBJECT
 public:
+    static constexpr int IDC_HSCROLL = 1000, IDC_VSCROLL = 1001;
+
     explicit CEffectView(QWidget* parent = nullptr);
     ~CEffectView() override;
 
     bool OnCommand(int id) override;
     bool OnUpdateCommand(gc::CmdUI& ui) override;
 
-    // Command 32840: puts the canvas in the middle of the window.
+    // The tool of the Tool panel's buttons (0 Select .. 11 Text).
+    void SetTool(std::uint8_t tool) { m_tool = tool; }
+    // Command 32840: zoom 1 and the canvas in the middle (map-grid mode: the grid, zoom kept).
     void OnCenterCanvas();
-    // Command 32842: stops playback and music.
-    void OnStop();
+    // Command 32837: map-grid mode on (zoom 20) or off (zoom 1); needs a selected shape.
+    void OnMapGrid();
+    bool InMapGrid() const { return m_mapGrid; }
 
-    // The canvas size (0 until the window is first shown) and the window position of its
-    // top-left corner.
+    // ---- canvas undo ----
+    // Records the canvas as the next step (after an edit).
+    void SaveUndoStep();
+    // Replaces the layers by step n; false (nothing changed) when it cannot be read.
+    bool LoadUndoStep(int n);
+    void OnUndo();
+    void OnRedo();
+    // Forgets the history and records the canvas as its first step (a document was opened or
+    // started, or the window is shown the first time).
+    void ResetUndo();
+    int UndoStep() const { return m_undo.m_step; }
+    int UndoMax() const { return m_undo.m_max; }
+
+    // ---- playback ----
+    // Command 32841: plays the canvas with its music; refused while playing or when the
+    // current frame set holds fewer than 2 frames.
+    void OnPlay();
+    // Command 32842: stops playback and music: frame 0, frame bar 1, cursors -1.
+    void OnStop();
+    // One frame of playback: cursors, composition, frame bar, and the next tick scheduled.
+    void PlaybackTick();
+    // The playback frame counter (0 .. m_playFrameCount - 1).
+    int PlayFrame() const { return m_clock.Frame(); }
+    // The milliseconds the frame clock reads (a monotonic clock; tests give their own).
+    std::function<std::int64_t()> m_now;
+    // Whether the ticks come from the window's timer; tests that call PlaybackTick themselves
+    // turn it off.
+    bool m_clockDriven = true;
+    // Whether the music could not play in this run (said once in the status bar).
+    bool m_musicSilent = false;
+
+    // ---- painting ----
+    // The layers changed: the canvas is composed again at the next paint.
+    void CanvasChanged();
+    // The client area less the scroll bars.
+    QRect DrawingArea() const;
+    // The picture the window shows (the composed canvas plus the feedback of the gesture).
+    QImage RenderWindow();
+    // Canvas point of a client point.
+    PointF ToCanvas(QPointF client) const;
+
+    // The file a picture shape is made from (a file dialog; tests give their own).
+    std::function<QString(QWidget*)> m_choosePicture;
+
+    std::uint8_t m_tool = 0;
+    // Select tool: 0 none, 1 moving, 2 rubber band, 11..18 grip, 20 + k node k.
+    std::uint8_t m_dragMode = 0;
+    // The gesture's latest and first canvas points; m_gestureActive while one runs.
+    PointF m_lastPoint{-100.0f, 0.0f};
+    PointF m_anchorPoint{0.0f, 0.0f};
+    bool m_gestureActive = false;
+    std::int32_t m_playFrameCount = 0;
+    // The window's own shape clipboard (owned).
+    std::vector<std::unique_ptr<CGraphic>> m_clipboard;
+    // The points clicked so far for a Bezier curve or polyline.
+    std::vector<PointF> m_newPoints;
+    QScrollBar* m_vScroll = nullptr;
+    QScrollBar* m_hScroll = nullptr;
+    // The block of the map grid in cells (left, top, right, bottom).
+    canvas::CellBlock m_block;
+    std::unique_ptr<canvas::CPlayerWM> m_pMusic;
+    QString m_musicPath;
+    float m_zoom = 1.0f;
+    float m_offsetX = 0.0f;
+    float m_offsetY = 0.0f;
     std::int16_t m_canvasWidth = 0;
     std::int16_t m_canvasHeight = 0;
-    float m_canvasX = 0.0f;
-    float m_canvasY = 0.0f;
     // The layer new shapes go to (one of g_layerList), null before the first is made.
     CLayer* m_pCurLayer = nullptr;
-    // 1 while playback runs.
+    // The selected shapes of the current layer, in the order they were selected (not owned).
+    std::vector<CGraphic*> m_selection;
     std::uint8_t m_playing = 0;
-    // The music file played with the effect; empty for none.
-    QString m_musicPath;
-    // The selected shapes (owned by their layers); their number is its size.
-    std::vector<CGraphic*> m_selectedShapes;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void OnLButtonDown(QPointF client, Qt::KeyboardModifiers mods);
+    void OnMouseMove(QPointF client);
+    void OnLButtonUp(QPointF client);
+    void OnRButtonDown(QPointF client);
+    void MapGridPress(QPoint client);
+    void ZoomAbout(QPointF client, float zoom);
+    void UpdateScrollBars();
+    void EndGesture();
+    void InsertPicture(PointF p);
+    void InsertText(PointF p);
+    void AddShape(std::unique_ptr<CGraphic> shape);
+    void ShowContextMenu(QPoint global);
+    void DrawFeedback(QPainter& g);
+    void DrawMapGrid(QPainter& g);
+    void ComposeIfNeeded();
+    void SetCursors(int frame);
+    // Stops the clock and the music and resets the cursors; ui: also frame 0 and frame bar 1
+    // (not while the window is being destroyed).
+    void StopPlayback(bool ui);
+    void StatusText(int pane, const QString& text);
+
+    CanvasUndo m_undo;
+    canvas::FrameClock m_clock;
+    QTimer m_playTimer;
+    QImage m_canvas;
+    bool m_canvasDirty = true;
+    bool m_mapGrid = false;
+    QPoint m_blockDragStart;
+    QPoint m_blockDragNow;
+    bool m_blockDragging = false;
+    QPointF m_lastClient;
 };

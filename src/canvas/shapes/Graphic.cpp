@@ -2,6 +2,7 @@
 // ShapeRecord.cpp.
 #include "canvas/shapes/Graphic.h"
 
+#include "canvas/shapes/ShapeEdit.h"
 #include "canvas/shapes/ShapePaths.h"
 
 #include <algorithm>
@@ -323,8 +324,8 @@ void CGroup::SetCornerFrameFromBounds()
 {
     float b[4];
     GetBounds(b);
-    m_col = std::int16_t(std::trunc(b[2]));
+    m_col = shapes::Trunc16(b[2]);
     m_row = 0;
     m_lampCols = 0;
-    m_lampRows = std::uint16_t(std::int16_t(std::trunc(b[3])));
+    m_lampRows = shapes::Trunc16Bits(b[3]);
 }

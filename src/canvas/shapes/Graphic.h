@@ -27,6 +27,7 @@
 class QPainter;
 class QPainterPath;
 class QRect;
+struct TrackerGeometry;
 
 namespace gc {
 class ByteReader;
@@ -87,6 +88,29 @@ public:
     // Moves the shape by (dx, dy).
     virtual void Offset(float dx, float dy);
 
+    // ---- editing geometry (ShapeEdit.cpp) ----
+    // The grip under canvas point (x, y) at the window's zoom: 0 none, 11..18 the box grips
+    // (top-left clockwise), 11/12 a line's ends, 20 + i node i, 11/13/17 a corner frame's
+    // origin, top-right and bottom-left corner.
+    virtual std::int8_t HitTestHandle(float x, float y, float zoom) const;
+    // Drags grip by (dx, dy) (a node grip: the tracker already moved the node).
+    virtual void ResizeByHandle(std::int8_t grip, float dx, float dy);
+    // Whether canvas point (x, y) picks the shape.
+    virtual bool HitTest(float x, float y) const;
+    // The outline shown while the shape is moved by (dx, dy), in client pixels.
+    virtual void MoveTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, float dx,
+                             float dy) const;
+    // The outline shown while grip is dragged by (dx, dy). A node grip moves its node by
+    // (dx, dy) first (the caller passes the movement since the last call) and shows the
+    // curve through the moved nodes.
+    virtual void ResizeTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, std::int8_t grip,
+                               float dx, float dy);
+    // Those outlines drawn with the painter's pen (client clips them).
+    void DrawMoveTracker(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, float dx,
+                         float dy) const;
+    void DrawResizeTracker(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom,
+                           std::int8_t grip, float dx, float dy);
+
     // Lamps along the shape: the larger of the two lamp fields, taken as signed 16-bit.
     int LampCount() const;
     // Places n lamps at equal distances along the polyline p (mode >= 0 is stored first):
@@ -144,6 +168,13 @@ public:
     CLine() : CGraphic(kShapeLine) {}
     CLine(float x1, float y1, float x2, float y2);
     void BuildPoints(int mode) override;
+    std::int8_t HitTestHandle(float x, float y, float zoom) const override;
+    void ResizeByHandle(std::int8_t grip, float dx, float dy) override;
+    bool HitTest(float x, float y) const override;
+    void MoveTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, float dx,
+                     float dy) const override;
+    void ResizeTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, std::int8_t grip, float dx,
+                       float dy) override;
     void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
     float* GetBounds(float out[4]) override;
@@ -156,6 +187,12 @@ public:
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
     void Offset(float dx, float dy) override;
+    std::int8_t HitTestHandle(float x, float y, float zoom) const override;
+    void ResizeByHandle(std::int8_t grip, float dx, float dy) override;
+    void MoveTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, float dx,
+                     float dy) const override;
+    void ResizeTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, std::int8_t grip, float dx,
+                       float dy) override;
     // m_nodeCount is m_nodes.size().
     std::vector<PointF> m_nodes;
     std::uint16_t NodeCount() const { return std::uint16_t(m_nodes.size()); }
@@ -170,6 +207,7 @@ class CBezier : public CNodeShape {
 public:
     CBezier() : CNodeShape(kShapeBezier) {}
     void BuildPoints(int mode) override;
+    bool HitTest(float x, float y) const override;
     void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
     float* GetBounds(float out[4]) override;
@@ -179,6 +217,7 @@ class CEllipse : public CGraphic {
 public:
     CEllipse() : CGraphic(kShapeEllipse) {}
     void BuildPoints(int mode) override;
+    bool HitTest(float x, float y) const override;
     void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 };
@@ -194,6 +233,7 @@ public:
 class CRoundRect : public CGraphic {
 public:
     CRoundRect() : CGraphic(kShapeRoundRect) {}
+    bool HitTest(float x, float y) const override;
     bool Save(gc::ByteWriter& out) const override;
     bool Load(gc::ByteReader& in, int depth = 0) override;
     void BuildPoints(int mode) override;
@@ -288,6 +328,17 @@ public:
     void Offset(float dx, float dy) override;
     // The corner frame of the group's bounds: top-right (trunc(w), 0), bottom-left (0, trunc(h)).
     void SetCornerFrameFromBounds();
+    // Turns every child about the centre of the group's box, then takes the new bounds.
+    void Rotate(float degrees) override;
+    // Mirrors the group in its corner frame: horizontal swaps left and right.
+    void Mirror(bool horizontal);
+    std::int8_t HitTestHandle(float x, float y, float zoom) const override;
+    void ResizeByHandle(std::int8_t grip, float dx, float dy) override;
+    bool HitTest(float x, float y) const override;
+    void MoveTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, float dx,
+                     float dy) const override;
+    void ResizeTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, std::int8_t grip, float dx,
+                       float dy) override;
 
     std::vector<std::unique_ptr<CGraphic>> m_children;
 };
@@ -296,6 +347,7 @@ class CLines : public CNodeShape {
 public:
     CLines() : CNodeShape(kShapePolyline) {}
     void BuildPoints(int mode) override;
+    bool HitTest(float x, float y) const override;
     void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 };
@@ -314,6 +366,13 @@ public:
 class CVideo : public CGraphic {
 public:
     CVideo() : CGraphic(kShapeVideo) {}
+    std::int8_t HitTestHandle(float x, float y, float zoom) const override;
+    void ResizeByHandle(std::int8_t grip, float dx, float dy) override;
+    bool HitTest(float x, float y) const override;
+    void MoveTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, float dx,
+                     float dy) const override;
+    void ResizeTracker(TrackerGeometry& out, float offsetX, float offsetY, float zoom, std::int8_t grip, float dx,
+                       float dy) override;
     void Draw(QPainter& g, const QRect& client, float offsetX, float offsetY, float zoom, bool playing) override;
     std::unique_ptr<CGraphic> Clone() const override;
 };

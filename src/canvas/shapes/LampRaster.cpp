@@ -47,28 +47,6 @@ void LampRaster::Disc(double cx, double cy, double r, std::uint32_t c)
     }
 }
 
-void LampRaster::Square(double cx, double cy, double half, std::uint32_t c)
-{
-    const int y0 = std::max(0, int(std::lround(cy - half))), y1 = std::min(m_h, int(std::lround(cy + half)));
-    const int x0 = std::max(0, int(std::lround(cx - half))), x1 = std::min(m_w, int(std::lround(cx + half)));
-    for (int y = y0; y < y1; ++y)
-        std::fill(m_bits + qsizetype(y) * m_stride + x0, m_bits + qsizetype(y) * m_stride + std::max(x0, x1), c);
-}
-
-bool LampRaster::Dot(QPointF topLeft, double side, bool round, std::uint32_t argb)
-{
-    if (!m_bits || (argb >> 24) != 0xFF || !(side > 0) || side > kMaxDirect)
-        return false;
-    const QPointF centre = m_t.map(topLeft + QPointF(side / 2, side / 2));
-    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()))
-        return true;
-    if (round)
-        Disc(centre.x(), centre.y(), side / 2, argb);
-    else
-        Square(centre.x(), centre.y(), side / 2, argb);
-    return true;
-}
-
 void LampRaster::Capsule(double ax, double ay, double bx, double by, double r, std::uint32_t c)
 {
     // Pixels whose centre lies within r of the segment a..b.

@@ -1,9 +1,10 @@
 #pragma once
-// Lamps straight into the picture a painter paints on. A canvas of 100,000 lamps would spend
-// most of a frame in the painter's per-call work (a pen or brush and a path per lamp); small
-// lamps are a handful of pixels each, so they are written directly when the painter allows it:
-// a 32-bit picture, a transform that only moves and turns, no clipping, plain source-over at
-// full opacity, and an opaque colour. Anything else goes through the painter as before.
+// Lamp pieces straight into the picture a painter paints on. A canvas of 100,000 lamps would
+// spend most of a frame in the painter's per-call work (a pen and a path per lamp); a small
+// piece is a handful of pixels, so it is written directly when the painter allows it: a 32-bit
+// picture, a transform that only moves and turns, no clipping, plain source-over at full
+// opacity, and an opaque colour. Anything else goes through the painter as before. (Dots have
+// their own writer, DotRaster.)
 #include <QPainter>
 #include <QPointF>
 
@@ -19,15 +20,11 @@ public:
     explicit LampRaster(QPainter& g);
     // Whether lamps can be written directly at all.
     bool ready() const { return m_bits != nullptr; }
-    // A dot of side `side` whose top-left corner is at `topLeft` (the painter's coordinates):
-    // a disc when round, else a square. False when it must go through the painter.
-    bool Dot(QPointF topLeft, double side, bool round, std::uint32_t argb);
     // A piece of outline through n points, `width` pixels wide with round joins and ends.
     bool Piece(const QPointF* pts, int n, double width, std::uint32_t argb);
 
 private:
     void Disc(double cx, double cy, double r, std::uint32_t c);
-    void Square(double cx, double cy, double half, std::uint32_t c);
     void Capsule(double ax, double ay, double bx, double by, double r, std::uint32_t c);
 
     std::uint32_t* m_bits = nullptr;

@@ -2,6 +2,7 @@
 // canvas point (x, y) lands at (x x zoom + offsetX, y x zoom + offsetY). Lamp strips draw their
 // lamps, in the colours of their frame set's pixels while playing; the other shapes draw their
 // figure in their own colour, or in the colour of the one pixel they name while playing.
+#include "canvas/shapes/DotRaster.h"
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/Graphic.h"
 #include "canvas/shapes/LampRaster.h"
@@ -252,17 +253,8 @@ void CGraphic::DrawLamps(QPainter& g, float offsetX, float offsetY, float zoom, 
     const int k = m_penWidth / 2;
     const double side = double(m_penWidth) * zoom;
     g.setPen(Qt::NoPen);
-    auto dot = [&](const PointF& p, std::uint32_t c) {
-        const QRectF r((double(p.x) - k) * zoom, (double(p.y) - k) * zoom, side, side);
-        if (raster.Dot(r.topLeft(), side, m_pointMode == 1, c))
-            return;
-        if (m_pointMode == 1) {
-            g.setBrush(Argb(c));
-            g.drawEllipse(r);
-        } else {
-            g.fillRect(r, Argb(c));
-        }
-    };
+    shapes::DotRaster dots(g, side, m_pointMode == 1);
+    auto dot = [&](const PointF& p, std::uint32_t c) { dots.Dot((double(p.x) - k) * zoom, (double(p.y) - k) * zoom, c); };
     if (!f) {
         for (const PointF& p : m_lampPoints)
             dot(p, m_color);
@@ -286,17 +278,9 @@ void CLine::Draw(QPainter& g, const QRect&, float offsetX, float offsetY, float 
     const int k = m_penWidth / 2;
     const double side = double(m_penWidth) * zoom;
     shapes::LampRaster raster(g);
+    shapes::DotRaster dots(g, side, m_pointMode == 1);
     auto dot = [&](const PointF& p, std::uint32_t c) {
-        const QRectF r((double(p.x) - k) * zoom + offsetX, (double(p.y) - k) * zoom + offsetY, side, side);
-        if (raster.Dot(r.topLeft(), side, m_pointMode == 1, c))
-            return;
-        g.setPen(Qt::NoPen);
-        if (m_pointMode == 1) {
-            g.setBrush(Argb(c));
-            g.drawEllipse(r);
-        } else {
-            g.fillRect(r, Argb(c));
-        }
+        dots.Dot((double(p.x) - k) * zoom + offsetX, (double(p.y) - k) * zoom + offsetY, c);
     };
     const PointF a{m_x, m_y}, b{m_w, m_h};
     const bool strip = std::int16_t(m_lampRows) >= 2 || std::int16_t(m_lampCols) >= 2;

@@ -563,7 +563,7 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         if (content.layersNotLoaded > 0)
             layers.m_layers.clear();
         if (effect) {
-            effect->m_selectedShapes.clear();
+            effect->m_selection.clear();
             effect->m_pCurLayer = nullptr;
             effect->m_canvasWidth = static_cast<std::int16_t>(content.canvasWidth);
             effect->m_canvasHeight = static_cast<std::int16_t>(content.canvasHeight);
@@ -580,12 +580,15 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
             m_extractedMusic = musicPath;
             m_heldMusic = musicHeld ? std::move(content.music) : QByteArray();
         }
-        if (effect)
-            effect->update();
     }
 
     if (g_pDlgDrawTool)
         g_pDlgDrawTool->RefreshLayerList();
+    // The canvas undo history starts again with the opened canvas.
+    if (effect && content.hasCanvas) {
+        effect->ResetUndo();
+        effect->CanvasChanged();
+    }
     gc::reportProgress(0);
     postFitFrameView();
     if (content.layersNotLoaded > 0)

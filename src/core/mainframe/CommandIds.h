@@ -60,4 +60,9 @@ constexpr int SphereResetView = 32860;
 constexpr int FilePrint = 57607;
 constexpr int FilePrintDirect = 57608;
 constexpr int FilePrintPreview = 57609;
+// effect window commands
+constexpr int EffectUndo = 32824;
+constexpr int EffectRedo = 32825;
+constexpr int EffectMapGrid = 32837;
+constexpr int EffectPlay = 32841;
 } // namespace cmd

@@ -56,9 +56,10 @@ void CMainFrame::OnViewEffect()
         constexpr int kWidth = 800, kHeight = 600, kScrollBarRoom = 18;
         view->m_canvasWidth = kWidth;
         view->m_canvasHeight = kHeight;
-        view->m_canvasX = static_cast<float>((view->width() - kWidth - kScrollBarRoom) / 2);
-        view->m_canvasY = static_cast<float>((view->height() - kHeight - kScrollBarRoom) / 2);
-        view->update();
+        view->m_offsetX = static_cast<float>((view->width() - kWidth - kScrollBarRoom) / 2);
+        view->m_offsetY = static_cast<float>((view->height() - kHeight - kScrollBarRoom) / 2);
+        view->ResetUndo();
+        view->CanvasChanged();
     }
 }
 
@@ -240,9 +241,7 @@ void CMainFrame::SwitchView(int id)
             g_layerList.push_back(std::move(layer));
             CLayer* first = g_layerList.back().get();
             first->m_name = gcFormat(g_langTexts.m_fmtLayerName, static_cast<int>(g_layerList.size()));
-            auto* item = new QListWidgetItem(first->m_name, g_pDlgDrawTool->m_layerCheckList);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            g_pDlgDrawTool->m_layerCheckList->item(0)->setCheckState(Qt::Checked);
+            g_pDlgDrawTool->RefreshLayerList();
         }
         m_effectView->m_pCurLayer = g_layerList.back().get();
         menu = mainmenus::kMenuEffect;

@@ -685,7 +685,11 @@ TEST_F(Document, PackedDocumentsMadeByAnArchiverOpen)
         EXPECT_EQ(doc->GetPathName(), QFileInfo(path).absoluteFilePath());
         // Only the document was taken out, under the working copy's name.
         QStringList inTemp = QDir(m_temp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
-        inTemp.removeIf([](const QString& n) { return n.startsWith(QLatin1String("EffectMusic")); });
+        // (Besides the music and the canvas undo steps of the opened canvas.)
+        inTemp.removeIf([](const QString& n) {
+            return n.startsWith(QLatin1String("EffectMusic")) ||
+                   (n.startsWith(QLatin1String("Eff")) && n.endsWith(QLatin1String(".tmp")));
+        });
         EXPECT_EQ(inTemp, QStringList{QStringLiteral("GlowcastDoc.vid")});
         EXPECT_FALSE(
             QFile::exists(QFileInfo(m_temp.path()).dir().filePath(QStringLiteral("glowcast-fixture-escape.txt"))));

@@ -366,8 +366,8 @@ TEST_F(MainFrameTest, TheEffectWindowGetsItsFirstLayerOnceAndACanvas)
     // The first visit gives the canvas its size; the posted centring places it.
     EXPECT_EQ(effect->m_canvasWidth, 800);
     EXPECT_EQ(effect->m_canvasHeight, 600);
-    EXPECT_EQ(effect->m_canvasX, float((effect->width() - 818) / 2));
-    EXPECT_EQ(effect->m_canvasY, float((effect->height() - 618) / 2));
+    EXPECT_EQ(effect->m_offsetX, float((effect->width() - 818) / 2));
+    EXPECT_EQ(effect->m_offsetY, float((effect->height() - 618) / 2));
 
     // A second visit makes no layer and keeps the canvas.
     effect->m_canvasWidth = 640;
