@@ -60,4 +60,6 @@ constexpr int SphereResetView = 32860;
 constexpr int FilePrint = 57607;
 constexpr int FilePrintDirect = 57608;
 constexpr int FilePrintPreview = 57609;
+// effect window commands
+constexpr int EffectExportPlayer = 32827;
 } // namespace cmd
