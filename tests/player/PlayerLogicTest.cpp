@@ -8,6 +8,7 @@
 #include "player/MusicPlayer.h"
 #include "player/PlayerLanguage.h"
 #include "player/PlayerSession.h"
+#include "platform/CodePage.h"
 
 #include <QImage>
 #include <QPainter>
@@ -261,6 +262,55 @@ TEST(PlayerSession, AFailedLoadKeepsTheEffectPlaying)
     EXPECT_EQ(s.MusicPath(), dir.file(QStringLiteral("EffectMusic.mp3")));
     g_frameManager.Delete(-1);
     g_layerList.clear();
+}
+
+} // namespace
+
+namespace {
+
+// A text record: base, 32-byte face name, style, L, the bytes.
+QByteArray textRecord(const QByteArray& face, const QByteArray& text)
+{
+    gc::ByteWriter w;
+    w.u8(kShapeText);
+    w.zeros(35);
+    QByteArray f = face;
+    f.resize(32, '\0');
+    w.bytes(f);
+    w.u32(0);
+    w.u16(std::uint16_t(text.size()));
+    w.bytes(text);
+    return w.take();
+}
+
+TEST(PlayerText, FaceNameAndAnsiBytes)
+{
+    QByteArray sixteen;
+    for (char c = 'A'; c <= 'P'; ++c)
+        sixteen.append(c).append('\0');
+    const struct {
+        QByteArray face, text;
+        gc::CodePage cp;
+        QString faceName, shown;
+    } cases[] = {
+        {sixteen, "x", gc::CodePage::CP1252, QStringLiteral("ABCDEFGHIJKLMNOP"), QStringLiteral("x")},
+        {QByteArray("A\0r\0i\0a\0l\0", 10), QByteArray("\xC4\xE3\xBA\xC3", 4), gc::CodePage::CP936,
+         QStringLiteral("Arial"), QStringLiteral("你好")},
+        {QByteArray("A\0", 2), QByteArray("\xE9\0", 2), gc::CodePage::CP1252, QStringLiteral("A"), QStringLiteral("é")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        gc::setFileCodePage(c.cp);
+        const QByteArray rec = textRecord(c.face, c.text);
+        gc::ByteReader in(rec);
+        bool bad = true;
+        std::unique_ptr<CGraphic> shape = LoadShape(in, 0, bad);
+        ASSERT_FALSE(bad);
+        const auto& t = static_cast<const CText&>(*shape);
+        EXPECT_EQ(t.FaceName(), c.faceName);
+        EXPECT_EQ(t.m_text, c.shown);
+    }
+    gc::setFileCodePage(gc::CodePage::CP1252);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "player/MusicPlayer.h"
 #include "player/PlayerLanguage.h"
 #include "player/window/PlayerDlg.h"
+#include "platform/CodePage.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -25,6 +26,8 @@ CStageboxApp::CStageboxApp() : m_temp(QDir::tempPath() + QStringLiteral("/stageb
     QCoreApplication::setOrganizationName(QStringLiteral("Glowcast"));
     QCoreApplication::setApplicationName(QStringLiteral("Stagebox LED Effect Player"));
     shapes::SetStarRounding(shapes::StarRounding::Player);
+    // Texts in the effect are single-byte in the language's code page, as the editor wrote them.
+    gc::setFileCodePage(gc::codePageForLanguage(m_language));
 }
 
 CStageboxApp::~CStageboxApp() { m_window.reset(); }
