@@ -183,6 +183,9 @@ TEST(PlayerExport, FailuresLeaveTheTargetAsItWas)
         {"target is the template", [](Fixture&, QString& t, QString& target) { target = t; }, ExportResult::SameAsTemplate},
         {"music missing", [](Fixture& fx, QString&, QString&) { fx.content.musicPath += QStringLiteral(".gone"); },
          ExportResult::WriteFailed},
+        {"folder that cannot be written",
+         [](Fixture& fx, QString&, QString& target) { target = fx.dir.file(QStringLiteral("stagebox/old.exe")); },
+         ExportResult::WriteFailed},
         {"no frame set", [](Fixture& fx, QString&, QString&) { fx.content.sets = nullptr; }, ExportResult::WriteFailed},
     };
     for (const Case& c : cases) {
