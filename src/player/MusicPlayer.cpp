@@ -6,28 +6,51 @@
 
 namespace player {
 
-QtMusicBackend::QtMusicBackend()
-    : m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>())
-{
-    m_player->setAudioOutput(m_output.get());
-    m_player->setLoops(QMediaPlayer::Infinite);
-}
+QtMusicBackend::QtMusicBackend() = default;
 
 QtMusicBackend::~QtMusicBackend()
 {
-    m_player->stop();
-    m_player->setSource(QUrl());
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
 }
 
 void QtMusicBackend::setSource(const QString& path)
 {
+    // The media player is made for the first music only: an effect without music never
+    // needs the media back end.
+    if (!m_player && path.isEmpty())
+        return;
+    if (!m_player) {
+        m_output = std::make_unique<QAudioOutput>();
+        m_player = std::make_unique<QMediaPlayer>();
+        m_player->setAudioOutput(m_output.get());
+        m_player->setLoops(QMediaPlayer::Infinite);
+    }
     m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
 }
 
-void QtMusicBackend::play() { m_player->play(); }
-void QtMusicBackend::pause() { m_player->pause(); }
-void QtMusicBackend::stop() { m_player->stop(); }
-void QtMusicBackend::setPosition(std::int64_t ms) { m_player->setPosition(ms); }
+void QtMusicBackend::play()
+{
+    if (m_player)
+        m_player->play();
+}
+void QtMusicBackend::pause()
+{
+    if (m_player)
+        m_player->pause();
+}
+void QtMusicBackend::stop()
+{
+    if (m_player)
+        m_player->stop();
+}
+void QtMusicBackend::setPosition(std::int64_t ms)
+{
+    if (m_player)
+        m_player->setPosition(ms);
+}
 
 void CPlayerWM::Create(const QString& path)
 {

@@ -32,6 +32,7 @@ public:
     void setPosition(std::int64_t ms) override;
 
 private:
+    // Destroyed player first, then its output.
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
 };

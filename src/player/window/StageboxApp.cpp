@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,6 +48,9 @@ int CStageboxApp::Run(const QString& file)
 {
     CPlayerDlg& w = Window(std::make_unique<QtMusicBackend>());
     w.setWindowTitle(QStringLiteral("Stagebox"));
+    // Without a window manager full-screen is not granted: take the screen's size as well.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        w.setGeometry(screen->geometry());
     w.showFullScreen();
     const QString path = file.isEmpty() ? QCoreApplication::applicationFilePath() : file;
     // Full-screen comes asynchronously: load once the window has had its first layout.
