@@ -1,5 +1,6 @@
 // The player: reading an exported effect of about 100 MB (one set of 256 x 128 frames) from
-// its mapped file into fresh frame sets, against memcpy of the same bytes (the reference);
+// its mapped file into fresh frame sets, against memcpy of the same bytes (the reference; once
+// into warm memory, once into memory allocated for the copy);
 // and drawing one 1920 x 1080 frame of 1,000 shapes that sample the frames, as each tick does.
 #include "canvas/export/PlayerExport.h"
 #include "canvas/shapes/FrameSampler.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -79,6 +81,23 @@ void memcpy_player(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(e.bytes.size()));
 }
 BENCHMARK(memcpy_player)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same copy into memory allocated for it, as a load's frames are: the first touch of every
+// page is paid here too.
+void memcpy_player_fresh(benchmark::State& state)
+{
+    Exported& e = exported();
+    playerfile::PlayerFile file;
+    file.open(e.path);
+    for (auto _ : state) {
+        std::unique_ptr<char[]> to(new char[e.bytes.size()]);
+        std::memcpy(to.get(), file.bytes().data(), e.bytes.size());
+        benchmark::DoNotOptimize(to.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(e.bytes.size()));
+}
+BENCHMARK(memcpy_player_fresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void player_frame_1920x1080(benchmark::State& state)
 {

@@ -8,6 +8,11 @@
 
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace playerfile {
 
 namespace {
@@ -111,20 +116,24 @@ PlayerFile::PlayerFile() = default;
 
 PlayerFile::~PlayerFile()
 {
-    if (m_file && !m_bytes.empty())
-        m_file->unmap(const_cast<uchar*>(m_bytes.data()));
+    if (!m_bytes.empty())
+        ::munmap(const_cast<std::uint8_t*>(m_bytes.data()), m_bytes.size());
 }
 
 bool PlayerFile::open(const QString& path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly) || file->isSequential() || file->size() <= 0)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    uchar* p = file->map(0, file->size());
-    if (!p)
+    struct stat st {};
+    void* p = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        // The whole file is read once, front to back: its pages are mapped in one go.
+        p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED)
         return false;
-    m_file = std::move(file);
-    m_bytes = {p, std::size_t(m_file->size())};
+    m_bytes = {static_cast<const std::uint8_t*>(p), std::size_t(st.st_size)};
     return true;
 }
 

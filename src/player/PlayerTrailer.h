@@ -6,10 +6,8 @@
 #include "canvas/shapes/Layer.h"
 #include "core/model/FrameManager.h"
 
-#include <QFile>
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 namespace playerfile {
@@ -51,7 +49,6 @@ public:
     std::span<const std::uint8_t> bytes() const { return m_bytes; }
 
 private:
-    std::unique_ptr<QFile> m_file;
     std::span<const std::uint8_t> m_bytes;
 };
 
