@@ -2,6 +2,7 @@
 // the load that replaces the effect only when the new one checked out.
 #include "TrailerBuilder.h"
 #include "support/TestSupport.h"
+#include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/ShapePaths.h"
 #include "player/FrameClock.h"
 #include "player/LayerCompositor.h"
@@ -311,6 +312,32 @@ TEST(PlayerText, FaceNameAndAnsiBytes)
         EXPECT_EQ(t.m_text, c.shown);
     }
     gc::setFileCodePage(gc::CodePage::CP1252);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlayerSampling, EachSetIsAddressedWithItsOwnStride)
+{
+    CFrameManager sets(CFrameManager::Use::Staging);
+    for (int w : {3, 5}) {
+        CFrameList frames;
+        auto f = std::make_unique<CFrameData>(w, 2, nullptr);
+        for (std::size_t i = 0; i < f->BodyBytes(); ++i)
+            f->Body()[i] = std::uint8_t(i);
+        frames.push_back(std::move(f));
+        ASSERT_TRUE(sets.AddSet(w, 2, QString(), std::move(frames), nullptr));
+    }
+    sets.Select(1);
+    shapes::FrameSampler sampler(sets);
+    // Pixel (row 1, column 2) starts at body offset 18 (stride 12) and 22 (stride 16).
+    for (const auto& [set, offset] : {std::pair{0, 18u}, std::pair{1, 22u}}) {
+        SCOPED_TRACE(set);
+        const shapes::FramePixels* f = sampler.Frame(set);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Pixel(1, 2), 0xFF000000u | (offset + 2) << 16 | (offset + 1) << 8 | offset);
+    }
 }
 
 } // namespace
