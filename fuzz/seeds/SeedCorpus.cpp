@@ -492,7 +492,8 @@ void playerSeeds()
     CLayerList layers;
     {
         auto layer = std::make_unique<CLayer>();
-        gc::ByteReader in(layerWithShapes());
+        const QByteArray record = layerWithShapes();
+        gc::ByteReader in(record);
         if (!layer->Load(in))
             fail("the layer of every shape could not be read");
         layers.push_back(std::move(layer));
