@@ -1,7 +1,11 @@
-#include <cstdio>
+#include "player/window/StageboxApp.h"
 
-int main(int, char**)
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "stagebox: this player template carries no effect.\n");
-    return 0;
+    QApplication app(argc, argv);
+    player::CStageboxApp stagebox;
+    const QStringList args = QCoreApplication::arguments();
+    return stagebox.Run(args.size() > 1 ? args.at(1) : QString());
 }

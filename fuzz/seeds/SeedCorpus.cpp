@@ -7,6 +7,7 @@
 //
 // The output folder is emptied first. The fixtures (archives of the document tests) are
 // copied into the packed-document seeds.
+#include "canvas/export/PlayerExport.h"
 #include "canvas/shapes/DocumentLayers.h"
 #include "core/model/CtrlData.h"
 #include "core/model/DocumentFile.h"
@@ -19,6 +20,7 @@
 #include "platform/ByteStream.h"
 #include "platform/InstanceChannel.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -498,6 +500,34 @@ void layerSeeds()
     put(undo, QStringLiteral("none"), step(0, 0, {}));
 }
 
+void playerSeeds()
+{
+    const QString target = QStringLiteral("PlayerTrailerFuzz");
+    const auto sets = makeSets({{5, 2, 3, "front"}, {3, 4, 1, "back"}});
+    CLayerList layers;
+    {
+        auto layer = std::make_unique<CLayer>();
+        const QByteArray record = layerWithShapes();
+        gc::ByteReader in(record);
+        if (!layer->Load(in))
+            fail("the layer of every shape could not be read");
+        layers.push_back(std::move(layer));
+    }
+    for (const bool withLayers : {false, true}) {
+        QByteArray bytes(64, '\x7f');
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadWrite);
+        buf.seek(64);
+        playerfile::ExportContent c;
+        c.sets = sets.get();
+        c.rows = 2, c.cols = 5, c.canvasWidth = 320, c.canvasHeight = 200;
+        c.layers = withLayers ? &layers : nullptr;
+        if (!playerfile::WriteTrailer(buf, 64, c))
+            fail("a player trailer could not be written");
+        put(target, withLayers ? QStringLiteral("shapes") : QStringLiteral("frames-only"), bytes);
+    }
+}
+
 void patternSeeds()
 {
     PatternData p;
@@ -690,6 +720,7 @@ int main(int argc, char** argv)
     colourLibrarySeeds();
     patternSeeds();
     layerSeeds();
+    playerSeeds();
     clipboardSeeds();
     iniSeeds();
     channelSeeds();

@@ -121,7 +121,7 @@ QPolygonF StarFigure(const CPolyStar& s, float zoom)
     const FigureBox b = ZoomedFigureBox(s, zoom);
     QPolygonF poly;
     for (const PointF& v : shapes::StarVertices(s.m_starPoints, s.m_innerPercent, b.r, s.m_rotation)) {
-        const PointI p = RoundPoint({float(b.cx + double(v.x)), float(b.cy + double(v.y))});
+        const PointI p = shapes::RoundStarVertex({float(b.cx + double(v.x)), float(b.cy + double(v.y))});
         poly << QPointF(p.x - b.cx, p.y - b.cy);
     }
     return poly;
@@ -515,35 +515,40 @@ void CPolyStar::AddToPath(QPainterPath& path, float offsetX, float offsetY, floa
             poly << QPointF(cx + offsetX, y1 + offsetY);
             continue;
         }
-        const PointI p = RoundPoint({float(cx + double(v[i].x)), float(cy + double(v[i].y))});
+        const PointI p = shapes::RoundStarVertex({float(cx + double(v[i].x)), float(cy + double(v[i].y))});
         poly << QPointF(p.x + double(offsetX), p.y + double(offsetY));
     }
     path.addPolygon(poly);
     path.closeSubpath();
 }
 
+void shapes::AddClipOutline(const CGraphic& child, QPainterPath& path, float offsetX, float offsetY, float zoom)
+{
+    const QRectF box(double(child.m_x) * zoom + offsetX, double(child.m_y) * zoom + offsetY,
+                     double(child.m_w) * zoom, double(child.m_h) * zoom);
+    switch (child.m_type) {
+    case kShapeRectangle:
+    case kShapeRoundRect: path.addRect(box); break;
+    case kShapeEllipse: path.addEllipse(box); break;
+    case kShapeBezier: {
+        std::vector<PointF> k;
+        for (const PointF& p : static_cast<const CBezier&>(child).m_nodes)
+            k.push_back({float(double(p.x) * zoom + offsetX), float(double(p.y) * zoom + offsetY)});
+        if (!k.empty())
+            path.addPath(CubicChain(shapes::PaddedBezierNodes(k)));
+        break;
+    }
+    default: {
+        QPainterPath own;
+        child.AddToPath(own, offsetX, offsetY, zoom);
+        path.addPath(own);
+        break;
+    }
+    }
+}
+
 void CGroup::AddToPath(QPainterPath& path, float offsetX, float offsetY, float zoom) const
 {
-    for (const auto& child : m_children) {
-        const QRectF box(double(child->m_x) * zoom + offsetX, double(child->m_y) * zoom + offsetY,
-                         double(child->m_w) * zoom, double(child->m_h) * zoom);
-        switch (child->m_type) {
-        case kShapeRectangle:
-        case kShapeRoundRect: path.addRect(box); break;
-        case kShapeEllipse: path.addEllipse(box); break;
-        case kShapeBezier: {
-            std::vector<PointF> k;
-            for (const PointF& p : static_cast<const CBezier&>(*child).m_nodes)
-                k.push_back({float(double(p.x) * zoom + offsetX), float(double(p.y) * zoom + offsetY)});
-            path.addPath(CubicChain(shapes::PaddedBezierNodes(k)));
-            break;
-        }
-        default: {
-            QPainterPath own;
-            child->AddToPath(own, offsetX, offsetY, zoom);
-            path.addPath(own);
-            break;
-        }
-        }
-    }
+    for (const auto& child : m_children)
+        shapes::AddClipOutline(*child, path, offsetX, offsetY, zoom);
 }

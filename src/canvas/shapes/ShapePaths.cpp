@@ -179,3 +179,36 @@ std::vector<PointF> PolygonVertices(int sides, double radius)
 }
 
 } // namespace shapes
+
+namespace shapes {
+
+namespace {
+
+StarRounding s_starRounding = StarRounding::Editor;
+
+std::int32_t roundAway(float v)
+{
+    const double t = std::round(double(v));
+    if (std::isnan(t))
+        return 0;
+    if (t >= 2147483647.0)
+        return 2147483647;
+    if (t <= -2147483648.0)
+        return -2147483647 - 1;
+    return std::int32_t(t);
+}
+
+} // namespace
+
+void SetStarRounding(StarRounding rounding) { s_starRounding = rounding; }
+
+StarRounding CurrentStarRounding() { return s_starRounding; }
+
+PointI RoundHalfAway(PointF p) { return PointI{roundAway(p.x), roundAway(p.y)}; }
+
+PointI RoundStarVertex(PointF p)
+{
+    return s_starRounding == StarRounding::Player ? RoundHalfAway(p) : RoundPoint(p);
+}
+
+} // namespace shapes

@@ -4,6 +4,8 @@
 #include "canvas/shapes/Graphic.h"
 
 #include <span>
+
+class QPainterPath;
 #include <vector>
 
 namespace shapes {
@@ -35,6 +37,20 @@ std::vector<PointF> RoundRectOutline(double l, double t, double r, double b, dou
 // The star's 2P vertices relative to its centre: radius R, inner depth e, the inner
 // vertices turned a second time by the shape's rotation (degrees) when it is not 0.
 std::vector<PointF> StarVertices(int points, int innerPercent, int radius, int rotation);
+// The clip outline of a shape in client coordinates, as a group's outline and a layer's mask
+// take it: the box of an ellipse (an ellipse) or of a rectangle or rounded rectangle (a plain
+// rectangle, unrotated), a Bezier's nodes as cubic curves (none: nothing), else the shape's
+// own AddToPath.
+void AddClipOutline(const CGraphic& shape, QPainterPath& path, float offsetX, float offsetY, float zoom);
+// How star vertices are rounded to whole pixels: the editor's RoundPoint (+0.5, then toward
+// zero) or the player's half away from zero. The player sets its rounding once at start.
+enum class StarRounding { Editor, Player };
+void SetStarRounding(StarRounding rounding);
+StarRounding CurrentStarRounding();
+// Half away from zero for each coordinate (2.5 -> 3, -2.5 -> -3), saturating as RoundPoint.
+PointI RoundHalfAway(PointF p);
+// A star vertex rounded by the current rounding.
+PointI RoundStarVertex(PointF p);
 // The regular polygon's S vertices relative to its centre, vertex 0 straight up.
 std::vector<PointF> PolygonVertices(int sides, double radius);
 

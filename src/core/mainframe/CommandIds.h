@@ -65,4 +65,5 @@ constexpr int EffectUndo = 32824;
 constexpr int EffectRedo = 32825;
 constexpr int EffectMapGrid = 32837;
 constexpr int EffectPlay = 32841;
+constexpr int EffectExportPlayer = 32827;
 } // namespace cmd

@@ -9,6 +9,7 @@
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/card/CardOutputDialogs.h"
+#include "canvas/export/PlayerExportCommand.h"
 
 #include <QTimer>
 
@@ -75,6 +76,9 @@ bool CMainFrame::OnCommand(int id)
     case cmd::OutputCard:
         card::OnOutputCard(this);
         return true;
+    case cmd::EffectExportPlayer:
+        playerfile::OnExportPlayer(this);
+        return true;
     default:
         break;
     }
@@ -98,6 +102,7 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::ViewEffect:
     case cmd::Help:
     case cmd::OutputCard:
+    case cmd::EffectExportPlayer:
         ui.Enable(true);
         return true;
     case cmd::ViewSphere:

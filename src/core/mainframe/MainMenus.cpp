@@ -220,6 +220,8 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
                     {cmd::FileSave, "&Save", "Ctrl+S", "Save the effect document"},
                     {cmd::FileSaveAs, "Save &As...", nullptr, "Save the effect document under a new name"},
                     sep,
+                    {cmd::EffectExportPlayer, "Export &Player...", nullptr, "Write the effect as a player program"},
+                    sep,
                     kRecent,
                     sep,
                     kExit}},

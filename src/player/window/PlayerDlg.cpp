@@ -1,0 +1,212 @@
+#include "player/window/PlayerDlg.h"
+
+#include "canvas/shapes/FrameSampler.h"
+#include "player/PlayerLanguage.h"
+#include "player/window/PlayerBar.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "player/LayerCompositor.h"
+
+namespace player {
+
+CPlayerDlg::CPlayerDlg(int language, const QString& musicFolder, std::unique_ptr<MusicBackend> music,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_musicFolder(musicFolder)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CPlayerDlg::OnTimer);
+    m_pBar = new CPlayerBar(language, std::move(music), this);
+    connect(m_pBar, &CPlayerBar::exitClicked, this, [this] { QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection); });
+    connect(m_pBar, &CPlayerBar::openClicked, this, &CPlayerDlg::OnOpen);
+    connect(m_pBar, &CPlayerBar::playClicked, this, &CPlayerDlg::OnPlay);
+    connect(m_pBar, &CPlayerBar::speedChanged, this, &CPlayerDlg::OnSpeed);
+    connect(m_pBar, &CPlayerBar::sliderMoved, this, &CPlayerDlg::OnSlider);
+    m_session.beforeMusic = [this] { m_pBar->Music().Close(); };
+    chooseFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), PlayerFileFilter());
+    };
+    placeBar();
+}
+
+CPlayerDlg::~CPlayerDlg()
+{
+    m_timer.stop();
+    // The bar and its music player go before the temp folder that holds the music.
+    delete m_pBar;
+    m_pBar = nullptr;
+}
+
+CPlayerDlg::Outcome CPlayerDlg::Load(const QString& path, bool quietNoTrailer)
+{
+    const PlayerSession::LoadResult r = m_session.Load(path, m_musicFolder);
+    if (r != PlayerSession::LoadResult::Loaded) {
+        if (r == PlayerSession::LoadResult::Bad || !quietNoTrailer)
+            gc::messageBox(OpenFailText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return r == PlayerSession::LoadResult::Bad ? Outcome::Refused : Outcome::NoTrailer;
+    }
+    shapes::CanvasSampler().Clear();
+    m_zoom.Centre(width(), height(), m_session.CanvasWidth(), m_session.CanvasHeight());
+    m_userZoomed = false;
+    m_pBar->SetRange(m_session.Clock().Total());
+    if (!m_session.MusicPath().isEmpty())
+        m_pBar->Music().Create(m_session.MusicPath());
+    startClock();
+    requestRepaint();
+    return Outcome::Loaded;
+}
+
+void CPlayerDlg::LoadAtStart(const QString& path)
+{
+    Outcome r = Load(path, true);
+    while (r != Outcome::Loaded) {
+        if (r == Outcome::NoTrailer &&
+            gc::messageBox(NoEffectText(), QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Question, this) != gc::IDYES)
+            return;
+        const QString chosen = chooseFile ? chooseFile() : QString();
+        if (chosen.isEmpty())
+            return;
+        r = Load(chosen, false);
+        if (r == Outcome::NoTrailer)
+            r = Outcome::Refused;
+    }
+}
+
+void CPlayerDlg::OnOpen()
+{
+    const QString chosen = chooseFile ? chooseFile() : QString();
+    if (!chosen.isEmpty())
+        Load(chosen, false);
+}
+
+void CPlayerDlg::startClock()
+{
+    if (!m_session.HasEffect() || m_session.Clock().Total() < 1)
+        return;
+    m_timer.start(m_pBar->Period());
+    m_pBar->SetPlaying(true);
+}
+
+void CPlayerDlg::OnPlay()
+{
+    if (!m_session.HasEffect())
+        return;
+    if (m_pBar->Playing()) {
+        m_timer.stop();
+        m_pBar->SetPlaying(false);
+        m_pBar->Music().Pause();
+    } else {
+        startClock();
+        m_pBar->Music().Play();
+    }
+}
+
+void CPlayerDlg::OnSpeed()
+{
+    if (m_timer.isActive())
+        m_timer.start(m_pBar->Period());
+}
+
+void CPlayerDlg::OnSlider(int pos)
+{
+    if (!m_session.HasEffect())
+        return;
+    m_session.Clock().Seek(pos);
+    if (!m_pBar->Playing()) {
+        m_session.ApplyCursors();
+        requestRepaint();
+    }
+}
+
+void CPlayerDlg::OnTimer()
+{
+    m_session.Clock().Tick();
+    m_pBar->SetPosition(m_session.Clock().Slider());
+    m_session.ApplyCursors();
+    requestRepaint();
+}
+
+void CPlayerDlg::requestRepaint()
+{
+    ++m_repaints;
+    update();
+}
+
+void CPlayerDlg::paintEvent(QPaintEvent*)
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize px = size() * dpr;
+    if (m_buffer.size() != px)
+        m_buffer = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    m_buffer.setDevicePixelRatio(dpr);
+    {
+        QPainter g(&m_buffer);
+        DrawLayers(g, g_layerList, rect(), m_zoom.offsetX, m_zoom.offsetY, m_zoom.zoom);
+    }
+    QPainter w(this);
+    w.drawImage(0, 0, m_buffer);
+}
+
+void CPlayerDlg::resizeEvent(QResizeEvent*)
+{
+    placeBar();
+    // Going full-screen is asynchronous: keep the canvas centred until the user zooms.
+    if (m_session.HasEffect() && !m_userZoomed)
+        m_zoom.Centre(width(), height(), m_session.CanvasWidth(), m_session.CanvasHeight());
+}
+
+void CPlayerDlg::placeBar() { m_pBar->setGeometry(0, height() - CPlayerBar::kHeight, width(), CPlayerBar::kHeight); }
+
+void CPlayerDlg::wheelEvent(QWheelEvent* e)
+{
+    m_wheelAccum += e->angleDelta().y();
+    while (m_wheelAccum >= 120 || m_wheelAccum <= -120) {
+        const bool up = m_wheelAccum > 0;
+        m_wheelAccum += up ? -120 : 120;
+        if (m_zoom.Wheel(up, width(), height())) {
+            m_userZoomed = true;
+            QCursor::setPos(mapToGlobal(QPoint(width() / 2, height() / 2)));
+            requestRepaint();
+        }
+    }
+    e->accept();
+}
+
+void CPlayerDlg::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && InBarStrip(int(e->position().y()))) {
+        m_pBar->show();
+        m_pBar->raise();
+    } else if (e->button() == Qt::RightButton && showAbout) {
+        showAbout();
+    }
+}
+
+void CPlayerDlg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    // Enter does nothing.
+    e->accept();
+}
+
+void CPlayerDlg::closeEvent(QCloseEvent* e)
+{
+    m_timer.stop();
+    m_pBar->Music().Close();
+    e->accept();
+}
+
+} // namespace player
