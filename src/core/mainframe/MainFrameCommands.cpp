@@ -9,6 +9,9 @@
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/card/CardOutputDialogs.h"
+#include "core/mainframe/DlgMF.h"
+#include "frametools/media/AviExportDialog.h"
+#include "frametools/media/ImportFileDialog.h"
 
 #include <QTimer>
 
@@ -30,8 +33,7 @@ int languageOfCommand(int id)
 // Commands whose work comes with later subsystems: they exist and stay disabled.
 bool isPendingCommand(int id)
 {
-    return id == cmd::Capture || id == cmd::Import || id == cmd::ExportAvi
-           || id == cmd::FilePrintSetup;
+    return id == cmd::Capture || id == cmd::FilePrintSetup;
 }
 
 } // namespace
@@ -74,6 +76,12 @@ bool CMainFrame::OnCommand(int id)
         return true;
     case cmd::OutputCard:
         card::OnOutputCard(this);
+        return true;
+    case cmd::Import:
+        media::OnImportMaterial(this);
+        return true;
+    case cmd::ExportAvi:
+        media::OnExportAvi(this, m_wndFrameBar ? m_wndFrameBar->GetDlgItemText(CDlgMF::IDC_FPS).toInt() : 30);
         return true;
     default:
         break;
