@@ -361,7 +361,11 @@ int RunMaterialImport(const ImportRequest& rq, QWidget* parent)
         p.scale = rq.scale;
         p.first = QFileInfo(rq.path).suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0 ? rq.first : 1;
         p.inverted = CheckAviFile(rq.path) || movie.StreamTitle() == QLatin1String("qxx");
-        made = ImportVideoFrames(movie, p, host, progress.Callback()).made;
+        const ImportOutcome o = ImportVideoFrames(movie, p, host, progress.Callback());
+        made = o.made;
+        // A file that opens but gives no picture is refused like one that does not open.
+        if (made == 0 && !o.cancelled && p.count > 0 && p.first > 0)
+            error = g_langTexts.m_msgUnsupportedFile;
         break;
     }
     }

@@ -237,6 +237,19 @@ bool MovieImage::openWith(const char* url)
     if (!std::isfinite(m_length) || m_length < 0)
         m_length = 0;
     m_frameDuration = m_rate >= 1 ? 1.0 / m_rate : 0.05;
+    // Containers without a stated length (program and elementary streams) give an estimate
+    // that may be far off: count the stream's packets (a frame each) once, then start over.
+    if (d.fmt->duration_estimation_method != AVFMT_DURATION_FROM_STREAM && m_rate >= 1) {
+        constexpr std::int64_t kMaxScan = 10'000'000;
+        std::int64_t packets = 0;
+        for (std::int64_t i = 0; i < kMaxScan && av_read_frame(d.fmt, d.packet) >= 0; ++i) {
+            if (d.packet->stream_index == s)
+                ++packets;
+            av_packet_unref(d.packet);
+        }
+        m_length = std::max(m_length, double(packets) * m_frameDuration);
+        d.Restart(0);
+    }
     m_width = par->width;
     m_height = par->height;
     if (const AVDictionaryEntry* t = av_dict_get(st->metadata, "title", nullptr, 0))
