@@ -106,6 +106,8 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::ViewEffect:
     case cmd::Help:
     case cmd::OutputCard:
+    case cmd::Import:
+    case cmd::ExportAvi:
         ui.Enable(true);
         return true;
     case cmd::ViewSphere:
