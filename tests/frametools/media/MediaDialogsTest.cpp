@@ -96,7 +96,7 @@ TEST_F(MediaDialogs, ADocumentPreviewStepsThroughItsFramesAndStopsAtTheEnd)
     EXPECT_FALSE(dlg.PreviewPlaying());
 }
 
-TEST_F(MediaDialogs, AFileOfNoKnownKindShowsNothingAndImportsNothing)
+TEST_F(MediaDialogs, AFileOfNoKnownKindShowsNothingAndIsRefusedWithTheMessage)
 {
     dir.write("junk.avi", QByteArray(3000, 'j'));
     gc::ScopedMessageResponder responder;
@@ -105,8 +105,13 @@ TEST_F(MediaDialogs, AFileOfNoKnownKindShowsNothingAndImportsNothing)
     EXPECT_EQ(dlg.GetDlgItemInt(CImportFile::IDC_FRAMES), 0);
     ImportRequest rq;
     rq.path = dir.file("junk.avi");
-    rq.frames = 0;
+    // A frame count of 0 imports nothing and says nothing.
     EXPECT_EQ(RunMaterialImport(rq, nullptr), 0);
+    EXPECT_TRUE(responder.requests().empty());
+    // Asked for anyway (the fields typed over): refused with the message.
+    rq.frames = rq.count = 10;
+    EXPECT_EQ(RunMaterialImport(rq, nullptr), 0);
+    EXPECT_EQ(responder.texts(), QStringList{g_langTexts.m_msgUnsupportedFile});
     EXPECT_EQ(g_pFrames->size(), 1);
 }
 
