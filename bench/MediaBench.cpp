@@ -10,6 +10,7 @@
 #include "frametools/media/MaterialImport.h"
 #include "platform/MemoryProbe.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -56,6 +57,10 @@ void avi_export_raw_512x256(benchmark::State& state)
         const media::AviExportResult r = media::ExportFirstSetToAvi(path, 25, {});
         if (r.status != media::AviExportResult::Written)
             state.SkipWithError("export failed");
+        // A new file each time: the old one goes outside the measurement.
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kExportFrames * std::int64_t(CFrameData::Stride(512)) * 256);
 }
@@ -64,14 +69,14 @@ BENCHMARK(avi_export_raw_512x256)->Unit(benchmark::kMillisecond);
 void memcpy_avi(benchmark::State& state)
 {
     MakeExportSet();
+    // Every frame's bytes once into a destination of the file's size.
     const std::size_t body = CFrameData::Stride(512) * 256;
-    std::vector<std::uint8_t> out(body);
+    std::vector<std::uint8_t> out(body * kExportFrames, 1);
     for (auto _ : state) {
-        for (int k = 0; k < kExportFrames; ++k) {
-            std::memcpy(out.data(), g_pFrames->get(k)->Body(), body);
-            benchmark::DoNotOptimize(out.data());
-            benchmark::ClobberMemory();
-        }
+        for (int k = 0; k < kExportFrames; ++k)
+            std::memcpy(out.data() + body * std::size_t(k), g_pFrames->get(k)->Body(), body);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kExportFrames * std::int64_t(body));
 }

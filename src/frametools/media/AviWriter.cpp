@@ -4,10 +4,16 @@
 #include "core/model/FrameManager.h"
 #include "core/model/LampMask.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdio.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -102,8 +108,93 @@ const std::vector<AviCodec>& AvailableAviCodecs()
     return list;
 }
 
+namespace {
+
+// The file being written: a fresh file of its own in the target's folder, put in the
+// target's place by one rename when it is complete, removed otherwise. Writes go straight
+// to the descriptor (frames are large; no second buffer).
+class PartFile {
+public:
+    explicit PartFile(const QString& target) : m_target(target) {}
+    ~PartFile() { cancelWriting(); }
+    bool open(QIODevice::OpenMode)
+    {
+        const QFileInfo info(m_target);
+        m_temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+        m_fd = ::mkstemp(m_temp.data());
+        if (m_fd < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        ::fchmod(m_fd, 0644 & ~currentUmask());
+        return true;
+    }
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 write(const char* data, qint64 n)
+    {
+        qint64 done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(m_fd, data + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return -1;
+            done += w;
+        }
+        m_pos += done;
+        m_size = std::max(m_size, m_pos);
+        return done;
+    }
+    qint64 pos() const { return m_pos; }
+    qint64 size() const { return m_size; }
+    bool seek(qint64 to)
+    {
+        if (::lseek(m_fd, off_t(to), SEEK_SET) < 0)
+            return false;
+        m_pos = to;
+        return true;
+    }
+    bool commit()
+    {
+        if (m_fd < 0)
+            return false;
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        if (!closed || ::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
+            ::unlink(m_temp.constData());
+            return false;
+        }
+        return true;
+    }
+    void cancelWriting()
+    {
+        if (m_fd < 0)
+            return;
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temp.constData());
+    }
+    QString errorString() const { return m_error; }
+
+private:
+    static mode_t currentUmask()
+    {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }
+    QString m_target;
+    QByteArray m_temp;
+    QString m_error;
+    int m_fd = -1;
+    qint64 m_pos = 0;
+    qint64 m_size = 0;
+};
+
+} // namespace
+
 struct CAviWriter::Engine {
-    QSaveFile file;
+    PartFile file;
     AVFormatContext* fmt = nullptr;
     AVIOContext* io = nullptr;
     AVStream* stream = nullptr;
@@ -112,6 +203,7 @@ struct CAviWriter::Engine {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     std::vector<std::uint8_t> buffer; // the complemented body, reused per frame
+    AVBufferRef* bufferRef = nullptr; // buffer as a counted reference (not owning it)
     bool headerWritten = false;
     // Uncompressed frames: the image size the bitmap header must give (the muxer writes the
     // unpadded size); 0 leaves the header as the muxer wrote it.
@@ -147,6 +239,7 @@ struct CAviWriter::Engine {
         sws_freeContext(sws);
         av_frame_free(&frame);
         av_packet_free(&packet);
+        av_buffer_unref(&bufferRef);
         if (file.isOpen())
             file.cancelWriting();
     }
@@ -251,6 +344,7 @@ int CAviWriter::InitEngine(const CodecChooser& choose)
         return AVERROR(ENOMEM);
     }
     e->io->seekable = AVIO_SEEKABLE_NORMAL;
+    e->io->direct = 1;
     e->fmt->pb = e->io;
     e->fmt->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
 
@@ -322,13 +416,14 @@ int CAviWriter::AddFrame(const std::uint8_t* body)
     Engine& e = *m_engine;
     std::uint8_t* out = e.buffer.data();
     const std::size_t n = e.buffer.size();
-    // Eight bytes at a time: the complement of every byte.
+    // The complement of every byte, 16 bytes at a time.
+    using Block = std::uint8_t __attribute__((vector_size(16)));
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, body + i, 8);
+    for (; i + 16 <= n; i += 16) {
+        Block v;
+        std::memcpy(&v, body + i, 16);
         v = ~v;
-        std::memcpy(out + i, &v, 8);
+        std::memcpy(out + i, &v, 16);
     }
     for (; i < n; ++i)
         out[i] = std::uint8_t(255 - body[i]);
@@ -336,14 +431,18 @@ int CAviWriter::AddFrame(const std::uint8_t* body)
     if (!e.enc) {
         AVPacket* p = e.packet;
         av_packet_unref(p);
+        // A counted reference to the frame buffer, so that the muxer takes the packet as it
+        // is instead of copying it; the packet is written before AddFrame returns.
+        if (!e.bufferRef)
+            e.bufferRef = av_buffer_create(out, n, [](void*, std::uint8_t*) {}, nullptr, 0);
+        p->buf = e.bufferRef ? av_buffer_ref(e.bufferRef) : nullptr;
         p->data = out;
         p->size = int(n);
         p->pts = p->dts = index;
         p->duration = 1;
         p->flags = AV_PKT_FLAG_KEY;
         const int r = e.WritePacket(p);
-        p->data = nullptr;
-        p->size = 0;
+        av_packet_unref(p);
         return r;
     }
     const int w = m_header.biWidth;

@@ -121,7 +121,13 @@ CImportFile::CImportFile(const QString& initialFile, QWidget* parent)
         side->addWidget(name = new QLineEdit(this));
     setItem(IDC_FILENAME, name);
 
-    connect(m_browser, &QFileDialog::currentChanged, this, [this](const QString& p) { PreviewSelection(p); });
+    connect(m_browser, &QFileDialog::currentChanged, this, [this](const QString& p) { previewIfNew(p); });
+    // A name typed (or completed) selects its file without making it current.
+    connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString p = QDir(m_browser->directory()).absoluteFilePath(text.trimmed());
+        if (!text.trimmed().isEmpty() && QFileInfo(p).isFile())
+            previewIfNew(p);
+    });
     connect(m_browser, &QFileDialog::fileSelected, this, [this](const QString& file) {
         SetDlgItemText(IDC_FILENAME, file);
         OnOK();
@@ -178,8 +184,15 @@ void CImportFile::showPicture(const QImage& img)
     m_preview->setPixmap(QPixmap::fromImage(img.scaled(kPreviewW, kPreviewH, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
+void CImportFile::previewIfNew(const QString& path)
+{
+    if (path != m_previewPath)
+        PreviewSelection(path);
+}
+
 void CImportFile::PreviewSelection(const QString& path)
 {
+    m_previewPath = path;
     stopPreview();
     SetDlgItemInt(IDC_FRAMES, 0);
     SetDlgItemText(IDC_WIDTH, QString());
@@ -275,7 +288,7 @@ void CImportFile::OnOK()
     stopPreview();
     m_request.path = QDir(m_browser->directory()).absoluteFilePath(name);
     // The fields of the file named (a name typed without a selection change fills them now).
-    if (QFileInfo(m_request.path).isFile() && GetDlgItemInt(IDC_FRAMES) == 0)
+    if (QFileInfo(m_request.path).isFile() && m_request.path != m_previewPath)
         PreviewSelection(m_request.path);
     stopPreview();
     m_request.frames = GetDlgItemInt(IDC_FRAMES);

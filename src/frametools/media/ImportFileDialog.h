@@ -67,6 +67,7 @@ public:
 
 private:
     void stopPreview();
+    void previewIfNew(const QString& path);
     void showItem(int id, bool on);
     void onTimer();
     void showPicture(const QImage& img);
@@ -74,6 +75,7 @@ private:
     QFileDialog* m_browser = nullptr;
     QLabel* m_preview = nullptr;
     QString m_initialFile;
+    QString m_previewPath;
     QTimer m_timer;
     QImage m_previewImage;
     // The preview's sources.
