@@ -146,6 +146,14 @@ public:
         return done;
     }
     qint64 pos() const { return m_pos; }
+    bool readAt(qint64 at, std::uint8_t* out, std::size_t n) const
+    {
+        return ::pread(m_fd, out, n, off_t(at)) == ssize_t(n);
+    }
+    bool writeAt(qint64 at, const std::uint8_t* data, std::size_t n)
+    {
+        return ::pwrite(m_fd, data, n, off_t(at)) == ssize_t(n);
+    }
     qint64 size() const { return m_size; }
     bool seek(qint64 to)
     {
@@ -205,27 +213,24 @@ struct CAviWriter::Engine {
     std::vector<std::uint8_t> buffer; // the complemented body, reused per frame
     AVBufferRef* bufferRef = nullptr; // buffer as a counted reference (not owning it)
     bool headerWritten = false;
+    bool ioFailed = false;
     // Uncompressed frames: the image size the bitmap header must give (the muxer writes the
     // unpadded size); 0 leaves the header as the muxer wrote it.
     std::uint32_t rawImageSize = 0;
 
     // The bitmap header lies at 172 behind "strf" and its length 40: its image size field
-    // (at 192) gets the padded size when this block of bytes holds it.
-    void PatchImageSize(std::uint8_t* buf, int size)
+    // (at 192) gets the padded size, once the header is on disk.
+    bool PatchImageSize()
     {
-        const std::int64_t pos = file.pos();
-        if (pos > 164 || pos + size < 196)
-            return;
-        std::uint8_t* strf = buf + (164 - pos);
+        std::uint8_t strf[32];
         const std::uint8_t expect[8] = {'s', 't', 'r', 'f', 40, 0, 0, 0};
-        if (std::memcmp(strf, expect, 8) != 0 || strf[22] != 24)
-            return;
-        std::uint8_t* field = buf + (192 - pos);
+        if (!file.readAt(164, strf, sizeof strf) || std::memcmp(strf, expect, 8) != 0 || strf[22] != 24)
+            return false;
+        std::uint8_t field[4];
         for (int i = 0; i < 4; ++i)
             field[i] = std::uint8_t(rawImageSize >> (8 * i));
-        rawImageSize = 0;
+        return file.writeAt(192, field, 4);
     }
-    bool ioFailed = false;
 
     explicit Engine(const QString& path) : file(path) {}
     ~Engine()
@@ -247,8 +252,6 @@ struct CAviWriter::Engine {
     static int Write(void* opaque, std::uint8_t* buf, int size)
     {
         auto* e = static_cast<Engine*>(opaque);
-        if (e->rawImageSize)
-            e->PatchImageSize(buf, size);
         if (e->file.write(reinterpret_cast<const char*>(buf), size) != size) {
             e->ioFailed = true;
             return AVERROR(EIO);
@@ -471,6 +474,8 @@ bool CAviWriter::Finish()
     if (r >= 0)
         r = av_write_trailer(e.fmt);
     avio_flush(e.io);
+    if (r >= 0 && e.rawImageSize)
+        e.PatchImageSize();
     if (r < 0 || e.ioFailed || e.io->error < 0 || !e.file.commit()) {
         m_error = QStringLiteral("A disk error occurred while writing the file %1.").arg(m_fileName);
         m_engine.reset();

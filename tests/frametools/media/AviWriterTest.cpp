@@ -220,3 +220,19 @@ TEST_F(AviWriterTest, CompactedFramesAreWrittenWithTheirPicture)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AviWriterFailures, AFolderThatCannotTakeTheFileIsReportedAndWritesNothing)
+{
+    ResetModelState();
+    ASSERT_TRUE(g_frameManager.Add(5, 3));
+    gctest::ScratchDir dir;
+    const AviExportResult r = ExportFirstSetToAvi(dir.file("missing/clip.avi"), 25, {});
+    EXPECT_EQ(r.status, AviExportResult::Failed);
+    EXPECT_TRUE(r.errorText.startsWith(QStringLiteral("AVI Engine failed to initialize.")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    ResetModelState();
+}
+
+} // namespace
