@@ -123,7 +123,7 @@ void import_h264_640x480(benchmark::State& state)
         }
         media::VideoImportParams p;
         p.count = 900;
-        p.scale = false;
+        p.scale = true; // the dialog's default; the frame has the picture's size
         frames += media::ImportVideoFrames(movie, p, host).made;
     }
     state.SetItemsProcessed(frames);

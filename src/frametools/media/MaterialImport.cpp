@@ -312,9 +312,24 @@ ImportOutcome ImportVideoFrames(IMovieSource& source, const VideoImportParams& p
         }
         // Each time from the first: adding d up would drift past the end of the stream.
         const double t = t0 + double(i) * d;
-        if (scale ? !source.GetFrame(t, W, H, body) : !source.GetFrame(t, w, h, body))
-            break;
-        if (!ins.Insert(scale ? FrameFromBody(body, W, H, W, H, p.inverted) : FrameFromBody(body, w, h, W, H, p.inverted)))
+        std::unique_ptr<CFrameData> frame;
+        if (scale) {
+            // The picture fills the frame: decoded straight into its body.
+            frame = CFrameData::CreateForRead(W, H);
+            if (!source.GetFrameInto(t, W, H, frame->Body(), frame->StrideBytes()))
+                break;
+            if (p.inverted)
+                for (int y = 0; y < H; ++y) {
+                    std::uint8_t* row = frame->Row(y);
+                    for (int x = 0; x < 3 * W; ++x)
+                        row[x] = std::uint8_t(255 - row[x]);
+                }
+        } else {
+            if (!source.GetFrame(t, w, h, body))
+                break;
+            frame = FrameFromBody(body, w, h, W, H, p.inverted);
+        }
+        if (!ins.Insert(std::move(frame)))
             break;
     }
     out.made = ins.Made();

@@ -212,7 +212,9 @@ bool MovieImage::openWith(const char* url)
     d.dec = avcodec_alloc_context3(codec);
     if (!d.dec || avcodec_parameters_to_context(d.dec, par) < 0)
         return false;
-    d.dec->thread_count = 1;
+    // FFmpeg's own decoding threads (frames still come out in order, on this thread).
+    d.dec->thread_count = 4;
+    d.dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(d.dec, codec, nullptr) < 0)
         return false;
     d.stream = s;
@@ -266,7 +268,27 @@ int MovieImage::FrameCount() const
     return n >= 2147483647.0 ? 2147483647 : int(n);
 }
 
+bool IMovieSource::GetFrameInto(double t, int w, int h, std::uint8_t* body, std::size_t stride)
+{
+    std::vector<std::uint8_t> tmp;
+    if (!GetFrame(t, w, h, tmp))
+        return false;
+    const std::size_t own = tmp.size() / std::size_t(std::max(h, 1));
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(body + stride * std::size_t(y), tmp.data() + own * std::size_t(y), std::min(own, stride));
+        if (stride > own)
+            std::memset(body + stride * std::size_t(y) + own, 0, stride - own);
+    }
+    return true;
+}
+
 bool MovieImage::GetFrame(double t, int w, int h, std::vector<std::uint8_t>& body)
+{
+    body.resize(CFrameData::Stride(w) * std::size_t(std::max(h, 0)));
+    return GetFrameInto(t, w, h, body.data(), CFrameData::Stride(w));
+}
+
+bool MovieImage::GetFrameInto(double t, int w, int h, std::uint8_t* out, std::size_t stride)
 {
     if (!m_impl || !(t < m_length) || t < 0 || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
         return false;
@@ -303,16 +325,16 @@ bool MovieImage::GetFrame(double t, int w, int h, std::vector<std::uint8_t>& bod
                                  SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!d.sws)
         return false;
-    const std::size_t stride = CFrameData::Stride(w);
-    body.assign(stride * std::size_t(h), 0);
+    if (!out || stride < std::size_t(3 * w))
+        return false;
     // Bottom-up: the picture's top row goes to the last stored row.
-    std::uint8_t* dst[1] = {body.data() + stride * std::size_t(h - 1)};
+    std::uint8_t* dst[1] = {out + stride * std::size_t(h - 1)};
     const int dstStride[1] = {-int(stride)};
     sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-    // Row padding stays zero (swscale writes only 3 x w bytes per row).
+    // Row padding zero (swscale writes 3 x w bytes a row).
     if (stride > std::size_t(3 * w))
         for (int y = 0; y < h; ++y)
-            std::memset(body.data() + stride * std::size_t(y) + 3 * w, 0, stride - std::size_t(3 * w));
+            std::memset(out + stride * std::size_t(y) + 3 * w, 0, stride - std::size_t(3 * w));
     return true;
 }
 

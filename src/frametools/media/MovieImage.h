@@ -32,6 +32,9 @@ public:
     // The picture at time t scaled to w x h into body (resized to the stride x h bytes of a
     // 24-bit frame). False at or past the end of the stream, or when decoding fails.
     virtual bool GetFrame(double t, int w, int h, std::vector<std::uint8_t>& body) = 0;
+    // The same straight into a body of stride bytes a row (at least the 24-bit stride of w);
+    // the bytes of each row past 3 w are set to zero.
+    virtual bool GetFrameInto(double t, int w, int h, std::uint8_t* body, std::size_t stride);
 };
 
 class MovieImage final : public IMovieSource {
@@ -51,6 +54,7 @@ public:
     int Width() const override { return m_width; }
     int Height() const override { return m_height; }
     bool GetFrame(double t, int w, int h, std::vector<std::uint8_t>& body) override;
+    bool GetFrameInto(double t, int w, int h, std::uint8_t* body, std::size_t stride) override;
 
     // The stream's frame rate (0 when the file gives none).
     double FrameRate() const { return m_rate; }
