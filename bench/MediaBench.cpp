@@ -129,7 +129,7 @@ void import_h264_640x480(benchmark::State& state)
     state.SetItemsProcessed(frames);
     ResetModelState();
 }
-BENCHMARK(import_h264_640x480)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(import_h264_640x480)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void libav_decode_640x480(benchmark::State& state)
 {
@@ -181,6 +181,6 @@ void libav_decode_640x480(benchmark::State& state)
     }
     state.SetItemsProcessed(frames);
 }
-BENCHMARK(libav_decode_640x480)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(libav_decode_640x480)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -212,9 +212,7 @@ bool MovieImage::openWith(const char* url)
     d.dec = avcodec_alloc_context3(codec);
     if (!d.dec || avcodec_parameters_to_context(d.dec, par) < 0)
         return false;
-    // FFmpeg's own decoding threads (frames still come out in order, on this thread).
-    d.dec->thread_count = 4;
-    d.dec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    d.dec->thread_count = 1;
     if (avcodec_open2(d.dec, codec, nullptr) < 0)
         return false;
     d.stream = s;
