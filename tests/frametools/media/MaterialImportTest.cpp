@@ -35,20 +35,8 @@ struct RecordingHost : IGeneratorHost {
     }
 };
 
-class MaterialImportTest : public ::testing::Test {
+class MaterialImportTest : public mediatest::MediaFixture {
 protected:
-    void SetUp() override
-    {
-        ResetModelState();
-        gc::MemoryProbe::setOverride(0);
-        g_langTexts.Load(3);
-        theApp.m_tempDir = dir.path() + u'/';
-    }
-    void TearDown() override
-    {
-        ResetModelState();
-        gc::MemoryProbe::clearOverride();
-    }
     // The current set: n frames of w x h, frame k all bytes 200 + k.
     void makeSet(int w, int h, int n)
     {
@@ -74,7 +62,6 @@ protected:
         return path;
     }
     static int greyOf(const CFrameData& f, int x, int y) { return f.Row(y)[3 * x + 1]; }
-    gctest::ScratchDir dir;
     RecordingHost host;
 };
 

@@ -23,23 +23,14 @@ using namespace media;
 
 namespace {
 
-class MediaDialogs : public ::testing::Test {
+class MediaDialogs : public mediatest::MediaFixture {
 protected:
     void SetUp() override
     {
-        ResetModelState();
-        gc::MemoryProbe::setOverride(0);
-        g_langTexts.Load(3);
-        theApp.m_tempDir = dir.path() + u'/';
+        MediaFixture::SetUp();
         ASSERT_TRUE(g_frameManager.Add(16, 8));
         g_curFrame = 0;
     }
-    void TearDown() override
-    {
-        ResetModelState();
-        gc::MemoryProbe::clearOverride();
-    }
-    gctest::ScratchDir dir;
 };
 
 TEST_F(MediaDialogs, SelectingAVideoFillsTheFieldsAndPlaysItsPreviewThenConfirmImports)

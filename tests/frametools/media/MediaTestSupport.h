@@ -1,17 +1,42 @@
 #pragma once
 // Helpers of the media tests: the ffmpeg and ffprobe programs, frame sets of known pixels.
 #include "core/model/FrameData.h"
+#include "core/app/LangTexts.h"
 #include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
+#include "core/model/ModelState.h"
+#include "platform/MemoryProbe.h"
+#include "support/TestSupport.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 
 namespace mediatest {
+
+// A fresh frame model, no memory refusals, English texts, the per-run temp folder in a
+// scratch folder.
+class MediaFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetModelState();
+        gc::MemoryProbe::setOverride(0);
+        g_langTexts.Load(3);
+        theApp.m_tempDir = dir.path() + u'/';
+    }
+    void TearDown() override
+    {
+        ResetModelState();
+        gc::MemoryProbe::clearOverride();
+    }
+    gctest::ScratchDir dir;
+};
 
 inline QString tool(const char* name)
 {
