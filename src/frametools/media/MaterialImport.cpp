@@ -93,6 +93,10 @@ bool ReadFirstSet(const QString& path, vid::DocumentContent& content, QString& e
         error = g_langTexts.m_msgUnsupportedFile;
         return false;
     }
+    // A version-0 document reads with a blank frame before its stored ones; only the stored
+    // frames are material.
+    if (content.version == '0' && !content.sets->Frames(0)->empty())
+        content.sets->Frames(0)->take(0);
     return true;
 }
 

@@ -385,6 +385,28 @@ TEST_F(MaterialImportTest, MalformedDocumentsAreRefusedWithTheMessageAndChangeNo
     }
 }
 
+TEST_F(MaterialImportTest, AVersionZeroDocumentAppendsItsStoredFrames)
+{
+    QByteArray b("qoxa0", 5);
+    b.append(5, '\0');
+    putU16(b, 3);
+    putU16(b, 5);
+    putU16(b, 1);
+    putU16(b, 1);
+    putU16(b, 0); // no layout name
+    putU32(b, 2);
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 48; ++i)
+            b.append(char(i % 16 < 15 ? 30 + k : 0));
+    dir.write("old.vid", b);
+    makeSet(5, 3, 1);
+    const DocumentImportResult r = ImportVidDocument(dir.file("old.vid"), host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(g_pFrames->size(), 3);
+    EXPECT_EQ(g_pFrames->get(1)->Row(0)[0], 30);
+    EXPECT_EQ(g_pFrames->get(2)->Row(0)[0], 31);
+}
+
 TEST_F(MaterialImportTest, APackedDocumentWithoutItsEntryIsAnOpenFailure)
 {
     dir.write("packed.vid", QByteArray("Rar!\x1a\x07\x00 not really an archive", 30));
