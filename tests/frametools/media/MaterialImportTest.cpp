@@ -13,6 +13,7 @@
 #include "frametools/media/MaterialImport.h"
 #include "platform/MemoryProbe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -405,6 +406,20 @@ TEST_F(MaterialImportTest, AVersionZeroDocumentAppendsItsStoredFrames)
     ASSERT_EQ(g_pFrames->size(), 3);
     EXPECT_EQ(g_pFrames->get(1)->Row(0)[0], 30);
     EXPECT_EQ(g_pFrames->get(2)->Row(0)[0], 31);
+}
+
+TEST_F(MaterialImportTest, APackedDocumentImportsTheFramesOfItsEntry)
+{
+    // The document tests' archive: one 5 x 2 set of three frames.
+    const QString packed =
+        QDir::cleanPath(QStringLiteral(GC_TEST_DATA_DIR "/../../../core/document/data/packed_document.rar"));
+    makeSet(5, 2, 1);
+    const DocumentImportResult r = ImportVidDocument(packed, host);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(g_pFrames->size(), 4);
+    EXPECT_EQ(g_pFrames->get(3)->Row(1)[4], std::uint8_t(100 + 16 + 4));
+    // Nothing of it is left in the temp folder.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(MaterialImportTest, APackedDocumentWithoutItsEntryIsAnOpenFailure)
