@@ -14,6 +14,8 @@
 #include "core/model/FrameClipboard.h"
 #include "core/model/FrameManager.h"
 #include "generators/ColorLibrary.h"
+#include "frametools/media/AviWriter.h"
+#include "frametools/media/SwfHeader.h"
 #include "layout/PatternBlock.h"
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
@@ -697,6 +699,31 @@ void textPageSeeds()
     put(target, QStringLiteral("cp936"), QByteArrayLiteral("\x01\x20\x20" "\xD6\xD0\xCE\xC4\n\xD6\xD0\xCE\xC4"));
     put(target, QStringLiteral("utf8-tiny-area"), QByteArrayLiteral("\x02\x02\x02" "caf\xC3\xA9 au lait"));
 }
+// The material import's probe: an exported AVI (two 5 x 3 frames) and movie headers.
+void mediaSeeds()
+{
+    const QString target = QStringLiteral("MediaProbeFuzz");
+    const QString tmp = g_out + QStringLiteral("/media-seed.avi");
+    media::CAviWriter w;
+    w.SetBitmapHeader(media::MakeBitmapHeader(5, 3));
+    w.m_fileName = tmp;
+    if (w.InitEngine() != 0)
+        fail("the seed AVI could not be started");
+    std::vector<std::uint8_t> body(48, 0x40);
+    w.AddFrame(body.data());
+    w.AddFrame(body.data());
+    if (!w.Finish())
+        fail("the seed AVI could not be written");
+    QFile f(tmp);
+    if (!f.open(QIODevice::ReadOnly))
+        fail("the seed AVI could not be read");
+    put(target, QStringLiteral("raw.avi"), f.readAll());
+    f.close();
+    QFile::remove(tmp);
+    const QByteArray swf = media::MakeSwfHeader(550, 400, 24, 10, QByteArray(16, '\0'));
+    put(target, QStringLiteral("fws.swf"), swf);
+    put(target, QStringLiteral("cws.swf"), media::CompressSwf(swf));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -727,6 +754,7 @@ int main(int argc, char** argv)
     layoutSeeds();
     pinSetSeeds();
     textPageSeeds();
+    mediaSeeds();
     std::printf("fuzz_seed_corpus: %d seeds in %s\n", g_written, qPrintable(g_out));
     return 0;
 }

@@ -10,6 +10,9 @@
 #include "core/model/GlowcastApp.h"
 #include "layout/card/CardOutputDialogs.h"
 #include "canvas/export/PlayerExportCommand.h"
+#include "core/mainframe/DlgMF.h"
+#include "frametools/media/AviExportDialog.h"
+#include "frametools/media/ImportFileDialog.h"
 
 #include <QTimer>
 
@@ -31,8 +34,7 @@ int languageOfCommand(int id)
 // Commands whose work comes with later subsystems: they exist and stay disabled.
 bool isPendingCommand(int id)
 {
-    return id == cmd::Capture || id == cmd::Import || id == cmd::ExportAvi
-           || id == cmd::FilePrintSetup;
+    return id == cmd::Capture || id == cmd::FilePrintSetup;
 }
 
 } // namespace
@@ -79,6 +81,12 @@ bool CMainFrame::OnCommand(int id)
     case cmd::EffectExportPlayer:
         playerfile::OnExportPlayer(this);
         return true;
+    case cmd::Import:
+        media::OnImportMaterial(this);
+        return true;
+    case cmd::ExportAvi:
+        media::OnExportAvi(this, m_wndFrameBar ? m_wndFrameBar->GetDlgItemText(CDlgMF::IDC_FPS).toInt() : 30);
+        return true;
     default:
         break;
     }
@@ -103,6 +111,8 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::Help:
     case cmd::OutputCard:
     case cmd::EffectExportPlayer:
+    case cmd::Import:
+    case cmd::ExportAvi:
         ui.Enable(true);
         return true;
     case cmd::ViewSphere:

@@ -889,10 +889,13 @@ TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
     makeFrame();
     auto& router = gc::CommandRouter::instance();
     // Commands whose work comes later exist and are disabled.
-    for (int id : {cmd::Capture, cmd::Import, cmd::ExportAvi, cmd::FilePrintSetup}) {
+    for (int id : {cmd::Capture, cmd::FilePrintSetup}) {
         EXPECT_FALSE(router.query(id).enabled()) << id;
         EXPECT_TRUE(router.dispatch(id)) << id;
     }
+    // The material import and the AVI export are there.
+    for (int id : {cmd::Import, cmd::ExportAvi})
+        EXPECT_TRUE(router.query(id).enabled()) << id;
 
     // Overwrite mode.
     theApp.m_overwrite = 0;
