@@ -14,6 +14,7 @@
 #include "core/model/FrameManager.h"
 #include "generators/ColorLibrary.h"
 #include "layout/PatternBlock.h"
+#include "layout/dxf/DxfWriter.h"
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
 #include "platform/ByteStream.h"
@@ -648,6 +649,41 @@ void textPageSeeds()
     put(target, QStringLiteral("cp936"), QByteArrayLiteral("\x01\x20\x20" "\xD6\xD0\xCE\xC4\n\xD6\xD0\xCE\xC4"));
     put(target, QStringLiteral("utf8-tiny-area"), QByteArrayLiteral("\x02\x02\x02" "caf\xC3\xA9 au lait"));
 }
+// DXF drawings of each writer's conventions: lamps of every kind, runs, layers, markers. The
+// first byte picks the conversion's spacing (0: the estimated one).
+void dxfSeeds()
+{
+    const QString target = QStringLiteral("DxfFileFuzz");
+    using dxfwrite::Dialect;
+    const std::pair<Dialect, const char*> dialects[] = {{Dialect::R12, "r12"}, {Dialect::R2000, "r2000"}, {Dialect::R2018, "r2018"}};
+    for (const auto& [dialect, name] : dialects) {
+        dxfwrite::DxfWriter w(dialect, dialect != Dialect::R12);
+        w.Layers({{"Lamp Layer", 3}, {"Off", -7}});
+        for (int i = 0; i < 4; ++i) {
+            w.Circle(i * 10, 0, 2, "Lamp Layer");
+            w.Circle(i * 10, 20, 2, "Off");
+            if (i > 0)
+                w.Line((i - 1) * 10, 0, i * 10, 0, "Lamp Layer");
+        }
+        w.Insert(5, 5, "Lamp Layer", 2);
+        w.Polyline(50, 50, 2);
+        w.LwPolyline(60, 50, 2);
+        w.Text(0.5, 0, "P3", "Lamp Layer");
+        put(target, QString::fromLatin1(name), QByteArray(1, '\0') + w.Finish());
+    }
+    dxfwrite::DxfWriter curves(Dialect::R2000);
+    curves.Spline(0, 0, 2, 7);
+    curves.Spline(8, 0, 2, 12);
+    curves.Ellipse(16, 0, -2, 0);
+    curves.Line(0, 0, 16, 0);
+    put(target, QStringLiteral("curves"), QByteArray(1, '\4') + curves.Finish());
+    dxfwrite::DxfWriter small;
+    small.Circle(0, 0, 0.01);
+    small.Circle(0.25, 0, 0.01);
+    small.Line(0, 0, 0.25, 0);
+    put(target, QStringLiteral("hundredths"), QByteArray(1, '\0') + small.Finish());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -677,6 +713,7 @@ int main(int argc, char** argv)
     layoutSeeds();
     pinSetSeeds();
     textPageSeeds();
+    dxfSeeds();
     std::printf("fuzz_seed_corpus: %d seeds in %s\n", g_written, qPrintable(g_out));
     return 0;
 }

@@ -186,6 +186,8 @@ private:
     DxfMsg ReadPolyline(const Entity& head, bool curveMode);
     DxfMsg ReadLwPolyline(const Entity& e, bool curveMode);
     DxfMsg ReadSpline(const Entity& e);
+    // The (10, 20) points of an entity in order; false (refused) for one out of range.
+    bool Vertices(const Entity& e, std::vector<std::pair<double, double>>& out);
     DxfMsg ReadRound(const Entity& e, bool ellipse, bool curveMode);
     DxfMsg ReadInsert(const Entity& e);
     DxfMsg ReadText(const Entity& e, bool mtext);
@@ -202,6 +204,7 @@ private:
     bool m_havePending = false;
     bool m_bad = false;
     std::unordered_map<std::string, int> m_layerColour;
+    std::vector<std::pair<double, double>> m_vertices;
     // The 0.001 duplicate test of polylines: points bucketed by thousandths.
     bool m_indexed = false;
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_buckets;
@@ -464,68 +467,63 @@ DxfMsg Reader::ReadPolyline(const Entity& head, bool curveMode)
     return AddPolylinePoint(sumX, sumY, n, lastX, lastY);
 }
 
-DxfMsg Reader::ReadLwPolyline(const Entity& e, bool curveMode)
+bool Reader::Vertices(const Entity& e, std::vector<std::pair<double, double>>& out)
 {
-    double sumX = 0, sumY = 0, lastX = 0, lastY = 0;
-    int n = 0;
+    // Each 10 group starts a point, its 20 group completes it.
+    out.clear();
     bool haveX = false;
     double x = 0;
     for (const Pair& g : e.groups) {
+        if (g.code != 10 && !(g.code == 20 && haveX))
+            continue;
+        double v = 0;
+        if (!Number(g.value, v))
+            v = 0;
+        if (!Check(v))
+            return false;
         if (g.code == 10) {
-            if (!Number(g.value, x))
-                x = 0;
-            if (!Check(x))
-                return DxfMsg::OutOfRange;
+            x = v;
             haveX = true;
-        } else if (g.code == 20 && haveX) {
-            double y = 0;
-            if (!Number(g.value, y))
-                y = 0;
-            if (!Check(y))
-                return DxfMsg::OutOfRange;
+        } else {
+            out.emplace_back(x, v);
             haveX = false;
-            if (!curveMode || n == 0) {
-                sumX += x;
-                sumY += y;
-                lastX = x;
-                lastY = y;
-                ++n;
-            }
         }
+    }
+    return true;
+}
+
+DxfMsg Reader::ReadLwPolyline(const Entity& e, bool curveMode)
+{
+    if (!Vertices(e, m_vertices))
+        return DxfMsg::OutOfRange;
+    double sumX = 0, sumY = 0, lastX = 0, lastY = 0;
+    int n = 0;
+    for (const auto& [x, y] : m_vertices) {
+        sumX += x;
+        sumY += y;
+        lastX = x;
+        lastY = y;
+        if (++n == 1 && curveMode)
+            break;
     }
     return AddPolylinePoint(sumX, sumY, n, lastX, lastY);
 }
 
 DxfMsg Reader::ReadSpline(const Entity& e)
 {
-    // Every control point (10/20 pairs); fit points (11/21) are not lamps' outlines.
-    double sumX = 0, sumY = 0, lo = 0, hi = 0;
-    int n = 0;
-    bool haveX = false;
-    double x = 0;
-    for (const Pair& g : e.groups) {
-        if (g.code == 10) {
-            if (!Number(g.value, x))
-                x = 0;
-            if (!Check(x))
-                return DxfMsg::OutOfRange;
-            haveX = true;
-        } else if (g.code == 20 && haveX) {
-            double y = 0;
-            if (!Number(g.value, y))
-                y = 0;
-            if (!Check(y))
-                return DxfMsg::OutOfRange;
-            haveX = false;
-            sumX += x;
-            sumY += y;
-            lo = n == 0 ? x : std::min(lo, x);
-            hi = n == 0 ? x : std::max(hi, x);
-            ++n;
-        }
-    }
-    if (n == 0)
+    // Every control point; fit points (11/21) are not the lamp's outline.
+    if (!Vertices(e, m_vertices))
+        return DxfMsg::OutOfRange;
+    if (m_vertices.empty())
         return DxfMsg::None;
+    double sumX = 0, sumY = 0, lo = m_vertices[0].first, hi = lo;
+    for (const auto& [x, y] : m_vertices) {
+        sumX += x;
+        sumY += y;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    const double n = double(m_vertices.size());
     CPoint3D p;
     p.x = sumX / n;
     p.y = sumY / n;

@@ -330,50 +330,46 @@ TEST(DxfConvert, MoreRunsThanPortsWireTheFirst1024AndReportTheRest)
     EXPECT_EQ(d.m_points.size(), 76u * 2);
 }
 
-TEST(DxfConvert, AMarkedPortDoesNotWipeAnEarlierRun)
+TEST(DxfConvert, MarkedRunsTakeTheirPortsFirst)
 {
-    // Run 0 unmarked, run 1 marked "P1": run 1 takes port 0, run 0 the next free port.
-    DxfWriter w;
-    for (int run = 0; run < 2; ++run) {
-        w.Circle(0, run * 4, 0.4);
-        w.Circle(1, run * 4, 0.4);
-        w.Line(0, run * 4, 1, run * 4);
+    // Two runs of two lamps (run 0 at y = 0, run 1 at y = 4); markers at a run's head (x = 0.1)
+    // or tail (x = 1.1).
+    struct Marker {
+        double x, y;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Marker> markers;
+        int port0, port1, conflicts;
+    };
+    const Case cases[] = {
+        {"none", {}, 0, 1, 0},
+        {"a later marker does not wipe run 0", {{0.1, 4, "P1"}}, 1, 0, 0},
+        {"the head's marker first", {{0.1, 0, "P8"}, {0.1, 4, "P1"}, {1.1, 4, "P8"}}, 7, 0, 0},
+        {"two markers of one port", {{0.1, 0, "P5"}, {0.1, 4, "P5"}}, 4, 1, 1},
+    };
+    for (const Case& c : cases) {
+        DxfWriter w;
+        for (int run = 0; run < 2; ++run) {
+            w.Circle(0, run * 4, 0.4);
+            w.Circle(1, run * 4, 0.4);
+            w.Line(0, run * 4, 1, run * 4);
+        }
+        for (const Marker& m : c.markers)
+            w.Text(m.x, m.y, m.text);
+        CDxfFile d = ReadOk(w.Finish());
+        FakeLayout layout;
+        DxfConversion r;
+        ASSERT_TRUE(d.ConvertToLayout(1, 1, layout, &r)) << c.name;
+        ASSERT_NE(layout.ctrl, nullptr);
+        const auto& ports = layout.ctrl->m_ports;
+        EXPECT_EQ(ports[std::size_t(c.port0)], (std::vector<std::uint32_t>{Code(0, 4), Code(1, 4)})) << c.name;
+        EXPECT_EQ(ports[std::size_t(c.port1)], (std::vector<std::uint32_t>{Code(0, 0), Code(1, 0)})) << c.name;
+        EXPECT_EQ(layout.Ports().size(), 2u) << c.name;
+        EXPECT_EQ(r.markerConflicts, c.conflicts) << c.name;
+        EXPECT_EQ(r.wiredLamps, 4) << c.name;
     }
-    w.Text(0.1, 4, "P1");
-    w.Text(0.1, 0, "P8");
-    w.Text(1.1, 4, "P8"); // a second marker of port 7 on run 1's tail: run 1 is already marked
-    CDxfFile d = ReadOk(w.Finish());
-    FakeLayout layout;
-    DxfConversion r;
-    ASSERT_TRUE(d.ConvertToLayout(1, 1, layout, &r));
-    const auto ports = layout.Ports();
-    ASSERT_EQ(ports.size(), 2u);
-    EXPECT_EQ(ports[0].first, 0);
-    EXPECT_EQ(ports[0].second, (std::vector<std::uint32_t>{Code(0, 0), Code(1, 0)}));
-    EXPECT_EQ(ports[1].first, 7);
-    EXPECT_EQ(ports[1].second, (std::vector<std::uint32_t>{Code(0, 4), Code(1, 4)}));
-    EXPECT_EQ(r.markerConflicts, 0);
-}
-
-TEST(DxfConvert, TwoMarkersOfOnePortAreAConflict)
-{
-    DxfWriter w;
-    for (int run = 0; run < 2; ++run) {
-        w.Circle(0, run * 4, 0.4);
-        w.Circle(1, run * 4, 0.4);
-        w.Line(0, run * 4, 1, run * 4);
-        w.Text(0.1, run * 4, "P5");
-    }
-    CDxfFile d = ReadOk(w.Finish());
-    FakeLayout layout;
-    DxfConversion r;
-    ASSERT_TRUE(d.ConvertToLayout(1, 1, layout, &r));
-    const auto ports = layout.Ports();
-    ASSERT_EQ(ports.size(), 2u);
-    EXPECT_EQ(ports[0].first, 1); // the second run: its own number
-    EXPECT_EQ(ports[1].first, 4);
-    EXPECT_EQ(r.markerConflicts, 1);
-    EXPECT_EQ(r.wiredLamps, 4);
 }
 
 TEST(DxfConvert, LampsOnNoRunAreCountedAndStay)
