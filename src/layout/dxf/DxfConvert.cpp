@@ -20,6 +20,8 @@ namespace {
 constexpr int kPorts = CCtrlData::kMaxPorts;
 
 // ---- the endpoint index of the chaining ----
+// The segment ends bucketed on a grid of cells at least d wide (an open-addressing table from
+// cell to the first end in it, the ends of one cell linked); placed segments are passed over.
 class EndpointIndex {
 public:
     EndpointIndex(const std::vector<DXFLine>& lines, double d) : m_lines(lines), m_d(d)
@@ -27,19 +29,25 @@ public:
         double maxAbs = 0;
         for (const DXFLine& l : lines)
             maxAbs = std::max({maxAbs, std::fabs(l.x1), std::fabs(l.y1), std::fabs(l.x2), std::fabs(l.y2)});
-        m_cell = std::max(d, maxAbs * 1e-15);
-        m_usable = d > 0 && std::isfinite(d) && m_cell > 0;
+        m_cell = std::max(2 * d, maxAbs * 1e-15);
+        m_usable = d > 0 && std::isfinite(d) && m_cell > 0 && !lines.empty();
         if (!m_usable)
             return;
-        m_buckets.reserve(lines.size() * 2);
+        std::size_t cap = 16;
+        while (cap < lines.size() * 4)
+            cap *= 2;
+        m_mask = cap - 1;
+        m_keys.assign(cap, 0);
+        m_heads.assign(cap, -1);
+        m_next.assign(lines.size() * 2, -1);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            m_buckets[Key(lines[i].x1, lines[i].y1)].push_back(std::uint32_t(i));
-            m_buckets[Key(lines[i].x2, lines[i].y2)].push_back(std::uint32_t(i));
+            Insert(Key(Cell(lines[i].x1), Cell(lines[i].y1)), std::int32_t(2 * i));
+            Insert(Key(Cell(lines[i].x2), Cell(lines[i].y2)), std::int32_t(2 * i + 1));
         }
     }
     // The lowest index >= from of a segment not yet placed with an end within d of (hx, hy) or
     // of (tx, ty); -1 when there is none.
-    long long Next(std::size_t from, const std::vector<char>& placed, double hx, double hy, double tx, double ty)
+    long long Next(std::size_t from, const std::vector<char>& placed, double hx, double hy, double tx, double ty) const
     {
         if (!m_usable)
             return -1;
@@ -54,35 +62,43 @@ public:
     }
 
 private:
-    static std::uint64_t Combine(long long bx, long long by)
+    static std::uint64_t Key(long long bx, long long by)
     {
-        return (std::uint64_t(bx) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(by);
+        // Never 0, which marks a free slot.
+        return ((std::uint64_t(bx) * 0x9E3779B97F4A7C15ull) ^ (std::uint64_t(by) + 0x632BE59BD9B4E019ull)) | 1ull << 63;
+    }
+    std::size_t Slot(std::uint64_t key) const
+    {
+        std::size_t i = std::size_t((key * 0xD6E8FEB86659FD93ull) >> 20) & m_mask;
+        while (m_keys[i] != 0 && m_keys[i] != key)
+            i = (i + 1) & m_mask;
+        return i;
+    }
+    void Insert(std::uint64_t key, std::int32_t end)
+    {
+        const std::size_t i = Slot(key);
+        m_keys[i] = key;
+        m_next[std::size_t(end)] = m_heads[i];
+        m_heads[i] = end;
     }
     long long Cell(double v) const { return (long long)std::floor(v / m_cell); }
-    std::uint64_t Key(double x, double y) const { return Combine(Cell(x), Cell(y)); }
 
-    void Look(std::size_t from, const std::vector<char>& placed, double x, double y, long long& best)
+    void Look(std::size_t from, const std::vector<char>& placed, double x, double y, long long& best) const
     {
-        const long long cx = Cell(x), cy = Cell(y);
-        for (long long dy = -1; dy <= 1; ++dy)
-            for (long long dx = -1; dx <= 1; ++dx) {
-                const auto it = m_buckets.find(Combine(cx + dx, cy + dy));
-                if (it == m_buckets.end())
+        const long long x0 = Cell(x - m_d), x1 = Cell(x + m_d), y0 = Cell(y - m_d), y1 = Cell(y + m_d);
+        for (long long cy = y0; cy <= y1; ++cy)
+            for (long long cx = x0; cx <= x1; ++cx) {
+                const std::uint64_t key = Key(cx, cy);
+                const std::size_t slot = Slot(key);
+                if (m_keys[slot] != key)
                     continue;
-                auto& list = it->second;
-                for (std::size_t k = 0; k < list.size();) {
-                    const std::uint32_t i = list[k];
-                    if (placed[i]) { // placed segments leave the bucket
-                        list[k] = list.back();
-                        list.pop_back();
-                        continue;
-                    }
-                    ++k;
-                    if (i < from || (best >= 0 && i >= best))
+                for (std::int32_t end = m_heads[slot]; end >= 0; end = m_next[std::size_t(end)]) {
+                    const std::size_t i = std::size_t(end) / 2;
+                    if (placed[i] || i < from || (best >= 0 && (long long)i >= best))
                         continue;
                     const DXFLine& l = m_lines[i];
-                    if (Meets(l.x1, l.y1, x, y) || Meets(l.x2, l.y2, x, y))
-                        best = i;
+                    if ((end & 1) ? Meets(l.x2, l.y2, x, y) : Meets(l.x1, l.y1, x, y))
+                        best = (long long)i;
                 }
             }
     }
@@ -91,7 +107,10 @@ private:
     double m_d;
     double m_cell = 0;
     bool m_usable = false;
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> m_buckets;
+    std::size_t m_mask = 0;
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::int32_t> m_heads;
+    std::vector<std::int32_t> m_next;
 };
 
 void Reverse(DXFLine& l)
@@ -305,7 +324,7 @@ DxfConversion CDxfFile::PlanConversion(float sx, float sy) const
     const double f = grid.hundredths ? 100.0 : 1.0;
     const double d = m_points.front().size * 0.5;
     std::vector<char> placed(m_lines.size(), 0);
-    EndpointIndex ends(m_lines, d);
+    const EndpointIndex ends(m_lines, d);
     PointGrid lamps(m_points);
     const MarkerIndex markers(m_markers);
     std::vector<Chain> chains;
@@ -329,7 +348,17 @@ DxfConversion CDxfFile::PlanConversion(float sx, float sy) const
             any = false;
             std::size_t pos = 0;
             for (;;) {
-                const long long i = ends.Next(pos, placed, hx, hy, tx, ty);
+                // The segment at the pass position is the lowest candidate: when it meets an
+                // end (runs written in order) the index need not be asked.
+                long long i = -1;
+                if (pos < m_lines.size() && !placed[pos]) {
+                    const DXFLine& n = m_lines[pos];
+                    if (ends.Meets(n.x1, n.y1, hx, hy) || ends.Meets(n.x2, n.y2, hx, hy) || ends.Meets(n.x1, n.y1, tx, ty)
+                        || ends.Meets(n.x2, n.y2, tx, ty))
+                        i = (long long)pos;
+                }
+                if (i < 0)
+                    i = ends.Next(pos, placed, hx, hy, tx, ty);
                 if (i < 0)
                     break;
                 DXFLine s = m_lines[std::size_t(i)];

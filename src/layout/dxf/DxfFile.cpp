@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -28,7 +29,7 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string_view Trim(std::string_view s)
+inline std::string_view Trim(std::string_view s)
 {
     while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
@@ -54,14 +55,24 @@ public:
         codeLine = Trim(codeLine);
         if (codeLine.empty() && m_p >= m_end)
             return m_state = State::End;
-        int code = 0;
-        const char* first = codeLine.data();
-        const char* last = first + codeLine.size();
-        if (first != last && *first == '+')
-            ++first;
-        const auto r = std::from_chars(first, last, code);
-        if (r.ec != std::errc() || r.ptr != last || code < -5 || code > 9999)
+        // An integer (0 .. 9999, leading zeros allowed), with an optional sign.
+        const char* c = codeLine.data();
+        const char* last = c + codeLine.size();
+        bool negative = false;
+        if (c != last && (*c == '+' || *c == '-'))
+            negative = *c++ == '-';
+        if (c == last || last - c > 6)
             return m_state = State::BadCode;
+        int code = 0;
+        for (; c != last; ++c) {
+            if (*c < '0' || *c > '9')
+                return m_state = State::BadCode;
+            code = code * 10 + (*c - '0');
+        }
+        if (code > 9999)
+            return m_state = State::BadCode;
+        if (negative)
+            code = -code;
         if (!Line(valueLine))
             return m_state = State::End; // a code without its value: the file is cut there
         out.code = code;
@@ -102,6 +113,36 @@ bool Number(std::string_view s, double& out)
     const char* last = first + s.size();
     if (first != last && *first == '+')
         ++first;
+    // Plain decimals of up to 15 digits: the digits and the power of ten are exact doubles, so
+    // one division gives the correctly rounded value, as the full conversion would.
+    {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* c = first;
+        bool negative = false;
+        if (c != last && *c == '-') {
+            negative = true;
+            ++c;
+        }
+        std::uint64_t m = 0;
+        int digits = 0, fraction = -1;
+        for (; c != last; ++c) {
+            if (*c >= '0' && *c <= '9') {
+                m = m * 10 + std::uint64_t(*c - '0');
+                ++digits;
+                if (fraction >= 0)
+                    ++fraction;
+            } else if (*c == '.' && fraction < 0) {
+                fraction = 0;
+            } else {
+                break;
+            }
+        }
+        if (c == last && digits > 0 && digits <= 15) {
+            const double v = double(m) / kPow10[fraction > 0 ? fraction : 0];
+            out = negative ? -v : v;
+            return true;
+        }
+    }
     double v = 0;
     const auto r = std::from_chars(first, last, v, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
@@ -179,9 +220,9 @@ private:
     bool Check(double v);
 
     void ReadLayers();
-    void ProbeCurveMode();
-    bool SeekEntities();
-    DxfMsg ReadEntities(bool curveMode);
+    DxfMsg ProbeAndReadEntities();
+    DxfMsg ReadCurveEntities();
+    DxfMsg ReadEntity(const Entity& e, bool curveMode);
     DxfMsg ReadLine(const Entity& e, bool curveMode);
     DxfMsg ReadPolyline(const Entity& head, bool curveMode);
     DxfMsg ReadLwPolyline(const Entity& e, bool curveMode);
@@ -279,63 +320,6 @@ void Reader::ReadLayers()
         }
     }
     m_d.m_hasLayerTable = !m_d.m_layers.empty();
-}
-
-void Reader::ProbeCurveMode()
-{
-    // From the end of the layer table (the start without one) for a curve, then anywhere for
-    // a circle.
-    if (!m_d.m_hasLayerTable) {
-        m_pairs.Rewind();
-        m_havePending = false;
-    }
-    Entity e;
-    bool curves = false;
-    while (NextEntity(e)) {
-        if (e.type == "SPLINE" || e.type == "ELLIPSE") {
-            curves = true;
-            break;
-        }
-        if (e.type == "EOF")
-            break;
-    }
-    m_d.m_curveMode = 0;
-    if (curves) {
-        m_d.m_curveMode = 1;
-        m_pairs.Rewind();
-        m_havePending = false;
-        while (NextEntity(e)) {
-            if (e.type == "CIRCLE") {
-                m_d.m_curveMode = 0;
-                break;
-            }
-            if (e.type == "EOF")
-                break;
-        }
-    }
-    m_pairs.Rewind();
-    m_havePending = false;
-}
-
-bool Reader::SeekEntities()
-{
-    // The section whose name (code 2 after "0 SECTION") is ENTITIES.
-    Pair p;
-    bool section = false;
-    while (m_pairs.Next(p) == PairReader::State::Ok) {
-        if (p.code == 0) {
-            section = p.value == "SECTION";
-            if (p.value == "EOF")
-                return false;
-            continue;
-        }
-        if (section && p.code == 2) {
-            if (p.value == "ENTITIES")
-                return true;
-            section = false;
-        }
-    }
-    return false;
 }
 
 bool Reader::LayerOff(std::string_view name) const
@@ -590,38 +574,100 @@ DxfMsg Reader::ReadText(const Entity& e, bool mtext)
     return DxfMsg::None;
 }
 
-DxfMsg Reader::ReadEntities(bool curveMode)
+DxfMsg Reader::ReadEntity(const Entity& e, bool curveMode)
 {
+    if (e.Text(67) == "1" && e.type != "POLYLINE")
+        return DxfMsg::None; // paper space (title blocks, viewports); a polyline takes its vertices along
+    DxfMsg r = DxfMsg::None;
+    if (e.type == "LINE")
+        r = ReadLine(e, curveMode);
+    else if (e.type == "CIRCLE")
+        r = ReadRound(e, false, curveMode);
+    else if (e.type == "POLYLINE")
+        r = ReadPolyline(e, curveMode);
+    else if (e.type == "LWPOLYLINE")
+        r = ReadLwPolyline(e, curveMode);
+    else if (e.type == "TEXT" || e.type == "MTEXT")
+        r = ReadText(e, e.type == "MTEXT");
+    else if (!curveMode && e.type == "INSERT")
+        r = ReadInsert(e);
+    else if (curveMode && e.type == "SPLINE")
+        r = ReadSpline(e);
+    else if (curveMode && e.type == "ELLIPSE")
+        r = ReadRound(e, true, curveMode);
+    // Anything else (arcs, points, hatches, dimensions, block headers) is passed over.
+    if (r == DxfMsg::None && m_bad)
+        r = DxfMsg::OutOfRange;
+    return r;
+}
+
+DxfMsg Reader::ReadCurveEntities()
+{
+    m_pairs.Rewind();
+    m_havePending = false;
     Entity e;
     while (NextEntity(e)) {
-        if (e.type == "EOF" || (!curveMode && e.type == "ENDSEC"))
+        if (e.type == "EOF")
             break;
-        if (e.Text(67) == "1" && e.type != "POLYLINE")
-            continue; // paper space (title blocks, viewports); a polyline takes its vertices along
-        DxfMsg r = DxfMsg::None;
-        if (e.type == "LINE")
-            r = ReadLine(e, curveMode);
-        else if (e.type == "POLYLINE")
-            r = ReadPolyline(e, curveMode);
-        else if (e.type == "LWPOLYLINE")
-            r = ReadLwPolyline(e, curveMode);
-        else if (e.type == "CIRCLE")
-            r = ReadRound(e, false, curveMode);
-        else if (e.type == "TEXT" || e.type == "MTEXT")
-            r = ReadText(e, e.type == "MTEXT");
-        else if (!curveMode && e.type == "INSERT")
-            r = ReadInsert(e);
-        else if (curveMode && e.type == "SPLINE")
-            r = ReadSpline(e);
-        else if (curveMode && e.type == "ELLIPSE")
-            r = ReadRound(e, true, curveMode);
-        // Anything else (arcs, points, hatches, dimensions, block headers) is passed over.
-        if (r != DxfMsg::None)
+        if (const DxfMsg r = ReadEntity(e, true); r != DxfMsg::None)
             return r;
-        if (m_bad)
-            return DxfMsg::OutOfRange;
     }
     return DxfMsg::None;
+}
+
+DxfMsg Reader::ProbeAndReadEntities()
+{
+    // One pass from the start: the mode probe's facts (a spline or an ellipse after the layer
+    // table, or anywhere without one; a circle anywhere) and, as mode 0 reads them, the
+    // entities of the first ENTITIES section.
+    m_pairs.Rewind();
+    m_havePending = false;
+    bool curves = false, circles = false;
+    bool layerTableDone = !m_d.m_hasLayerTable;
+    int layersSeen = 0;
+    bool inEntities = false, entitiesRead = false;
+    DxfMsg mode0 = DxfMsg::None;
+    Entity e;
+    while (NextEntity(e)) {
+        const std::string_view t = e.type;
+        if (t == "EOF")
+            break;
+        if (!layerTableDone) {
+            if (t == "LAYER")
+                ++layersSeen;
+            else if (t == "ENDTAB" && layersSeen > 0)
+                layerTableDone = true;
+        }
+        if (t == "CIRCLE")
+            circles = true;
+        else if (layerTableDone && (t == "SPLINE" || t == "ELLIPSE"))
+            curves = true;
+        if (t == "SECTION") {
+            inEntities = !entitiesRead && e.Text(2) == "ENTITIES";
+            continue;
+        }
+        if (t == "ENDSEC") {
+            if (inEntities)
+                entitiesRead = true;
+            inEntities = false;
+            continue;
+        }
+        if (inEntities && mode0 == DxfMsg::None)
+            mode0 = ReadEntity(e, false);
+    }
+    m_d.m_curveMode = curves && !circles ? 1 : 0;
+    if (m_d.m_curveMode == 0)
+        return mode0;
+    // Mode 1 reads every entity from the start with the layers ignored: what mode 0 took goes.
+    m_d.m_points.clear();
+    m_d.m_lines.clear();
+    m_d.m_insertPoints.clear();
+    m_d.m_markers.clear();
+    m_d.ResetExtents();
+    m_indexed = false;
+    m_buckets.clear();
+    m_bad = false;
+    return ReadCurveEntities();
 }
 
 DxfMsg Reader::Run()
@@ -634,14 +680,7 @@ DxfMsg Reader::Run()
     m_pairs.Rewind();
 
     ReadLayers();
-    ProbeCurveMode();
-    DxfMsg r = DxfMsg::None;
-    if (m_d.m_curveMode == 0) {
-        if (SeekEntities())
-            r = ReadEntities(false);
-    } else {
-        r = ReadEntities(true);
-    }
+    const DxfMsg r = ProbeAndReadEntities();
     if (r != DxfMsg::None)
         return r;
     if (m_bad)
@@ -791,19 +830,18 @@ namespace {
 // unless one already taken lies strictly within tol), sorted.
 std::vector<double> DistinctValues(const std::vector<CPoint3D>& points, double tol, bool useX)
 {
-    std::vector<double> sorted;
-    sorted.reserve(64);
     // Kept values are pairwise at least tol apart, so the nearest neighbours decide.
+    std::set<double> kept;
     for (const CPoint3D& p : points) {
         const double v = useX ? p.x : p.y;
-        const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
-        if (it != sorted.end() && std::fabs(*it - v) < tol)
+        const auto it = kept.lower_bound(v);
+        if (it != kept.end() && std::fabs(*it - v) < tol)
             continue;
-        if (it != sorted.begin() && std::fabs(*(it - 1) - v) < tol)
+        if (it != kept.begin() && std::fabs(*std::prev(it) - v) < tol)
             continue;
-        sorted.insert(it, v);
+        kept.insert(it, v);
     }
-    return sorted;
+    return std::vector<double>(kept.begin(), kept.end());
 }
 
 // The most frequent difference of neighbours (the first seen on ties); false below two values.
