@@ -139,6 +139,8 @@ bool CDlgPixelsIdentify::OnInitDialog()
     m_scrollX = m_scrollY = 0;
     SetDlgItemText(IDC_SPACING_X, pixels::SpacingText(m_spacingX));
     SetDlgItemText(IDC_SPACING_Y, pixels::SpacingText(m_spacingY));
+    SetDlgItemInt(IDC_WIDTH, 0);
+    SetDlgItemInt(IDC_HEIGHT, 0);
     ShowCount();
     QString path = m_path;
     if (path.isEmpty())
