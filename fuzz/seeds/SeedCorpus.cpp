@@ -17,6 +17,7 @@
 #include "frametools/media/AviWriter.h"
 #include "frametools/media/SwfHeader.h"
 #include "layout/PatternBlock.h"
+#include "layout/dxf/DxfWriter.h"
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
 #include "platform/ByteStream.h"
@@ -724,6 +725,42 @@ void mediaSeeds()
     put(target, QStringLiteral("fws.swf"), swf);
     put(target, QStringLiteral("cws.swf"), media::CompressSwf(swf));
 }
+
+// DXF drawings of each writer's conventions: lamps of every kind, runs, layers, markers. The
+// first byte picks the conversion's spacing (0: the estimated one).
+void dxfSeeds()
+{
+    const QString target = QStringLiteral("DxfFileFuzz");
+    using dxfwrite::Dialect;
+    const std::pair<Dialect, const char*> dialects[] = {{Dialect::R12, "r12"}, {Dialect::R2000, "r2000"}, {Dialect::R2018, "r2018"}};
+    for (const auto& [dialect, name] : dialects) {
+        dxfwrite::DxfWriter w(dialect, dialect != Dialect::R12);
+        w.Layers({{"Lamp Layer", 3}, {"Off", -7}});
+        for (int i = 0; i < 4; ++i) {
+            w.Circle(i * 10, 0, 2, "Lamp Layer");
+            w.Circle(i * 10, 20, 2, "Off");
+            if (i > 0)
+                w.Line((i - 1) * 10, 0, i * 10, 0, "Lamp Layer");
+        }
+        w.Insert(5, 5, "Lamp Layer", 2);
+        w.Polyline(50, 50, 2);
+        w.LwPolyline(60, 50, 2);
+        w.Text(0.5, 0, "P3", "Lamp Layer");
+        put(target, QString::fromLatin1(name), QByteArray(1, '\0') + w.Finish());
+    }
+    dxfwrite::DxfWriter curves(Dialect::R2000);
+    curves.Spline(0, 0, 2, 7);
+    curves.Spline(8, 0, 2, 12);
+    curves.Ellipse(16, 0, -2, 0);
+    curves.Line(0, 0, 16, 0);
+    put(target, QStringLiteral("curves"), QByteArray(1, '\4') + curves.Finish());
+    dxfwrite::DxfWriter small;
+    small.Circle(0, 0, 0.01);
+    small.Circle(0.25, 0, 0.01);
+    small.Line(0, 0, 0.25, 0);
+    put(target, QStringLiteral("hundredths"), QByteArray(1, '\0') + small.Finish());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -755,6 +792,8 @@ int main(int argc, char** argv)
     pinSetSeeds();
     textPageSeeds();
     mediaSeeds();
+
+    dxfSeeds();
     std::printf("fuzz_seed_corpus: %d seeds in %s\n", g_written, qPrintable(g_out));
     return 0;
 }

@@ -285,7 +285,7 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
                     {32795, "&Clear Picture\tShift+Del", nullptr, "Remove the picture"},
                     {42788, "&Edit in Paint Program\tCtrl+E", nullptr, "Edit the picture in the paint program"},
                     {32892, "&Identify Picture...\tCtrl+F", nullptr, "Identify the lamps of a picture"},
-                    {32902, "Identify and &Wire...\tF", nullptr, "Identify the lamps of a picture and wire them"},
+                    {32902, "Import &Drawing (DXF)...\tF", nullptr, "Import a DXF drawing and wire its cable runs"},
                     {32893, "P&lacement...\tShift+S", nullptr, "Place the picture over the grid"}}},
                   {"&Output",
                    {{32926, "Mode &0", nullptr, "Output mode 0"},

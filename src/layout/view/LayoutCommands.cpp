@@ -41,7 +41,9 @@ CommandKind KindOfCommand(int id)
     case lcmd::OpenPicture:
     case lcmd::ClearPicture:
     case lcmd::PaintEdit:
-    case lcmd::PicturePlacement: return CommandKind::Picture;
+    case lcmd::PicturePlacement:
+    case lcmd::IdentifyPicture:
+    case lcmd::IdentifyImport: return CommandKind::Picture;
     case lcmd::ExportImage:
     case lcmd::Print:
     case lcmd::PrintPreview: return CommandKind::Export;

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImageReader>
+#include <QObject>
 #include <QPainter>
 
 #include <cmath>
@@ -36,6 +37,15 @@ QImage LoadPictureFile(const QString& path)
     reader.setAutoTransform(false);
     const QImage image = reader.read();
     return CompositeOverWhite(image);
+}
+
+QStringList PictureFileFilters()
+{
+    QStringList patterns;
+    for (const QByteArray& f : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    patterns.removeDuplicates();
+    return {QObject::tr("Pictures (%1)").arg(patterns.join(u' ')), QObject::tr("All files (*)")};
 }
 
 QImage TextPicture(const QString& text)

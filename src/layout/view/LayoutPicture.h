@@ -5,6 +5,7 @@
 // other than black.
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,8 @@ QImage CompositeOverWhite(const QImage& image);
 // A picture file in any format the image readers know, as stored: no rotation by the
 // file's orientation tag, composited over white. Null when it cannot be read.
 QImage LoadPictureFile(const QString& path);
+// The open dialogs' filters for pictures: every format the image readers know, then all files.
+QStringList PictureFileFilters();
 // A text as a picture: "Arial" at 32 pixels, its box measured in a 1000 x 1000 area (lines
 // wrap at words), opaque black with the text in opaque blue. Null for an empty box.
 QImage TextPicture(const QString& text);

@@ -208,6 +208,13 @@ public:
     // 32893: the picture placed live; OK keeps the placement (rounded to tenths), Cancel
     // restores the one before.
     void OnPicturePlacement();
+    // 32892 (a picture) and 32902 (a DXF drawing): the import dialog; on OK the new grid shown
+    // at one pixel a cell through the mask, the dialog's picture (when it made one) as the
+    // layout picture over the whole grid, the drawing's wired lamps on the occupancy.
+    void OnIdentifyPicture();
+    void OnIdentifyImport();
+    // The picture and view state after an import made a new grid (result: null for none).
+    void TakeIdentified(const QImage& result);
     // 32937: the scale dialog, which scales the layout in place.
     void OnScaleLayout();
     // Scales every controller's lamps in place (layouttransform::ScaleLayout) and takes the new

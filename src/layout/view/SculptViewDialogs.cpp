@@ -12,10 +12,13 @@
 #include "layout/dialogs/DlgPixRepeat.h"
 #include "layout/dialogs/DlgSculptScale.h"
 #include "layout/dialogs/DlgSizeSetting.h"
+#include "layout/dxf/DlgPixelsIdentify.h"
 #include "layout/file/LayoutFile.h"
 #include "layout/transform/LayoutScale.h"
 #include "layout/transform/SmallDialogValues.h"
 #include "layout/view/SculptOption.h"
+
+#include <algorithm>
 
 using namespace layoutview;
 
@@ -24,6 +27,8 @@ constexpr int kCmdPatternSettings = 32891;
 constexpr int kCmdPicturePlacement = 32893;
 constexpr int kCmdDmxAddress = 32917;
 constexpr int kCmdScaleLayout = 32937;
+constexpr int kCmdIdentifyPicture = 32892;
+constexpr int kCmdIdentifyImport = 32902;
 } // namespace
 
 bool CSculptView::OnDialogCommand(int id)
@@ -37,6 +42,8 @@ bool CSculptView::OnDialogCommand(int id)
         return true;
     }
     case kCmdScaleLayout: OnScaleLayout(); return true;
+    case kCmdIdentifyPicture: OnIdentifyPicture(); return true;
+    case kCmdIdentifyImport: OnIdentifyImport(); return true;
     default: return false;
     }
 }
@@ -47,7 +54,9 @@ bool CSculptView::OnUpdateDialogCommand(gc::CmdUI& ui)
     case kCmdPatternSettings: ui.Enable(m_patternLineCount > 0); return true;
     case kCmdPicturePlacement:
     case kCmdDmxAddress:
-    case kCmdScaleLayout: ui.Enable(true); return true;
+    case kCmdScaleLayout:
+    case kCmdIdentifyPicture:
+    case kCmdIdentifyImport: ui.Enable(true); return true;
     default: return false;
     }
 }
@@ -117,6 +126,54 @@ bool CSculptView::ScaleLayout(const layouttransform::ScaleParams& p)
     UpdateScrollBars();
     update();
     return true;
+}
+
+void CSculptView::OnIdentifyPicture()
+{
+    CDlgPixelsIdentify dlg(this);
+    dlg.m_sourceDxf = 0;
+    if (dlg.DoModal() != gc::IDOK)
+        return;
+    TakeIdentified(dlg.m_hResult);
+}
+
+void CSculptView::OnIdentifyImport()
+{
+    CDlgPixelsIdentify dlg(this);
+    dlg.m_sourceDxf = 1;
+    if (dlg.DoModal() != gc::IDOK)
+        return;
+    // The wired lamps on the fresh occupancy (whose only entries are a sphere's blocked cells).
+    std::vector<std::uint8_t> base(m_cells.size());
+    std::transform(m_cells.begin(), m_cells.end(), base.begin(),
+                   [](std::uint32_t v) { return std::uint8_t(std::min<std::uint32_t>(v, 255)); });
+    m_cells = layouttransform::OccupancyOf(g_ctrlData, m_gridCols, m_gridRows, base);
+    TakeIdentified(dlg.m_hResult);
+}
+
+void CSculptView::TakeIdentified(const QImage& result)
+{
+    ClearUndo();
+    ClearRedo();
+    m_useMask = 1;
+    m_cellSize = 1;
+    m_showGridMarks = 0;
+    if (!result.isNull()) {
+        m_hPicture = result.convertToFormat(QImage::Format_RGB32);
+        m_pictureRect = {0, 0, result.width() * 10, result.height() * 10};
+        MaskFromBitmap();
+    } else {
+        // No picture came: none is shown, and no mask of another grid stays.
+        m_hPicture = QImage();
+        m_pictureRect = DefaultPictureRect(m_gridCols, m_gridRows);
+        m_pictureMask = PictureMask{};
+    }
+    DiscardLampMask();
+    if (m_pOption)
+        m_pOption->UpdatePortList(false);
+    UpdateScrollBars();
+    OnCenter();
+    update();
 }
 
 std::optional<ArrayCounts> CSculptView::AskArrayCounts(const ArrayCounts& preset)

@@ -29,16 +29,6 @@ using namespace layoutview;
 
 namespace {
 
-// The open dialog's filters: every format the image readers know, then all files.
-QStringList PictureFilters()
-{
-    QStringList patterns;
-    for (const QByteArray& f : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-    patterns.removeDuplicates();
-    return {QObject::tr("Pictures (%1)").arg(patterns.join(u' ')), QObject::tr("All files (*)")};
-}
-
 QString WriteFileFailText()
 {
     return QStringLiteral("Write file fail!");
@@ -77,7 +67,7 @@ void CSculptView::FitMaskToGrid()
 
 void CSculptView::OnOpenPicture()
 {
-    CDocFileDialog dlg(true, QString(), PictureFilters(), this);
+    CDocFileDialog dlg(true, QString(), PictureFileFilters(), this);
     if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
         return;
     LoadPaintBitmap(dlg.m_path);

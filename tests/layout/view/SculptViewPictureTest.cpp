@@ -399,10 +399,11 @@ TEST_F(SculptViewPictureTest, SwitchesAndTheOutputModeFromTheMenu)
     EXPECT_EQ(theApp.m_outputMode, 7);
     for (int id = 32926; id <= 32935; ++id)
         EXPECT_EQ(router.query(id).check(), id == 32933 ? 1 : 0) << id;
-    // The layout's own dialogs are there; the identify commands are not yet.
+    // The layout's own dialogs and the identify commands are there.
     EXPECT_TRUE(router.query(lcmd::DmxAddress).enabled());
     EXPECT_TRUE(router.query(lcmd::ScaleLayout).enabled());
-    EXPECT_FALSE(router.query(32892).enabled());
+    EXPECT_TRUE(router.query(lcmd::IdentifyPicture).enabled());
+    EXPECT_TRUE(router.query(lcmd::IdentifyImport).enabled());
     EXPECT_TRUE(router.query(lcmd::Print).enabled());
     EXPECT_TRUE(router.query(lcmd::PrintPreview).enabled());
 }

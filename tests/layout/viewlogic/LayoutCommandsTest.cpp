@@ -100,7 +100,8 @@ TEST(LayoutCommandsTest, EnabledStatesOfTheOtherCommands)
         {32818, CommandKind::Unknown, false, false}, // the language goes to the main window
         {32913, CommandKind::Unknown, false, false},
         {32819, CommandKind::Unknown, false, false},
-        {32892, CommandKind::Unknown, false, false},
+        {32892, CommandKind::Picture, true, true},
+        {32902, CommandKind::Picture, true, true},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(KindOfCommand(r.id), r.kind) << r.id;
