@@ -8,6 +8,7 @@
 #include "core/mainframe/CoolDialogBar.h"
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
+#include "frametools/capture/GatherManage.h"
 #include "layout/card/CardOutputDialogs.h"
 
 #include <QTimer>
@@ -30,7 +31,7 @@ int languageOfCommand(int id)
 // Commands whose work comes with later subsystems: they exist and stay disabled.
 bool isPendingCommand(int id)
 {
-    return id == cmd::Capture || id == cmd::Import || id == cmd::ExportAvi
+    return id == cmd::Import || id == cmd::ExportAvi
            || id == cmd::FilePrintSetup;
 }
 
@@ -75,6 +76,9 @@ bool CMainFrame::OnCommand(int id)
     case cmd::OutputCard:
         card::OnOutputCard(this);
         return true;
+    case cmd::Capture:
+        capture::RunScreenCapture(this);
+        return true;
     default:
         break;
     }
@@ -98,6 +102,7 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::ViewEffect:
     case cmd::Help:
     case cmd::OutputCard:
+    case cmd::Capture:
         ui.Enable(true);
         return true;
     case cmd::ViewSphere:

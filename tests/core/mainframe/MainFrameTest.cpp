@@ -889,10 +889,11 @@ TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
     makeFrame();
     auto& router = gc::CommandRouter::instance();
     // Commands whose work comes later exist and are disabled.
-    for (int id : {cmd::Capture, cmd::Import, cmd::ExportAvi, cmd::FilePrintSetup}) {
+    for (int id : {cmd::Import, cmd::ExportAvi, cmd::FilePrintSetup}) {
         EXPECT_FALSE(router.query(id).enabled()) << id;
         EXPECT_TRUE(router.dispatch(id)) << id;
     }
+    EXPECT_TRUE(router.query(cmd::Capture).enabled());
 
     // Overwrite mode.
     theApp.m_overwrite = 0;
