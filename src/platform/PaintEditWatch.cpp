@@ -1,7 +1,8 @@
 #include "platform/PaintEditWatch.h"
 
+#include "platform/Bmp.h"
+#include "platform/ByteStream.h"
 #include "platform/CrtRandom.h"
-#include "platform/LFile.h"
 #include "platform/TempDir.h"
 
 #include <QDir>
@@ -40,6 +41,18 @@ PaintEditWatch::~PaintEditWatch()
 
 bool PaintEditWatch::start(const QImage& picture, const QString& tempRoot, const QString& program, QString* why)
 {
+    if (picture.isNull()) {
+        stop();
+        if (why)
+            *why = tr("There is no picture to edit.");
+        return false;
+    }
+    return startWithFile(encodeBmp(picture, 24), tempRoot, program, why);
+}
+
+bool PaintEditWatch::startWithFile(const QByteArray& fileBytes, const QString& tempRoot, const QString& program,
+                                   QString* why)
+{
     stop();
     auto fail = [&](const QString& text) {
         if (why)
@@ -47,7 +60,7 @@ bool PaintEditWatch::start(const QImage& picture, const QString& tempRoot, const
         stop();
         return false;
     };
-    if (picture.isNull())
+    if (fileBytes.isEmpty())
         return fail(tr("There is no picture to edit."));
     if (program.isEmpty())
         return fail(tr("No paint program is set or found."));
@@ -65,7 +78,7 @@ bool PaintEditWatch::start(const QImage& picture, const QString& tempRoot, const
     if (m_folder.isEmpty())
         return fail(tr("The folder for the edit could not be made in %1.").arg(tempRoot));
     m_file = QDir(m_folder).filePath(QStringLiteral("f.bmp"));
-    if (!LFile::SaveBitmapFile(picture, m_file, 24))
+    if (!writeFileAtomic(m_file, fileBytes))
         return fail(tr("The picture could not be written to %1.").arg(m_file));
     const QFileInfo written(m_file);
     m_lastModified = written.lastModified();

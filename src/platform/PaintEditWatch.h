@@ -41,6 +41,9 @@ public:
     // cannot be set up or the program does not start; nothing is left behind then. A running
     // edit is stopped first.
     bool start(const QImage& picture, const QString& tempRoot, const QString& program, QString* why = nullptr);
+    // The same with the file's bytes as they are to be written (a bitmap made elsewhere).
+    bool startWithFile(const QByteArray& fileBytes, const QString& tempRoot, const QString& program,
+                       QString* why = nullptr);
     // Ends the edit (see above); nothing when none runs.
     void stop();
     bool active() const { return !m_file.isEmpty(); }

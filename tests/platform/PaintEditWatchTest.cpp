@@ -25,18 +25,6 @@ QImage Filled(int w, int h, QRgb c)
     return img;
 }
 
-// A shell script as the paint program; returns its path.
-QString Script(const gctest::ScratchDir& dir, const QString& name, const QString& body)
-{
-    const QString path = dir.file(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
-    f.close();
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 // Runs the event loop until done() holds (at most 20 s).
 bool WaitUntil(const std::function<bool()>& done)
 {
@@ -57,7 +45,7 @@ TEST(PaintEditWatch, AProgramThatHandsOverAndExitsAtOnceStillBringsTheEditBack)
     files.write(QStringLiteral("again.bmp"), gc::encodeBmp(Filled(5, 3, 0xFF00FF00u), 24));
     // Like a program that passes the file to a running instance: it exits with 0 at once, and
     // the other process writes the file later, once in place and once through a rename.
-    const QString program = Script(files, QStringLiteral("paint.sh"),
+    const QString program = gctest::writeScript(files, QStringLiteral("paint.sh"),
                                    QStringLiteral("echo \"$1\" > '%1'\n"
                                                   "( while [ ! -f '%2' ]; do sleep 0.1; done\n"
                                                   "  cat '%3' > \"$1\"\n"
@@ -100,7 +88,7 @@ TEST(PaintEditWatch, AProgramThatHandsOverAndExitsAtOnceStillBringsTheEditBack)
 TEST(PaintEditWatch, StopEndsAProgramThatStillRuns)
 {
     gctest::ScratchDir temp, files;
-    const QString program = Script(files, QStringLiteral("slow.sh"), QStringLiteral("exec sleep 600"));
+    const QString program = gctest::writeScript(files, QStringLiteral("slow.sh"), QStringLiteral("exec sleep 600"));
     gc::PaintEditWatch watch;
     ASSERT_TRUE(watch.start(Filled(2, 2, 0xFF000000u), temp.path(), program));
     QProcess* p = watch.process();

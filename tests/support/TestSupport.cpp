@@ -45,6 +45,18 @@ ScopedAppFolders::~ScopedAppFolders()
     gc::AppPaths::setProgramDirWritableOverride(-1);
 }
 
+QString writeScript(const ScratchDir& dir, const QString& name, const QString& body)
+{
+    const QString path = dir.file(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 QString hex(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));

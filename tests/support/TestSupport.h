@@ -34,6 +34,10 @@ private:
     ScratchDir m_config;
 };
 
+// A shell script (body after "#!/bin/sh") written into dir as name, executable by its owner;
+// returns its path. Tests use it as an outside program.
+QString writeScript(const ScratchDir& dir, const QString& name, const QString& body);
+
 // Hex text of bytes ("0a ff ..."), for readable golden-byte failures.
 QString hex(const QByteArray& bytes);
 

@@ -12,6 +12,7 @@
 #include "generators/DlgDesign.h"
 #include "frametools/DlgFrameOperate.h"
 #include "frametools/FrameToolsView.h"
+#include "frametools/capture/PaintEditThread.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -122,12 +123,11 @@ IFrameViewHost& CGlowcastView::Host() const { return m_host ? *m_host : defaultH
 // ---- commands ----
 
 namespace {
-// Commands of the view whose tools come later (the paint-program edit): they keep their ids
-// and stay disabled until then.
+// Commands of the view whose tools come later: they keep their ids and stay disabled until
+// then.
 bool isPendingViewCommand(int id)
 {
     switch (id) {
-    case cmd::FrameViewEditInPaint: return true;
     default: return false;
     }
 }
@@ -154,6 +154,7 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::FrameViewDeleteFrames: frametools::RunDelOrCopy(1); return true;
     case cmd::FrameViewStagger: frametools::RunStagger(); return true;
     case cmd::FrameViewColorProcess: frametools::RunColorProcess(); return true;
+    case cmd::FrameViewEditInPaint: capture::StartPaintEdit(this); return true;
     default: return isPendingViewCommand(id);
     }
 }
@@ -183,6 +184,7 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::FrameViewStagger: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
     case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::FrameViewColorProcess: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
+    case cmd::FrameViewEditInPaint: ui.Enable(haveFrames() && g_curFrame >= 0 && g_curFrame < g_pFrames->size()); return true;
     default:
         if (isPendingViewCommand(ui.id())) {
             ui.Enable(false);

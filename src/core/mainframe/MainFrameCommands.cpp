@@ -8,6 +8,7 @@
 #include "core/mainframe/CoolDialogBar.h"
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
+#include "frametools/capture/GatherManage.h"
 #include "layout/card/CardOutputDialogs.h"
 #include "canvas/export/PlayerExportCommand.h"
 #include "core/mainframe/DlgMF.h"
@@ -34,7 +35,7 @@ int languageOfCommand(int id)
 // Commands whose work comes with later subsystems: they exist and stay disabled.
 bool isPendingCommand(int id)
 {
-    return id == cmd::Capture || id == cmd::FilePrintSetup;
+    return id == cmd::FilePrintSetup;
 }
 
 } // namespace
@@ -87,6 +88,9 @@ bool CMainFrame::OnCommand(int id)
     case cmd::ExportAvi:
         media::OnExportAvi(this, m_wndFrameBar ? m_wndFrameBar->GetDlgItemText(CDlgMF::IDC_FPS).toInt() : 30);
         return true;
+    case cmd::Capture:
+        capture::RunScreenCapture(this);
+        return true;
     default:
         break;
     }
@@ -113,6 +117,7 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EffectExportPlayer:
     case cmd::Import:
     case cmd::ExportAvi:
+    case cmd::Capture:
         ui.Enable(true);
         return true;
     case cmd::ViewSphere:

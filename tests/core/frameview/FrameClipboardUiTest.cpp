@@ -411,14 +411,14 @@ TEST_F(FrameClipboardUi, InsertFrameCommand)
     EXPECT_EQ(g_pFrames->size(), 6);
 }
 
-TEST_F(FrameClipboardUi, PendingCommandsStayDisabled)
+TEST_F(FrameClipboardUi, EditInPaintNeedsACurrentFrame)
 {
     makeSet(4, 3, 2);
-    for (int id : {cmd::FrameViewEditInPaint}) {
-        EXPECT_FALSE(enabled(id)) << id;
-        EXPECT_TRUE(view->OnCommand(id)) << id;
-    }
-    EXPECT_EQ(g_pFrames->size(), 2);
+    EXPECT_TRUE(enabled(cmd::FrameViewEditInPaint));
+    g_pFrames->clear();
+    EXPECT_FALSE(enabled(cmd::FrameViewEditInPaint));
+    g_pFrames->push_back(tagged(4, 3, 10));
+    g_pFrames->push_back(tagged(4, 3, 20));
     EXPECT_TRUE(enabled(cmd::EditCut));
     EXPECT_TRUE(enabled(cmd::EditCopy));
 }

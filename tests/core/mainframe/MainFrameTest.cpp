@@ -889,12 +889,12 @@ TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
     makeFrame();
     auto& router = gc::CommandRouter::instance();
     // Commands whose work comes later exist and are disabled.
-    for (int id : {cmd::Capture, cmd::FilePrintSetup}) {
+    for (int id : {cmd::FilePrintSetup}) {
         EXPECT_FALSE(router.query(id).enabled()) << id;
         EXPECT_TRUE(router.dispatch(id)) << id;
     }
-    // The material import and the AVI export are there.
-    for (int id : {cmd::Import, cmd::ExportAvi})
+    // The material import, the AVI export and the screen capture are there.
+    for (int id : {cmd::Import, cmd::ExportAvi, cmd::Capture})
         EXPECT_TRUE(router.query(id).enabled()) << id;
 
     // Overwrite mode.
