@@ -61,7 +61,7 @@ std::vector<AreaZoomPreset> ParseAreaZoom(const QByteArray& file, std::vector<Sp
         const std::size_t begin = std::size_t(r.pos());
         AreaZoomPreset p;
         p.threshold = r.u8();
-        p.anchor = std::min<std::uint8_t>(r.u8(), 8);
+        p.anchor = r.u8();
         p.centre.x = r.i32();
         p.centre.y = r.i32();
         const int n = r.u16();

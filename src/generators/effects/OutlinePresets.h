@@ -32,6 +32,7 @@ QString CurveFileName();
 
 struct AreaZoomPreset {
     std::uint8_t threshold = 6;
+    // As stored; users take it clamped to 0..8.
     std::uint8_t anchor = 4;
     PointI centre;
     outline::Outline outline;

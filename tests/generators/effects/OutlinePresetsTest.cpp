@@ -1,5 +1,6 @@
 // "AreaZoom.par" and "Curve.par": golden bytes, round trips, damaged and oversized files,
 // deletion and the thumbnails.
+#include "generators/effects/AreaZoom.h"
 #include "generators/effects/OutlinePresets.h"
 #include "platform/ByteStream.h"
 
@@ -145,13 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"AreaZoomThenGarbage", zero() + hex(kSquareRecord) + hex("ffffffffffffffffffffffffffff"), 1, 0}),
     [](const auto& i) { return std::string(i.param.name); });
 
-TEST(AreaZoomPresets, AnAnchorBeyond8IsClamped)
+TEST(AreaZoomPresets, AnAnchorBeyond8CountsAs8)
 {
     QByteArray rec = hex(kSquareRecord);
     rec[1] = char(200);
     const auto back = ParseAreaZoom(QByteArray(1, '\0') + rec);
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].anchor, 8);
+    EXPECT_EQ(AreaZoomRecord(back[0]), rec);
+    EXPECT_EQ(areazoom::AnchorPixel(back[0].anchor, 9, 7), (PointI{8, 6}));
+    EXPECT_EQ(areazoom::AnchorPixel(-3, 9, 7), (PointI{0, 0}));
 }
 
 TEST(PresetRecords, OutlinesThatCannotBeStoredGiveNoBytes)
