@@ -149,6 +149,20 @@ void COutlineDialog::addModeRadios(int count)
 
 QString COutlineDialog::PresetPath() const { return gc::AppPaths::writePath(fileName()); }
 
+std::optional<int> COutlineDialog::FrameCount()
+{
+    bool ok = false;
+    const int count = GetDlgItemInt(IDC_COUNT, &ok);
+    if (ok)
+        return count;
+    if (auto* e = itemAs<QLineEdit>(IDC_COUNT)) {
+        e->setFocus();
+        e->selectAll();
+    }
+    gc::messageBox(tr("Please enter an integer."), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+    return std::nullopt;
+}
+
 void COutlineDialog::OnSetMode(int mode)
 {
     m_editor.SetMode(mode);
@@ -283,23 +297,16 @@ int CDlgAeraLine::Anchor() const
 
 std::optional<areazoom::Params> CDlgAeraLine::Values()
 {
-    bool ok = false;
-    const int count = GetDlgItemInt(IDC_COUNT, &ok);
-    if (!ok) {
-        if (auto* e = itemAs<QLineEdit>(IDC_COUNT)) {
-            e->setFocus();
-            e->selectAll();
-        }
-        gc::messageBox(tr("Please enter an integer."), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+    const std::optional<int> count = FrameCount();
+    if (!count)
         return std::nullopt;
-    }
     areazoom::Params p;
     p.outline = m_editor.Current();
     p.centre = m_editor.Centre();
     p.anchor = Anchor();
     p.threshold = m_threshold->currentText().toInt();
     p.mode = std::max(m_mode->currentIndex(), 0);
-    p.count = count;
+    p.count = *count;
     return p;
 }
 
@@ -467,20 +474,13 @@ int CDlgLine::SweepMode() const
 
 std::optional<linetype::Params> CDlgLine::Values()
 {
-    bool ok = false;
-    const int count = GetDlgItemInt(IDC_COUNT, &ok);
-    if (!ok) {
-        if (auto* e = itemAs<QLineEdit>(IDC_COUNT)) {
-            e->setFocus();
-            e->selectAll();
-        }
-        gc::messageBox(tr("Please enter an integer."), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+    const std::optional<int> count = FrameCount();
+    if (!count)
         return std::nullopt;
-    }
     linetype::Params p;
     p.curve = m_editor.Current();
     p.sweepMode = SweepMode();
-    p.count = count;
+    p.count = *count;
     return p;
 }
 

@@ -71,6 +71,8 @@ public:
     void LoadPreset(int item);
     // The thumbnails of every record.
     void LoadPresetThumbnails();
+    // Edit 1048; none (after the message, the edit selected) when it holds no integer.
+    std::optional<int> FrameCount();
     // Radios: the editor's mode.
     void OnSetMode(int mode);
 

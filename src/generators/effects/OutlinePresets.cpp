@@ -48,52 +48,52 @@ bool storable(const outline::Outline& o, std::size_t minPoints)
 
 } // namespace
 
-std::vector<AreaZoomPreset> ParseAreaZoom(const QByteArray& file, std::vector<Span>* spans)
+namespace {
+
+// Walks the records after the leading byte while at least `header` bytes remain; `one` reads
+// a record and says whether it is whole and valid; the walk stops at the first that is not.
+template <class T, class One>
+std::vector<T> walk(const QByteArray& file, std::vector<Span>* spans, std::uint64_t header, One one)
 {
-    std::vector<AreaZoomPreset> out;
+    std::vector<T> out;
     if (spans)
         spans->clear();
     if (file.isEmpty() || std::uint64_t(file.size()) > kMaxPresetFileBytes)
         return out;
     gc::ByteReader r(file);
     r.u8();
-    while (r.ok() && r.remaining() >= 12) {
+    while (r.ok() && r.remaining() >= header) {
         const std::size_t begin = std::size_t(r.pos());
-        AreaZoomPreset p;
-        p.threshold = r.u8();
-        p.anchor = r.u8();
-        p.centre.x = r.i32();
-        p.centre.y = r.i32();
-        const int n = r.u16();
-        if (n < 1 || !readOutline(r, n, p.outline))
+        T t;
+        if (!one(r, t))
             break;
-        out.push_back(std::move(p));
+        out.push_back(std::move(t));
         if (spans)
             spans->push_back({begin, std::size_t(r.pos())});
     }
     return out;
 }
 
+} // namespace
+
+std::vector<AreaZoomPreset> ParseAreaZoom(const QByteArray& file, std::vector<Span>* spans)
+{
+    return walk<AreaZoomPreset>(file, spans, 12, [](gc::ByteReader& r, AreaZoomPreset& p) {
+        p.threshold = r.u8();
+        p.anchor = r.u8();
+        p.centre.x = r.i32();
+        p.centre.y = r.i32();
+        const int n = r.u16();
+        return n >= 1 && readOutline(r, n, p.outline);
+    });
+}
+
 std::vector<outline::Outline> ParseCurves(const QByteArray& file, std::vector<Span>* spans)
 {
-    std::vector<outline::Outline> out;
-    if (spans)
-        spans->clear();
-    if (file.isEmpty() || std::uint64_t(file.size()) > kMaxPresetFileBytes)
-        return out;
-    gc::ByteReader r(file);
-    r.u8();
-    while (r.ok() && r.remaining() >= 2) {
-        const std::size_t begin = std::size_t(r.pos());
+    return walk<outline::Outline>(file, spans, 2, [](gc::ByteReader& r, outline::Outline& o) {
         const int n = r.u16();
-        outline::Outline o;
-        if (n < 2 || !readOutline(r, n, o))
-            break;
-        out.push_back(std::move(o));
-        if (spans)
-            spans->push_back({begin, std::size_t(r.pos())});
-    }
-    return out;
+        return n >= 2 && readOutline(r, n, o);
+    });
 }
 
 QByteArray AreaZoomRecord(const AreaZoomPreset& p)
