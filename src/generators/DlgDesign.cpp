@@ -290,12 +290,12 @@ int CDlgDesign::RunItemWith(int category, int item, DesignControls c)
 void CDlgDesign::OnClickItem(int item)
 {
     const int c = m_categoryCombo->currentIndex();
-    if (item >= 0 && c == design::Other) {
+    if (item < 0 || !design::InfoOf(c).built)
+        return;
+    if (c == design::Other) {
         OnOtherItem(static_cast<std::int8_t>(std::clamp(item, -128, 127)));
         return;
     }
-    if (item < 0 || !design::InfoOf(c).built)
-        return;
     if (c == design::VShape) {
         if (m_pVShape)
             m_pVShape->Generate(static_cast<std::int8_t>(std::clamp(item, -128, 127)));

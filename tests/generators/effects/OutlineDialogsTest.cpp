@@ -3,11 +3,13 @@
 // library file, and OK making frames through the generator protocol.
 #include "core/app/LangTexts.h"
 #include "core/app/SharedState.h"
+#include "generators/DlgDesign.h"
 #include "generators/GeneratorTestSupport.h"
 #include "generators/effects/OutlineDialogs.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/MessageService.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -160,6 +162,20 @@ TEST_F(OutlineDialogs, LineTypeCurveSavedAndSweptToTheRight)
     ASSERT_EQ(g_pFrames->size(), 3);
     EXPECT_EQ(px(*g_pFrames->at(2), 8, 0), entryPx(1));
     EXPECT_EQ(px(*g_pFrames->at(2), 7, 0), entryPx(0));
+}
+
+TEST_F(OutlineDialogs, TheDesignTabsOtherItemsOpenThem)
+{
+    CDlgDesign panel(nullptr);
+    auto* category = panel.itemAs<QComboBox>(1023);
+    ASSERT_TRUE(category);
+    category->setCurrentIndex(design::Other);
+    std::vector<int> opened;
+    const gc::ScopedModalHook hook([&](gc::Dialog& d) { opened.push_back(d.templateId()); });
+    panel.OnClickItem(1);
+    panel.OnClickItem(2);
+    EXPECT_EQ(opened, (std::vector<int>{CDlgAeraLine::IDD, CDlgLine::IDD}));
+    EXPECT_EQ(g_pFrames->size(), 1);
 }
 
 } // namespace
