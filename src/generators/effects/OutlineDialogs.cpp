@@ -77,8 +77,10 @@ void COutlineCanvas::mousePressEvent(QMouseEvent* e)
 
 void COutlineCanvas::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton && m_editor.ButtonUp(ToClient(e->position().toPoint())))
+    if (e->button() == Qt::LeftButton && m_editor.ButtonUp(ToClient(e->position().toPoint()))) {
         update();
+        emit edited();
+    }
 }
 
 void COutlineCanvas::mouseMoveEvent(QMouseEvent* e)
@@ -102,6 +104,11 @@ COutlineDialog::COutlineDialog(int templateId, int maxMode, bool centreCross, QW
     setItem(IDC_CANVAS, m_canvas);
     top->addWidget(m_canvas, 0, Qt::AlignLeft | Qt::AlignTop);
     connect(m_canvas, &COutlineCanvas::titleChanged, this, &QWidget::setWindowTitle);
+    // Closing the figure ends the drawing mode: the radios show it.
+    connect(m_canvas, &COutlineCanvas::edited, this, [this] {
+        if (!IsDlgButtonChecked(IDC_MODE_NONE + m_editor.Mode()))
+            CheckDlgButton(IDC_MODE_NONE + m_editor.Mode(), true);
+    });
     m_side = new QWidget(this);
     top->addWidget(m_side, 1);
     auto* col = new QVBoxLayout(m_side);
@@ -374,18 +381,21 @@ void CDlgAeraLine::OnShapeCommand(int id)
 void CDlgAeraLine::MakePolygon(int count)
 {
     m_editor.Load(outline::MakePolygon(m_editor.Centre(), count));
+    CheckDlgButton(IDC_MODE_NONE, true);
     m_canvas->update();
 }
 
 void CDlgAeraLine::MakeStar(int count, int ratio)
 {
     m_editor.Load(outline::MakeStar(m_editor.Centre(), count, ratio));
+    CheckDlgButton(IDC_MODE_NONE, true);
     m_canvas->update();
 }
 
 void CDlgAeraLine::MakeCircle()
 {
     m_editor.Append(outline::MakeEllipse(153, 153, 120, 120));
+    CheckDlgButton(IDC_MODE_NONE, true);
     m_canvas->update();
 }
 

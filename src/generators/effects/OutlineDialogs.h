@@ -28,6 +28,8 @@ public:
 
 signals:
     void titleChanged(const QString& title);
+    // A click changed the outline (and perhaps the mode).
+    void edited();
 
 protected:
     void paintEvent(QPaintEvent*) override;
