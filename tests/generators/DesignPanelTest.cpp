@@ -254,8 +254,8 @@ TEST_F(DesignPanel, TheDigitKeysOfTheFrameViewRunTheSameItemsAsClicks)
     showCategory(0);
     key(Qt::Key_1, Qt::KeypadModifier);
     EXPECT_EQ(g_pFrames->size(), 3);
-    // Digit keys naming items a category does not have do nothing; so does "Other" (its
-    // dialogs are not part of this build), also for "5".
+    // Digit keys naming items a category does not have do nothing; so do the keys of "Other"
+    // whose dialogs are not part of this build ("1", "5").
     showCategory(2);
     key(Qt::Key_3);
     showCategory(12);
