@@ -2,6 +2,7 @@
 
 #include "core/model/FrameData.h"
 #include "core/model/FrameUndo.h"
+#include "generators/effects/EffectPainters.h"
 #include "platform/CrtRandom.h"
 
 #include <QPainter>
@@ -190,6 +191,46 @@ int genRings(IGeneratorHost& host, IColorCursor& colors, const Params& p, const 
     return run.Run(std::max(p.count, 0), 0, p24, flags.wy ? &pWY : nullptr);
 }
 
+} // namespace
+
+void StrokePolyline(const Plane<3>& pic, const QPolygonF& poly, const Pixel<3>& c)
+{
+    auto plot = [&](long long x, long long y) {
+        if (x >= 0 && y >= 0 && x < pic.width && y < pic.height)
+            std::memcpy(pic.At(int(x), int(y)), c.data(), 3);
+    };
+    // Whole pixels: the pixel whose square holds the point.
+    auto px = [](double v) { return static_cast<long long>(std::floor(std::clamp(v, -1e9, 1e9))); };
+    for (qsizetype i = 0; i + 1 < poly.size() || (i == 0 && poly.size() == 1); ++i) {
+        long long x0 = px(poly[i].x()), y0 = px(poly[i].y());
+        const qsizetype j = poly.size() == 1 ? i : i + 1;
+        const long long x1 = px(poly[j].x()), y1 = px(poly[j].y());
+        // A segment far outside the picture draws nothing.
+        if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= pic.width && x1 >= pic.width) ||
+            (y0 >= pic.height && y1 >= pic.height))
+            continue;
+        const long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        long long err = dx + dy;
+        for (;;) {
+            plot(x0, y0);
+            if (x0 == x1 && y0 == y1)
+                break;
+            const long long e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+}
+
+namespace {
+
 struct Flower {
     int x = 0, y = 0, colour = 0, size = 2, max = 0;
 };
@@ -227,41 +268,28 @@ int genSkyFlower(IGeneratorHost& inner, IColorCursor& colors, const Params& p, c
     for (Flower& f : bloom)
         seedFlower(f, W, H, colourCount);
 
-    QImage pic(W, H, QImage::Format_RGB32);
+    const QList<QPolygonF> figures = path.toSubpathPolygons();
+    QPolygonF scratch;
     const CFrameData* last24 = nullptr;
     const GeneratorRun::Paint24 p24 = [&](CFrameData& t, const CFrameData&, const PassInfo& info) {
-        pic.fill(QColor(0, 0, 0));
-        {
-            QPainter painter(&pic);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setBrush(Qt::NoBrush);
-            QPen pen;
-            pen.setCosmetic(true);
-            pen.setWidth(1);
-            for (Flower& f : bloom) {
-                const ColorSeqEntry e = EntryOrBlack(info.seq, f.colour);
-                pen.setColor(QColor(e.R(), e.G(), e.B()));
-                painter.setPen(pen);
-                QTransform tr;
-                tr.translate(f.x, f.y);
-                tr.scale(f.size / bw, f.size / bw);
-                tr.translate(-centre.x(), -centre.y());
-                painter.setTransform(tr);
-                painter.drawPath(path);
-                f.size += 2;
-                if (f.size > f.max)
-                    seedFlower(f, W, H, colourCount);
+        // The picture is the frame's body itself: cleared to black, its rows in stored order.
+        if (!t.HasBody())
+            return;
+        const Plane<3> pic = PlaneOf(t);
+        FillRectT<3>(pic, {0, 0, pic.width, pic.height}, Pixel<3>{0, 0, 0});
+        for (Flower& f : bloom) {
+            const Pixel<3> c = EntryPixel<3>(EntryOrBlack(info.seq, f.colour));
+            // The outline flattened once; each flower scales and moves its points.
+            const double k = f.size / bw;
+            for (const QPolygonF& poly : figures) {
+                scratch.resize(poly.size());
+                for (qsizetype i = 0; i < poly.size(); ++i)
+                    scratch[i] = QPointF(f.x + (poly[i].x() - centre.x()) * k, f.y + (poly[i].y() - centre.y()) * k);
+                StrokePolyline(pic, scratch, c);
             }
-        }
-        const int h = std::min(H, t.Height()), w = std::min(W, t.Width());
-        for (int y = 0; t.HasBody() && y < h; ++y) {
-            const auto* src = reinterpret_cast<const QRgb*>(pic.constScanLine(y));
-            std::uint8_t* dst = t.Row(y);
-            for (int x = 0; x < w; ++x) {
-                dst[3 * x] = std::uint8_t(qBlue(src[x]));
-                dst[3 * x + 1] = std::uint8_t(qGreen(src[x]));
-                dst[3 * x + 2] = std::uint8_t(qRed(src[x]));
-            }
+            f.size += 2;
+            if (f.size > f.max)
+                seedFlower(f, W, H, colourCount);
         }
         last24 = &t;
     };

@@ -5,7 +5,8 @@
 // the generator protocol and closes the dialog.
 //
 // The canvas sits at a fixed place of the client area (kCanvasLeft, kCanvasTop), so that the
-// client coordinates of stored outlines mean the same on every layout.
+// client coordinates of stored outlines mean the same on every layout; its middle (213, 213)
+// is the middle of the shape menu's circle (the box 153, 153, 120 x 120).
 #include "generators/effects/AreaZoom.h"
 #include "generators/effects/LineType.h"
 #include "generators/effects/OutlineEditor.h"
@@ -48,7 +49,7 @@ class COutlineDialog : public gc::Dialog {
 public:
     static constexpr int kCanvasLeft = 12;
     static constexpr int kCanvasTop = 12;
-    static constexpr int kCanvasSize = 310;
+    static constexpr int kCanvasSize = 402;
     enum : int {
         IDC_CANVAS = 1246,
         IDC_MODE_NONE = 1163, // .. 1166 (1167: set centre, area zoom)

@@ -202,6 +202,44 @@ TEST_F(OutlineEffects, ZoomInWYModePaintsBothLists)
     EXPECT_EQ(px5(*g_pFramesWY->at(3), 4, 5), entryPx5(1));
 }
 
+struct StrokeCase {
+    const char* name;
+    QPolygonF poly;
+    std::vector<std::pair<int, int>> lit;
+};
+
+class SkyFlowerStroke : public ::testing::TestWithParam<StrokeCase> {};
+
+TEST_P(SkyFlowerStroke, LightsThePixelsOfTheLineInsideThePicture)
+{
+    std::vector<std::uint8_t> body(std::size_t(CFrameData::Stride(6)) * 4, 0);
+    const paint::Plane<3> pic{body.data(), 6, 4, CFrameData::Stride(6)};
+    areazoom::StrokePolyline(pic, GetParam().poly, {1, 2, 3});
+    std::set<std::pair<int, int>> got;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            if (pic.At(x, y)[0] == 1)
+                got.insert({x, y});
+    const std::set<std::pair<int, int>> want(GetParam().lit.begin(), GetParam().lit.end());
+    EXPECT_EQ(got, want);
+    // Nothing beyond the rows' pixels (the padding) is written.
+    for (int y = 0; y < 4; ++y)
+        for (std::size_t b = 18; b < CFrameData::Stride(6); ++b)
+            EXPECT_EQ(body[std::size_t(y) * CFrameData::Stride(6) + b], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SkyFlowerStroke,
+    ::testing::Values(StrokeCase{"Level", QPolygonF({QPointF(1.2, 1.5), QPointF(4.9, 1.5)}), {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+                      StrokeCase{"Diagonal", QPolygonF({QPointF(0, 0), QPointF(3, 3)}), {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+                      StrokeCase{"CutAtTheEdge", QPolygonF({QPointF(-3, 2), QPointF(9, 2)}),
+                                 {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+                      StrokeCase{"Corner", QPolygonF({QPointF(5, 0), QPointF(5, 3), QPointF(3, 3)}),
+                                 {{5, 0}, {5, 1}, {5, 2}, {5, 3}, {4, 3}, {3, 3}}},
+                      StrokeCase{"Dot", QPolygonF({QPointF(2.5, 3.5)}), {{2, 3}}},
+                      StrokeCase{"Outside", QPolygonF({QPointF(-5, -5), QPointF(-1, -9)}), {}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
 // ---------------------------------------------------------------- line type
 
 TEST_F(OutlineEffects, VerticalLineMovingRightMakesColumnBands)
