@@ -1,6 +1,7 @@
 #include "generators/effects/AreaZoom.h"
 
 #include "core/model/FrameData.h"
+#include "core/frameview/FramePaint.h"
 #include "core/model/FrameUndo.h"
 #include "generators/effects/EffectPainters.h"
 #include "platform/CrtRandom.h"
@@ -193,40 +194,19 @@ int genRings(IGeneratorHost& host, IColorCursor& colors, const Params& p, const 
 
 } // namespace
 
-void StrokePolyline(const Plane<3>& pic, const QPolygonF& poly, const Pixel<3>& c)
+void StrokePolyline(CFrameData& f, const QPolygonF& poly, const Pixel<3>& c)
 {
-    auto plot = [&](long long x, long long y) {
-        if (x >= 0 && y >= 0 && x < pic.width && y < pic.height)
-            std::memcpy(pic.At(int(x), int(y)), c.data(), 3);
+    // Whole pixels: the pixel whose square holds the point; the frame view's line tool draws
+    // (rows from the top, so a stored row y is the cell row height - 1 - y).
+    auto cell = [&](const QPointF& p) {
+        auto whole = [](double v) { return static_cast<int>(std::floor(std::clamp(v, -1e9, 1e9))); };
+        return paint::Cell{whole(p.x()), f.Height() - 1 - whole(p.y())};
     };
-    // Whole pixels: the pixel whose square holds the point.
-    auto px = [](double v) { return static_cast<long long>(std::floor(std::clamp(v, -1e9, 1e9))); };
-    for (qsizetype i = 0; i + 1 < poly.size() || (i == 0 && poly.size() == 1); ++i) {
-        long long x0 = px(poly[i].x()), y0 = px(poly[i].y());
-        const qsizetype j = poly.size() == 1 ? i : i + 1;
-        const long long x1 = px(poly[j].x()), y1 = px(poly[j].y());
-        // A segment far outside the picture draws nothing.
-        if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= pic.width && x1 >= pic.width) ||
-            (y0 >= pic.height && y1 >= pic.height))
-            continue;
-        const long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        long long err = dx + dy;
-        for (;;) {
-            plot(x0, y0);
-            if (x0 == x1 && y0 == y1)
-                break;
-            const long long e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
-    }
+    const paint::Bgr colour{c[0], c[1], c[2]};
+    if (poly.size() == 1)
+        DrawLine(f, cell(poly[0]), cell(poly[0]), colour, 1);
+    for (qsizetype i = 0; i + 1 < poly.size(); ++i)
+        DrawLine(f, cell(poly[i]), cell(poly[i + 1]), colour, 1);
 }
 
 namespace {
@@ -285,7 +265,7 @@ int genSkyFlower(IGeneratorHost& inner, IColorCursor& colors, const Params& p, c
                 scratch.resize(poly.size());
                 for (qsizetype i = 0; i < poly.size(); ++i)
                     scratch[i] = QPointF(f.x + (poly[i].x() - centre.x()) * k, f.y + (poly[i].y() - centre.y()) * k);
-                StrokePolyline(pic, scratch, c);
+                StrokePolyline(t, scratch, c);
             }
             f.size += 2;
             if (f.size > f.max)

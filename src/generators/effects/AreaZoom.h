@@ -47,9 +47,9 @@ std::vector<std::int32_t> RingLabels(const QPainterPath& path, QPointF centre, i
 paint::PathList BuildRings(const QPainterPath& path, QPointF centre, const paint::Rect& r, int anchor,
                            int threshold);
 
-// A polyline 1 pixel wide into a 24-bit picture (rows as given), clipped; a single point
-// draws a dot. SkyFlower draws its flowers with it.
-void StrokePolyline(const paint::Plane<3>& pic, const QPolygonF& poly, const paint::Pixel<3>& c);
+// A polyline 1 pixel wide into a 24-bit frame (y: stored rows), clipped; a single point draws
+// a dot. SkyFlower draws its flowers with it.
+void StrokePolyline(CFrameData& f, const QPolygonF& poly, const paint::Pixel<3>& c);
 
 // The dialog's OK: the frames of the chosen mode; returns the 24-bit frames made (0 for an
 // unusable outline or a count below 1 in the ring modes, below 2 for SkyFlower, which makes

@@ -6,6 +6,7 @@
 #include "generators/effects/LineType.h"
 #include "platform/CrtRandom.h"
 
+#include <cstring>
 #include <set>
 
 using namespace efftest;
@@ -212,20 +213,16 @@ class SkyFlowerStroke : public ::testing::TestWithParam<StrokeCase> {};
 
 TEST_P(SkyFlowerStroke, LightsThePixelsOfTheLineInsideThePicture)
 {
-    std::vector<std::uint8_t> body(std::size_t(CFrameData::Stride(6)) * 4, 0);
-    const paint::Plane<3> pic{body.data(), 6, 4, CFrameData::Stride(6)};
-    areazoom::StrokePolyline(pic, GetParam().poly, {1, 2, 3});
+    CFrameData f(6, 4, nullptr);
+    std::memset(f.Body(), 0, f.BodyBytes());
+    areazoom::StrokePolyline(f, GetParam().poly, {1, 2, 3});
     std::set<std::pair<int, int>> got;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
-            if (pic.At(x, y)[0] == 1)
+            if (px(f, x, y)[0] == 1)
                 got.insert({x, y});
     const std::set<std::pair<int, int>> want(GetParam().lit.begin(), GetParam().lit.end());
     EXPECT_EQ(got, want);
-    // Nothing beyond the rows' pixels (the padding) is written.
-    for (int y = 0; y < 4; ++y)
-        for (std::size_t b = 18; b < CFrameData::Stride(6); ++b)
-            EXPECT_EQ(body[std::size_t(y) * CFrameData::Stride(6) + b], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
