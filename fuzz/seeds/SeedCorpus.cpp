@@ -16,6 +16,7 @@
 #include "generators/ColorLibrary.h"
 #include "frametools/media/AviWriter.h"
 #include "frametools/media/SwfHeader.h"
+#include "generators/effects/OutlinePresets.h"
 #include "layout/PatternBlock.h"
 #include "layout/dxf/DxfWriter.h"
 #include "layout/file/LayoutFile.h"
@@ -671,6 +672,23 @@ void layoutSeeds()
     }
 }
 
+void outlinePresetSeeds()
+{
+    // The first byte chooses the reader: 0 "AreaZoom.par", 1 "Curve.par".
+    const QString target = QStringLiteral("OutlinePresetFuzz");
+    presets::AreaZoomPreset square;
+    square.centre = {120, 100};
+    square.outline = {{{80, 60}, {160, 60}, {160, 140}, {80, 140}, {80, 60}}, {0, 1, 1, 1, 1}};
+    presets::AreaZoomPreset circle;
+    circle.outline = outline::MakeEllipse(153, 153, 120, 120);
+    const QByteArray zero(1, '\0');
+    put(target, QStringLiteral("areazoom"),
+        char(0) + zero + presets::AreaZoomRecord(square) + presets::AreaZoomRecord(circle));
+    const outline::Outline curve{{{10, 20}, {30, -5}, {60, 70}, {90, 20}}, {0, 3, 3, 3}};
+    const outline::Outline line{{{5, 5}, {50, 80}}, {0, 1}};
+    put(target, QStringLiteral("curves"), char(1) + zero + presets::CurveRecord(curve) + presets::CurveRecord(line));
+}
+
 void pinSetSeeds()
 {
     const QString target = QStringLiteral("PinSetFuzz");
@@ -790,6 +808,7 @@ int main(int argc, char** argv)
     channelSeeds();
     layoutSeeds();
     pinSetSeeds();
+    outlinePresetSeeds();
     textPageSeeds();
     mediaSeeds();
 

@@ -6,6 +6,7 @@
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
 #include "generators/effects/DlgVShape.h"
+#include "generators/effects/OutlineDialogs.h"
 #include "generators/effects/ToyBrickPanel.h"
 #include "frametools/PictureText.h"
 #include "frametools/ViewToolHost.h"
@@ -345,9 +346,17 @@ void CDlgDesign::GenJalousie(std::int8_t item) { runItem(design::Jalousie, item)
 void CDlgDesign::OnOtherItem(std::int8_t item)
 {
     // Items 0 .. 4 open the particle, area-zoom, line-type and random-block dialogs (3 and 4
-    // the same one); those dialogs are not part of this build. Items from 5 on do nothing.
+    // the same one). Items from 5 on do nothing.
     if (item < 0 || item >= 5)
         return;
+    if (item == 1) {
+        CDlgAeraLine dlg(this);
+        dlg.DoModal();
+    }
+    if (item == 2) {
+        CDlgLine dlg(this);
+        dlg.DoModal();
+    }
 }
 
 void CDlgDesign::GenPictureText(std::int8_t item)

@@ -8,6 +8,7 @@
 #include "core/app/SharedState.h"
 #include "generators/DlgDesign.h"
 #include "generators/effects/DlgVShape.h"
+#include "platform/ui/Dialog.h"
 #include "generators/effects/ToyBrickPanel.h"
 #include "platform/ui/MessageService.h"
 #include "platform/CommandRouter.h"
@@ -253,8 +254,8 @@ TEST_F(DesignPanel, TheDigitKeysOfTheFrameViewRunTheSameItemsAsClicks)
     showCategory(0);
     key(Qt::Key_1, Qt::KeypadModifier);
     EXPECT_EQ(g_pFrames->size(), 3);
-    // Digit keys naming items a category does not have do nothing; so does "Other" (its
-    // dialogs are not part of this build), also for "5".
+    // Digit keys naming items a category does not have do nothing; so do the keys of "Other"
+    // whose dialogs are not part of this build ("1", "5").
     showCategory(2);
     key(Qt::Key_3);
     showCategory(12);
@@ -342,11 +343,9 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
     auto* model = qobject_cast<QStandardItemModel*>(category->model());
     ASSERT_NE(model, nullptr);
     panel->SetDlgItemInt(CDlgDesign::IDC_COUNT, 2);
-    int notBuilt = 0;
     for (int c = 0; c < design::kCategoryCount; ++c) {
         SCOPED_TRACE(c);
         const bool built = design::InfoOf(c).built;
-        notBuilt += built ? 0 : 1;
         // The combo offers only the categories built.
         EXPECT_EQ(model->item(c)->isEnabled(), built);
         // Shown all the same (as the table lists them), the items are greyed and do nothing.
@@ -357,14 +356,15 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
         freshSet();
         // The picture and text panel starts with no files: it says so and makes nothing.
         gc::ScopedMessageResponder answers;
+        // "Other" opens its effect dialogs, here closed unanswered.
+        const gc::ScopedModalHook closeDialogs([](gc::Dialog&) {});
         panel->OnClickItem(0);
-        const bool makes = built && c != design::PictureAndText;
+        const bool makes = built && c != design::PictureAndText && c != design::Other;
         if (makes)
             EXPECT_GT(g_pFrames->size(), 3);
         else
             EXPECT_EQ(g_pFrames->size(), 3);
     }
-    EXPECT_GT(notBuilt, 0);
     // The keys of the combo step over them: from the last category built, Down stays there.
     int lastBuilt = 0;
     for (int c = 0; c < design::kCategoryCount; ++c)
