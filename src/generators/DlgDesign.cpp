@@ -5,6 +5,8 @@
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
+#include "generators/effects/DlgParticleSystem.h"
+#include "generators/effects/DlgRandomBlock.h"
 #include "generators/effects/DlgVShape.h"
 #include "generators/effects/ToyBrickPanel.h"
 #include "frametools/PictureText.h"
@@ -345,9 +347,26 @@ void CDlgDesign::GenJalousie(std::int8_t item) { runItem(design::Jalousie, item)
 void CDlgDesign::OnOtherItem(std::int8_t item)
 {
     // Items 0 .. 4 open the particle, area-zoom, line-type and random-block dialogs (3 and 4
-    // the same one); those dialogs are not part of this build. Items from 5 on do nothing.
+    // the same one). Items from 5 on do nothing.
     if (item < 0 || item >= 5)
         return;
+    switch (item) {
+    case 0: {
+        CDlgParticleSystem dlg(this);
+        const DesignControls c = Controls();
+        dlg.m_frameCount = c.count;
+        dlg.m_direction = static_cast<std::uint8_t>(std::clamp(c.direction, 0, 10));
+        dlg.DoModal();
+        break;
+    }
+    case 3:
+    case 4: {
+        CRandomBlock dlg(this);
+        dlg.DoModal();
+        break;
+    }
+    default: break;
+    }
 }
 
 void CDlgDesign::GenPictureText(std::int8_t item)

@@ -26,7 +26,7 @@ constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
     /* 9 Sound wave */ {4, false, true, true, false, true, false},
     /* 10 Jalousie */ {4, false, true, true, false, true, false},
     /* 11 V shape */ {4, false, false, false, false, true, false},
-    /* 12 Other */ {4, false, true, true, false, false, false},
+    /* 12 Other */ {4, false, true, true, false, true, false},
 }};
 
 const CategoryInfo kNone{};

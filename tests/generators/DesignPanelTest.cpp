@@ -9,6 +9,7 @@
 #include "generators/DlgDesign.h"
 #include "generators/effects/DlgVShape.h"
 #include "generators/effects/ToyBrickPanel.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/CommandRouter.h"
 
@@ -253,13 +254,23 @@ TEST_F(DesignPanel, TheDigitKeysOfTheFrameViewRunTheSameItemsAsClicks)
     showCategory(0);
     key(Qt::Key_1, Qt::KeypadModifier);
     EXPECT_EQ(g_pFrames->size(), 3);
-    // Digit keys naming items a category does not have do nothing; so does "Other" (its
-    // dialogs are not part of this build), also for "5".
+    // Digit keys naming items a category does not have do nothing. "Other" opens its
+    // dialogs (cancelled here, so they make nothing): "5" (item 4) and "4" (item 3) both open
+    // the random blocks, "1" the particles.
     showCategory(2);
     key(Qt::Key_3);
-    showCategory(12);
-    key(Qt::Key_5);
-    key(Qt::Key_1);
+    std::vector<int> opened;
+    {
+        const gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            opened.push_back(d.templateId());
+            d.pressCancel();
+        });
+        showCategory(12);
+        key(Qt::Key_5);
+        key(Qt::Key_1);
+        key(Qt::Key_4);
+    }
+    EXPECT_EQ(opened, (std::vector<int>{233, 152, 233}));
     EXPECT_EQ(g_pFrames->size(), 3);
     EXPECT_FALSE(view->CanUndo());
 }
@@ -355,16 +366,19 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
         for (int i = 0; i < items()->count(); ++i)
             EXPECT_EQ(bool(items()->item(i)->flags() & Qt::ItemIsEnabled), built) << i;
         freshSet();
-        // The picture and text panel starts with no files: it says so and makes nothing.
+        // The picture and text panel starts with no files: it says so and makes nothing; the
+        // dialogs of "Other" are cancelled here.
         gc::ScopedMessageResponder answers;
+        const gc::ScopedModalHook cancel([](gc::Dialog& d) { d.pressCancel(); });
         panel->OnClickItem(0);
-        const bool makes = built && c != design::PictureAndText;
+        const bool makes = built && c != design::PictureAndText && c != design::Other;
         if (makes)
             EXPECT_GT(g_pFrames->size(), 3);
         else
             EXPECT_EQ(g_pFrames->size(), 3);
     }
-    EXPECT_GT(notBuilt, 0);
+    // Every category of the table is built by now.
+    EXPECT_EQ(notBuilt, 0);
     // The keys of the combo step over them: from the last category built, Down stays there.
     int lastBuilt = 0;
     for (int c = 0; c < design::kCategoryCount; ++c)
