@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kFrames = 100;
+constexpr int kSide = 1024;
 
 ColorCursor makeColors()
 {
@@ -70,7 +71,7 @@ void runFrames(benchmark::State& state, int w, int h, const std::function<int(IG
 
 void Particles(benchmark::State& state)
 {
-    const int side = static_cast<int>(state.range(0));
+    const int side = kSide;
     QImage sprite(16, 16, QImage::Format_RGB32);
     sprite.fill(Qt::white);
     design::ParticleRunOptions o;
@@ -87,7 +88,7 @@ void Particles(benchmark::State& state)
 
 void RandomBlocks(benchmark::State& state)
 {
-    const int side = static_cast<int>(state.range(0));
+    const int side = kSide;
     design::RandomBlockParams p;
     p.style = design::BlockStyle::Spherical;
     p.frames = kFrames;
@@ -99,7 +100,7 @@ void RandomBlocks(benchmark::State& state)
 
 std::unique_ptr<CSphereRings> sphere(int cols, int rows)
 {
-    const std::vector<std::int16_t> leds(std::size_t(rows), std::int16_t(cols));
+    const std::vector<std::int16_t> leds(static_cast<std::size_t>(rows), static_cast<std::int16_t>(cols));
     return MakeSphereRings(rows, cols, leds);
 }
 
@@ -139,8 +140,8 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::RegisterBenchmark("Particles/1024", Particles)->Arg(1024)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RandomBlocks/1024", RandomBlocks)->Arg(1024)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Particles/1024", Particles)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RandomBlocks/1024", RandomBlocks)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SphereRings/360x180", SphereRings)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SphereTurn/360x180", SphereTurn)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemcpyFrames/1024", [](benchmark::State& s) { MemcpyFrames(s, 1024, 1024); })
