@@ -5,6 +5,8 @@
 
 #include "generators/effects/Particles.h"
 #include "platform/CrtRandom.h"
+#include "platform/MemoryProbe.h"
+#include "platform/ui/MessageService.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +226,37 @@ TEST_F(Particles, AMissingSpriteGivesBackgroundFramesAndOneUndoTakesThemOut)
     EXPECT_EQ(g_pFrames->size(), 1);
     o.frames = 0;
     EXPECT_EQ(gen(o), 0);
+    EXPECT_EQ(g_pFrames->size(), 1);
+}
+
+// The memory probe refuses the frame after the third: the run keeps the three frames made
+// and its undo step covers exactly those.
+class StopAfterThree final : public ColorCursor {
+public:
+    explicit StopAfterThree(std::vector<ColorSeqEntry> e) : ColorCursor(std::move(e)) {}
+    void SetReadPos(int pos) override
+    {
+        ColorCursor::SetReadPos(pos);
+        if (++m_steps == 3)
+            gc::MemoryProbe::setOverride(99);
+    }
+
+private:
+    int m_steps = 0;
+};
+
+TEST_F(Particles, MemoryShortStopsTheRunWithTheFramesMade)
+{
+    reset(16, 8, 0);
+    StopAfterThree stopping(colors.m_entries);
+    design::ParticleRunOptions o;
+    o.params = allRandom(5);
+    o.frames = 10;
+    gc::ScopedMessageResponder answers;
+    EXPECT_EQ(design::GenParticles(host, stopping, flags, o), 3);
+    gc::MemoryProbe::setOverride(0);
+    ASSERT_EQ(g_pFrames->size(), 4);
+    ASSERT_TRUE(host.Undo());
     EXPECT_EQ(g_pFrames->size(), 1);
 }
 
