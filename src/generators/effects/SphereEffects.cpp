@@ -129,6 +129,8 @@ std::vector<SphereBand> BuildSphereBands(const CSphereRings& rings, SphereAxis a
 int SphereRingsFlow(IGeneratorHost& windowHost, IColorCursor& colors, GeneratorFlags flags, const CSphereRings& rings,
                     bool inward, int frames)
 {
+    // The sphere effects leave their frames whole in mini mode too (no compaction).
+    flags.mini = false;
     WholeFrameHost host(windowHost);
     GeneratorRun run(host, colors, flags);
     TwinOfLast twin;
@@ -190,6 +192,7 @@ int SphereTurn(IGeneratorHost& windowHost, GeneratorFlags flags, const CSphereRi
     ColorCursor scratch({ColorSeqEntry{}});
     const InsertOnly insertOnly;
     flags.overwrite = false;
+    flags.mini = false;
     WholeFrameHost host(windowHost);
     GeneratorRun run(host, scratch, flags);
     // The base frame (the current one when the run starts), kept whole: frames s + j of the

@@ -14,9 +14,10 @@
 // half-turn then repeats. The turns always insert new frames, so their undo step is an
 // insertion step (kind 0) in overwrite mode too.
 //
-// Every effect runs through the generator protocol on the whole frame: one undo step, mini
-// mode compaction of each new frame, and in W/Y mode a 5-channel frame beside each new
-// 24-bit frame (its colours copied in), so the lists stay index for index.
+// Every effect runs through the generator protocol on the whole frame: one undo step, and in
+// W/Y mode a 5-channel frame beside each new 24-bit frame (its colours copied in), so the
+// lists stay index for index. In mini mode no frame is compacted: the new frames keep their
+// bodies.
 #include "generators/GeneratorProtocol.h"
 
 #include <cstdint>

@@ -206,4 +206,21 @@ TEST_F(SphereEffects, BandsOfAGeneratedSphere)
     EXPECT_EQ(g_pFramesWY->size(), g_pFrames->size());
 }
 
+TEST_F(SphereEffects, MiniModeLeavesTheNewFramesWhole)
+{
+    reset(16, 2, 0);
+    const CSphereRings rings = ringsWithColumns(2, 16, {{0, 2, 4}, {1, 3}});
+    theApp.m_mini = true;
+    flags.mini = true;
+    const int flowMade = flow(rings, true, 2);
+    const int turnMade = turn(rings, SphereAxis::X, +1, 2);
+    theApp.m_mini = false;
+    flags.mini = false;
+    ASSERT_EQ(flowMade, 2);
+    ASSERT_EQ(turnMade, 2);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(g_pFrames->at(i)->HasBody()) << i;
+    expectPixels({{2, 0, 1, E(1)}}, false);
+}
+
 } // namespace
