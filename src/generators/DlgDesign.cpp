@@ -5,6 +5,8 @@
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
 #include "generators/DlgColor.h"
+#include "generators/effects/DlgParticleSystem.h"
+#include "generators/effects/DlgRandomBlock.h"
 #include "generators/effects/DlgVShape.h"
 #include "generators/effects/OutlineDialogs.h"
 #include "generators/effects/ToyBrickPanel.h"
@@ -349,13 +351,32 @@ void CDlgDesign::OnOtherItem(std::int8_t item)
     // the same one). Items from 5 on do nothing.
     if (item < 0 || item >= 5)
         return;
-    if (item == 1) {
+    switch (item) {
+    case 0: {
+        CDlgParticleSystem dlg(this);
+        const DesignControls c = Controls();
+        dlg.m_frameCount = c.count;
+        dlg.m_direction = static_cast<std::uint8_t>(std::clamp(c.direction, 0, 10));
+        dlg.DoModal();
+        break;
+    }
+    case 1: {
         CDlgAeraLine dlg(this);
         dlg.DoModal();
+        break;
     }
-    if (item == 2) {
+    case 2: {
         CDlgLine dlg(this);
         dlg.DoModal();
+        break;
+    }
+    case 3:
+    case 4: {
+        CRandomBlock dlg(this);
+        dlg.DoModal();
+        break;
+    }
+    default: break;
     }
 }
 

@@ -8,8 +8,8 @@
 #include "core/app/SharedState.h"
 #include "generators/DlgDesign.h"
 #include "generators/effects/DlgVShape.h"
-#include "platform/ui/Dialog.h"
 #include "generators/effects/ToyBrickPanel.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageService.h"
 #include "platform/CommandRouter.h"
 
@@ -254,13 +254,23 @@ TEST_F(DesignPanel, TheDigitKeysOfTheFrameViewRunTheSameItemsAsClicks)
     showCategory(0);
     key(Qt::Key_1, Qt::KeypadModifier);
     EXPECT_EQ(g_pFrames->size(), 3);
-    // Digit keys naming items a category does not have do nothing; so do the keys of "Other"
-    // whose dialogs are not part of this build ("1", "5").
+    // Digit keys naming items a category does not have do nothing. "Other" opens its
+    // dialogs (cancelled here, so they make nothing): "5" (item 4) and "4" (item 3) both open
+    // the random blocks, "1" the particles.
     showCategory(2);
     key(Qt::Key_3);
-    showCategory(12);
-    key(Qt::Key_5);
-    key(Qt::Key_1);
+    std::vector<int> opened;
+    {
+        const gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            opened.push_back(d.templateId());
+            d.pressCancel();
+        });
+        showCategory(12);
+        key(Qt::Key_5);
+        key(Qt::Key_1);
+        key(Qt::Key_4);
+    }
+    EXPECT_EQ(opened, (std::vector<int>{233, 152, 233}));
     EXPECT_EQ(g_pFrames->size(), 3);
     EXPECT_FALSE(view->CanUndo());
 }
@@ -354,10 +364,10 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
         for (int i = 0; i < items()->count(); ++i)
             EXPECT_EQ(bool(items()->item(i)->flags() & Qt::ItemIsEnabled), built) << i;
         freshSet();
-        // The picture and text panel starts with no files: it says so and makes nothing.
+        // The picture and text panel starts with no files: it says so and makes nothing; the
+        // dialogs of "Other" are cancelled here.
         gc::ScopedMessageResponder answers;
-        // "Other" opens its effect dialogs, here closed unanswered.
-        const gc::ScopedModalHook closeDialogs([](gc::Dialog&) {});
+        const gc::ScopedModalHook cancel([](gc::Dialog& d) { d.pressCancel(); });
         panel->OnClickItem(0);
         const bool makes = built && c != design::PictureAndText && c != design::Other;
         if (makes)
@@ -365,6 +375,9 @@ TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)
         else
             EXPECT_EQ(g_pFrames->size(), 3);
     }
+    // Every category of the table is built by now.
+    for (int c = 0; c < design::kCategoryCount; ++c)
+        EXPECT_TRUE(design::InfoOf(c).built) << c;
     // The keys of the combo step over them: from the last category built, Down stays there.
     int lastBuilt = 0;
     for (int c = 0; c < design::kCategoryCount; ++c)

@@ -340,7 +340,8 @@ TEST_F(GeneratorTest, ItemsBeyondTheCategoryDoNothing)
     EXPECT_EQ(run(design::Symmetry, 6), 0);
     EXPECT_EQ(run(design::Interleaving, 2), 0);
     EXPECT_EQ(run(design::Moving, -1), 0);
-    // Categories whose generators are not built list items that do nothing.
+    // Categories whose items are made elsewhere (their own panels and dialogs) make nothing
+    // through the dispatch.
     for (int cat : {design::PictureAndText, design::Other})
         EXPECT_EQ(run(cat, 0), 0) << cat;
     EXPECT_EQ(g_pFrames->size(), 1);
