@@ -1,4 +1,5 @@
 // Start-up, exit and the application-level commands of the editor.
+#include "frametools/media/CaptureMediaPlayer.h"
 #include "core/model/GlowcastApp.h"
 #include "core/controls/AboutDlg.h"
 #include "core/app/AppSettings.h"
@@ -201,6 +202,8 @@ int GlowcastMain(int argc, char** argv)
     QApplication app(argc, argv);
     // Qt applies the environment's locale; every number in files is read and written in "C".
     std::setlocale(LC_NUMERIC, "C");
+    // The capture dialog plays videos and Flash movies inside its frame through the media import.
+    media::InstallCaptureMedia();
     int rc = 1;
     if (theApp.InitInstance(app.arguments()))
         rc = app.exec();
