@@ -8,6 +8,7 @@
 #include "core/model/FrameManager.h"
 #include "player/LayerCompositor.h"
 #include "player/PlayerTrailer.h"
+#include "platform/Allocator.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -49,6 +50,7 @@ struct Exported {
 
 Exported& exported()
 {
+    gc::tuneAllocatorForFrames(); // as the player sets it at start
     static Exported e;
     return e;
 }

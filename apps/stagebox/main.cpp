@@ -1,9 +1,12 @@
+#include "platform/Allocator.h"
 #include "player/window/StageboxApp.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Frame bodies from the heap, and the heap kept for the next effect opened.
+    gc::tuneAllocatorForFrames();
     QApplication app(argc, argv);
     player::CStageboxApp stagebox;
     const QStringList args = QCoreApplication::arguments();
