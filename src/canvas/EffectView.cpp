@@ -1,5 +1,7 @@
 #include "canvas/EffectView.h"
 
+#include "canvas/CanvasEdit.h"
+
 #include "canvas/DlgDrawTool.h"
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/LayerRender.h"
@@ -107,6 +109,17 @@ bool CEffectView::OnCommand(int id)
     case cmd::EffectUndo: OnUndo(); return true;
     case cmd::EffectRedo: OnRedo(); return true;
     case cmd::EffectMapGrid: OnMapGrid(); return true;
+    case cmd::EffectGroup:
+    case cmd::EffectUngroup: {
+        // Without a current layer, or with too few shapes selected, nothing happens.
+        const bool group = id == cmd::EffectGroup;
+        if (m_pCurLayer && (group ? canvas::GroupSelection(*m_pCurLayer, m_selection)
+                                  : canvas::UngroupSelection(*m_pCurLayer, m_selection))) {
+            SaveUndoStep();
+            CanvasChanged();
+        }
+        return true;
+    }
     default: return false;
     }
 }
@@ -119,6 +132,8 @@ bool CEffectView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EffectPlay: ui.Enable(m_playing == 0); return true;
     case cmd::EffectUndo: ui.Enable(m_undo.CanUndo()); return true;
     case cmd::EffectRedo: ui.Enable(m_undo.CanRedo()); return true;
+    case cmd::EffectGroup: ui.Enable(m_pCurLayer && m_selection.size() >= 2); return true;
+    case cmd::EffectUngroup: ui.Enable(m_pCurLayer && !m_selection.empty()); return true;
     case cmd::EffectMapGrid:
         ui.Enable(!m_selection.empty() || m_mapGrid);
         ui.SetCheck(m_mapGrid ? 1 : 0);

@@ -565,3 +565,53 @@ TEST_F(EffectWindow, TextToolMeasuresTheTypedText)
     gc::Dialog::setModalHook({});
     EXPECT_EQ(layer().m_shapes.size(), 1u);
 }
+
+TEST_F(EffectWindow, DrawnShapesAreGroupedAndUngroupedAsOneUndoStepEach)
+{
+    // A line and a rectangle drawn with the mouse; the rectangle is the layer's mask.
+    tool(1);
+    drag({100, 100}, {200, 150});
+    tool(4);
+    drag({300, 300}, {250, 200});
+    ASSERT_EQ(layer().m_shapes.size(), 2u);
+    CGraphic* line = layer().m_shapes[0].get();
+    CGraphic* rect = layer().m_shapes[1].get();
+    // The canvas as the last step recorded it (making a shape the mask here records none).
+    const QByteArray before = canvasBytes();
+    layer().m_pMask = rect;
+    auto& router = gc::CommandRouter::instance();
+    view->m_selection = {line};
+    EXPECT_FALSE(router.query(cmd::EffectGroup).enabled()) << "one shape is not a group";
+    view->m_selection = {rect, line};
+    ASSERT_TRUE(router.query(cmd::EffectGroup).enabled());
+    const int step = view->UndoStep();
+    dispatch(cmd::EffectGroup);
+    ASSERT_EQ(layer().m_shapes.size(), 1u);
+    auto& group = static_cast<CGroup&>(*layer().m_shapes[0]);
+    ASSERT_EQ(group.m_type, std::uint32_t(kShapeGroup));
+    ASSERT_EQ(group.m_children.size(), 2u);
+    EXPECT_EQ(group.m_children[0].get(), rect) << "in selection order";
+    EXPECT_EQ(layer().m_pMask, nullptr) << "grouping the mask shape leaves the layer without one";
+    // The union of both boxes, the corner offsets its width and height.
+    EXPECT_EQ((std::array<float, 4>{group.m_x, group.m_y, group.m_w, group.m_h}),
+              (std::array<float, 4>{100, 100, 200, 200}));
+    EXPECT_EQ((std::array<int, 4>{group.m_col, group.m_row, group.m_lampCols, group.m_lampRows}),
+              (std::array<int, 4>{200, 0, 0, 200}));
+    EXPECT_EQ(view->m_selection, (std::vector<CGraphic*>{&group}));
+    EXPECT_EQ(view->UndoStep(), step + 1);
+
+    // Ungrouped: the children at the layer's end and in the selection; the mask stays none.
+    ASSERT_TRUE(router.query(cmd::EffectUngroup).enabled());
+    dispatch(cmd::EffectUngroup);
+    ASSERT_EQ(layer().m_shapes.size(), 2u);
+    EXPECT_EQ(layer().m_shapes[0].get(), rect);
+    EXPECT_EQ(layer().m_shapes[1].get(), line);
+    EXPECT_EQ(view->m_selection, (std::vector<CGraphic*>{rect, line}));
+    EXPECT_EQ(layer().m_pMask, nullptr);
+    EXPECT_EQ(view->UndoStep(), step + 2);
+
+    // Two undos give the canvas of the step before the group back.
+    dispatch(cmd::EffectUndo);
+    dispatch(cmd::EffectUndo);
+    EXPECT_EQ(canvasBytes(), before);
+}

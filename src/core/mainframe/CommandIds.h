@@ -62,6 +62,8 @@ constexpr int FilePrintDirect = 57608;
 constexpr int FilePrintPreview = 57609;
 // effect window commands
 constexpr int EffectUndo = 32824;
+constexpr int EffectGroup = 32834;
+constexpr int EffectUngroup = 32835;
 constexpr int EffectRedo = 32825;
 constexpr int EffectMapGrid = 32837;
 constexpr int EffectPlay = 32841;
