@@ -5,6 +5,7 @@
 // frames of a 360 x 180 sphere (one ring of 360 LEDs per row) for the ring flow and the turn.
 // Items processed are frames made (items_per_second = frames per second). The reference
 // writes the same frame bodies with memcpy.
+#include "BenchFrames.h"
 #include "core/model/ColorSequence.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
@@ -123,15 +124,7 @@ void SphereTurn(benchmark::State& state)
 // The reference: writing 100 frame bodies of the same size with memcpy.
 void MemcpyFrames(benchmark::State& state, int w, int h)
 {
-    const std::size_t bytes = CFrameData::Stride(w) * std::size_t(h);
-    std::vector<std::uint8_t> src(bytes, 7), dst(bytes);
-    for (auto _ : state)
-        for (int i = 0; i < kFrames; ++i) {
-            std::memcpy(dst.data(), src.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-    state.SetItemsProcessed(state.iterations() * kFrames);
-    state.SetBytesProcessed(state.iterations() * kFrames * std::int64_t(bytes));
+    bench::MemcpyFrames(state, w, h, kFrames);
 }
 
 } // namespace

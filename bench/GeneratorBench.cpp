@@ -5,6 +5,7 @@
 // painter's set-up) shows. Items processed are frames made
 // (items_per_second = frames per second); bytes processed are the bytes of the frame bodies
 // written.
+#include "BenchFrames.h"
 #include "core/model/ColorSequence.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
@@ -153,16 +154,7 @@ void EffectSel(benchmark::State& s)
 // The reference: writing the same bytes with memcpy (100 frame bodies of 1024 x 1024).
 void MemcpyFrames(benchmark::State& state)
 {
-    const std::size_t bytes = CFrameData::Stride(kSide) * kSide;
-    std::vector<std::uint8_t> src(bytes, 7), dst(bytes);
-    for (auto _ : state) {
-        for (int i = 0; i < kFrames; ++i) {
-            std::memcpy(dst.data(), src.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kFrames);
-    state.SetBytesProcessed(state.iterations() * kFrames * std::int64_t(bytes));
+    bench::MemcpyFrames(state, kSide, kSide, kFrames);
 }
 
 // The run length of Dropping Style1 over a whole 1024 x 1024 frame (the dry run before the

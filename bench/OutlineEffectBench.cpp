@@ -3,6 +3,7 @@
 // frames made (items_per_second = frames per second), bytes processed the bytes of the frame
 // bodies written. Beside them the ring and band builders alone, and the reference: memcpy of
 // the same frame bytes.
+#include "BenchFrames.h"
 #include "core/model/ColorSequence.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
@@ -121,16 +122,7 @@ void LineTypeBands(benchmark::State& state)
 // The reference: the same frame bytes written with memcpy.
 void MemcpyFrames(benchmark::State& state)
 {
-    const std::size_t bytes = CFrameData::Stride(kSide) * kSide;
-    std::vector<std::uint8_t> src(bytes, 7), dst(bytes);
-    for (auto _ : state) {
-        for (int i = 0; i < kFrames; ++i) {
-            std::memcpy(dst.data(), src.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kFrames);
-    state.SetBytesProcessed(state.iterations() * kFrames * std::int64_t(bytes));
+    bench::MemcpyFrames(state, kSide, kSide, kFrames);
 }
 
 } // namespace
