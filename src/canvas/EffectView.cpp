@@ -3,6 +3,7 @@
 #include "canvas/CanvasEdit.h"
 
 #include "canvas/DlgDrawTool.h"
+#include "canvas/DlgLampArrange.h"
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/LayerRender.h"
 #include "canvas/shapes/ShapeEdit.h"
@@ -109,6 +110,7 @@ bool CEffectView::OnCommand(int id)
     case cmd::EffectUndo: OnUndo(); return true;
     case cmd::EffectRedo: OnRedo(); return true;
     case cmd::EffectMapGrid: OnMapGrid(); return true;
+    case cmd::EffectPlacement: OnPlacement(*this); return true;
     case cmd::EffectGroup:
     case cmd::EffectUngroup: {
         // Without a current layer, or with too few shapes selected, nothing happens.
@@ -128,6 +130,7 @@ bool CEffectView::OnUpdateCommand(gc::CmdUI& ui)
 {
     switch (ui.id()) {
     case cmd::EffectCenterCanvas: ui.Enable(true); return true;
+    case cmd::EffectPlacement: ui.Enable(m_pCurLayer != nullptr); return true;
     case cmd::EffectStop: ui.Enable(m_playing != 0); return true;
     case cmd::EffectPlay: ui.Enable(m_playing == 0); return true;
     case cmd::EffectUndo: ui.Enable(m_undo.CanUndo()); return true;
