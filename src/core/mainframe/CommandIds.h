@@ -68,4 +68,5 @@ constexpr int EffectRedo = 32825;
 constexpr int EffectMapGrid = 32837;
 constexpr int EffectPlay = 32841;
 constexpr int EffectExportPlayer = 32827;
+constexpr int EffectMetaList = 32856;
 } // namespace cmd
