@@ -58,6 +58,9 @@ CDlgMapGrid::CDlgMapGrid(CEffectView* view) : gc::Dialog(IDD, view), m_view(view
     setItem(IDC_REMOVE, remove);
     setItem(IDC_APPLY, apply);
     setItem(gc::IDCANCEL, cancel);
+    // Enter presses none of them: the window only closes by Cancel.
+    for (QPushButton* b : {remove, apply, cancel})
+        b->setAutoDefault(false);
     connect(remove, &QPushButton::clicked, this, &CDlgMapGrid::OnRemove);
     connect(apply, &QPushButton::clicked, this, &CDlgMapGrid::OnApply);
     connect(cancel, &QPushButton::clicked, this, &CDlgMapGrid::pressCancel);
@@ -85,6 +88,12 @@ CDlgMapGrid::CDlgMapGrid(CEffectView* view) : gc::Dialog(IDD, view), m_view(view
     top->addLayout(side);
 
     OnInitDialog();
+    // Beside the grid rather than over its top-left cells, where blocks begin.
+    if (view) {
+        adjustSize();
+        const QPoint corner = view->mapToGlobal(QPoint(view->width(), 0));
+        move(corner.x() - width() - 40, corner.y() + 30);
+    }
     show();
 }
 
@@ -137,6 +146,10 @@ void CDlgMapGrid::OnApply()
     if (canvas::MapShapesOntoBlock(m_view->m_selection, m_block, canvas::MapMode(Mode()), PointMode(), rows, set))
         FillList();
     m_view->CanvasChanged();
+}
+
+void CDlgMapGrid::OnOK()
+{
 }
 
 void CDlgMapGrid::OnCancel()

@@ -40,6 +40,8 @@ public:
     const canvas::CellBlock& Block() const { return m_block; }
 
     bool OnInitDialog() override;
+    // Enter does not close the window (it has no OK button).
+    void OnOK() override;
     // Closes the window and asks the view to leave map-grid mode (later, from the event loop).
     void OnCancel() override;
     // Button 1042: drops the selected lines (the shapes stay as they are).

@@ -235,6 +235,7 @@ bool CDlgMetaList::OnInitDialog()
             top->addChild(ShapeItem(s.get(), gcFormat(g_langTexts.m_fmtShapeName, {++n})));
         m_tree->addTopLevelItem(top);
     }
+    m_tree->expandAll();
     m_filling = false;
     return true;
 }

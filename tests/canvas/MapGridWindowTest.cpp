@@ -160,6 +160,15 @@ TEST_F(MapGridWindow, TheMapGridCommandAgainClosesTheWindow)
     EXPECT_EQ(view->m_pMapGrid->Block(), canvas::CellBlock{});
     EXPECT_EQ(view->m_pMapGrid->Mode(), 0);
     EXPECT_EQ(view->m_pMapGrid->PointMode(), 0);
+    // Enter leaves the window open; Escape closes it like Cancel.
+    QTest::keyClick(view->m_pMapGrid.get(), Qt::Key_Return);
+    run(0);
+    ASSERT_TRUE(view->InMapGrid());
+    EXPECT_TRUE(view->m_pMapGrid->isVisible());
+    QTest::keyClick(view->m_pMapGrid.get(), Qt::Key_Escape);
+    run(0);
+    EXPECT_FALSE(view->InMapGrid());
+    EXPECT_EQ(view->m_pMapGrid, nullptr);
 }
 
 TEST_F(MapGridWindow, MetaListFromTheEffectMenuSelectsAndMovesAsOneUndoStepEach)
