@@ -134,6 +134,12 @@ TEST_F(MapGridWindow, BlockDrawnOnTheGridIsAppliedToTheSelection)
     EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_BLOCK), QStringLiteral("1"));
     EXPECT_EQ(second->m_col, 3);
 
+    // Apply with nothing selected changes no shape and empties the list.
+    view->m_selection.clear();
+    QTest::mouseClick(dlg->itemAs<QPushButton>(CDlgMapGrid::IDC_APPLY), Qt::LeftButton);
+    EXPECT_EQ(dlg->List()->count(), 0);
+    EXPECT_EQ(second->m_col, 3);
+
     // Cancel closes the window and, from the event loop, map-grid mode.
     QTest::mouseClick(dlg->itemAs<QPushButton>(gc::IDCANCEL), Qt::LeftButton);
     EXPECT_FALSE(dlg->isVisible());
