@@ -4,6 +4,8 @@
 
 #include "canvas/DlgDrawTool.h"
 #include "canvas/DlgLampArrange.h"
+#include "canvas/DlgMapGrid.h"
+#include "canvas/DlgMetaList.h"
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/LayerRender.h"
 #include "canvas/shapes/ShapeEdit.h"
@@ -111,6 +113,7 @@ bool CEffectView::OnCommand(int id)
     case cmd::EffectRedo: OnRedo(); return true;
     case cmd::EffectMapGrid: OnMapGrid(); return true;
     case cmd::EffectPlacement: OnPlacement(*this); return true;
+    case cmd::EffectMetaList: CDlgMetaList::Run(this); return true;
     case cmd::EffectGroup:
     case cmd::EffectUngroup: {
         // Without a current layer, or with too few shapes selected, nothing happens.
@@ -137,6 +140,7 @@ bool CEffectView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EffectRedo: ui.Enable(m_undo.CanRedo()); return true;
     case cmd::EffectGroup: ui.Enable(m_pCurLayer && m_selection.size() >= 2); return true;
     case cmd::EffectUngroup: ui.Enable(m_pCurLayer && !m_selection.empty()); return true;
+    case cmd::EffectMetaList: ui.Enable(true); return true;
     case cmd::EffectMapGrid:
         ui.Enable(!m_selection.empty() || m_mapGrid);
         ui.SetCheck(m_mapGrid ? 1 : 0);
@@ -256,6 +260,10 @@ void CEffectView::OnMapGrid()
     m_mapGrid = !m_mapGrid;
     m_zoom = m_mapGrid ? 20.0f : 1.0f;
     m_block = {};
+    if (m_mapGrid)
+        m_pMapGrid = std::make_unique<CDlgMapGrid>(this);
+    else
+        m_pMapGrid.reset();
     OnCenterCanvas();
 }
 
@@ -481,6 +489,8 @@ void CEffectView::mouseReleaseEvent(QMouseEvent* e)
                                            TruncPx(m_offsetX), TruncPx(m_offsetY), theApp.m_cols, theApp.m_rows);
         StatusText(2, gcFormat(g_langTexts.m_fmtBlock, m_block.left, m_block.top, m_block.right - m_block.left,
                                m_block.bottom - m_block.top));
+        if (m_pMapGrid)
+            m_pMapGrid->SetBlock(m_block.left, m_block.top, m_block.right, m_block.bottom);
         update();
         return;
     }

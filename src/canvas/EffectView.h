@@ -22,6 +22,7 @@
 
 class CLayer;
 class CGraphic;
+class CDlgMapGrid;
 class QScrollBar;
 
 class CEffectView : public QWidget, public gc::CommandTarget {
@@ -103,6 +104,8 @@ public:
     QScrollBar* m_hScroll = nullptr;
     // The block of the map grid in cells (left, top, right, bottom).
     canvas::CellBlock m_block;
+    // The map-grid window, open exactly while the view is in map-grid mode.
+    std::unique_ptr<CDlgMapGrid> m_pMapGrid;
     std::unique_ptr<canvas::CPlayerWM> m_pMusic;
     QString m_musicPath;
     float m_zoom = 1.0f;

@@ -69,4 +69,5 @@ constexpr int EffectMapGrid = 32837;
 constexpr int EffectPlay = 32841;
 constexpr int EffectExportPlayer = 32827;
 constexpr int EffectPlacement = 32843;
+constexpr int EffectMetaList = 32856;
 } // namespace cmd
