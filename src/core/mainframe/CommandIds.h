@@ -68,4 +68,7 @@ constexpr int EffectRedo = 32825;
 constexpr int EffectMapGrid = 32837;
 constexpr int EffectPlay = 32841;
 constexpr int EffectExportPlayer = 32827;
+constexpr int EffectEddyAndZoom = 32839;
+constexpr int EffectShapeProperties = 32896;
+constexpr int EffectIntervalCancel = 32897;
 } // namespace cmd
