@@ -33,7 +33,7 @@ public:
     {
         setFrameShape(QFrame::StyledPanel);
         setFrameShadow(QFrame::Sunken);
-        setMinimumSize(160, 120);
+        setMinimumSize(240, 180);
         setCursor(Qt::CrossCursor);
     }
 

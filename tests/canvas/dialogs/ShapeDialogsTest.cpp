@@ -14,6 +14,7 @@
 #include "core/mainframe/CommandIds.h"
 #include "core/mainframe/PropertySheet.h"
 #include "core/model/GlowcastApp.h"
+#include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
@@ -233,4 +234,25 @@ TEST_F(ShapeDialogs, EyedropperTakesThePreviewsColourAndKeepsItWhereNothingIsRea
 
     page.itemAs<QSlider>(CImageProperty::IDC_TOLERANCE)->setValue(100);
     EXPECT_EQ(page.GetDlgItemText(CImageProperty::IDC_TOLERANCE_TEXT), QStringLiteral("100"));
+}
+
+TEST_F(ShapeDialogs, CopiesALayerCannotHoldAreRefusedWithAMessageAndNoStep)
+{
+    CRectangle* a = add<CRectangle>(0, 0, 5, 5);
+    CRectangle* b = add<CRectangle>(10, 0, 5, 5);
+    view->ResetUndo();
+    view->m_selection = {a, b};
+    const int before = view->UndoMax();
+    gc::ScopedMessageResponder answers;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        d.SetDlgItemInt(CDlgEddyAndZoom::IDC_COUNT, 20000); // 40000 copies
+        click(d, CDlgEddyAndZoom::IDC_MOVE_COPIES);
+        d.pressCancel();
+    });
+    view->OnCommand(cmd::EffectEddyAndZoom);
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("32767")));
+    EXPECT_EQ(view->m_pCurLayer->m_shapes.size(), 2u);
+    EXPECT_EQ(view->m_selection, (std::vector<CGraphic*>{a, b}));
+    EXPECT_EQ(view->UndoMax(), before);
 }
