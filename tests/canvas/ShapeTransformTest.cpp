@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,23 @@ TEST(ShapeTransform, RotationByClassGivesThePartsCoordinates)
         EXPECT_EQ(s->m_rotation, 20) << s->m_type;
         EXPECT_EQ(s->m_x, 1) << s->m_type;
     }
+}
+
+TEST(ShapeTransform, ALinesLampsFollowItsRotationAndMirror)
+{
+    CLine line(0, 0, 10, 0);
+    line.m_lampRows = 4;
+    line.BuildPoints(0);
+    const std::size_t n = line.m_lampPoints.size();
+    ASSERT_GE(n, 4u);
+    canvas::RotateShape(line, 90); // now from (5, -5) to (5, 5)
+    ASSERT_EQ(line.m_lampPoints.size(), n);
+    for (const PointF& p : line.m_lampPoints) {
+        EXPECT_NEAR(p.x, 5, 1e-3);
+        EXPECT_LE(std::abs(p.y), 5.001f);
+    }
+    canvas::MirrorShape(line, 1); // from (5, 5) to (5, -5)
+    EXPECT_NEAR(line.m_lampPoints.front().y, 5, 1e-3);
 }
 
 TEST(ShapeTransform, RotateCopiesAreNewShapesSelectedInOrder)

@@ -106,6 +106,41 @@ TEST_F(ShapeDialogs, EddyAndZoomStartsFromItsDefaultsAndEachButtonIsOneStep)
     EXPECT_FLOAT_EQ(view->m_pCurLayer->m_shapes[0]->m_x, 10);
 }
 
+TEST_F(ShapeDialogs, EachButtonDoesItsOperation)
+{
+    struct Case {
+        int button;
+        std::size_t shapes; // in the layer afterwards
+        float x;            // of the first selected shape
+        int rotation;
+    } cases[] = {
+        {CDlgEddyAndZoom::IDC_MOVE, 1, 20, 10},
+        {CDlgEddyAndZoom::IDC_MOVE_COPIES, 2, 20, 10},
+        {CDlgEddyAndZoom::IDC_ROTATE, 1, 10, 40},
+        {CDlgEddyAndZoom::IDC_ROTATE_COPIES, 2, 10, 40},
+        {CDlgEddyAndZoom::IDC_GROW, 1, 7, 10},
+        {CDlgEddyAndZoom::IDC_GROW_COPIES, 2, 7, 10},
+        {CDlgEddyAndZoom::IDC_MIRROR, 1, 10, -10},
+        {CDlgEddyAndZoom::IDC_MIRROR_COPIES, 2, 10, -10},
+    };
+    for (const Case& c : cases) {
+        view->m_pCurLayer->m_shapes.clear();
+        CRectangle* r = add<CRectangle>(10, 10, 20, 20);
+        r->m_rotation = 10;
+        view->m_selection = {r};
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            click(d, c.button);
+            d.pressCancel();
+        });
+        view->OnCommand(cmd::EffectEddyAndZoom);
+        EXPECT_EQ(view->m_pCurLayer->m_shapes.size(), c.shapes) << c.button;
+        ASSERT_EQ(view->m_selection.size(), 1u) << c.button;
+        EXPECT_EQ(view->m_selection[0] == r, c.shapes == 1) << c.button;
+        EXPECT_FLOAT_EQ(view->m_selection[0]->m_x, c.x) << c.button;
+        EXPECT_EQ(view->m_selection[0]->m_rotation, c.rotation) << c.button;
+    }
+}
+
 TEST_F(ShapeDialogs, IntervalCancelThinsTheSelectionWithoutAStep)
 {
     std::vector<CGraphic*> six;
