@@ -6,6 +6,7 @@
 #include "canvas/DlgLampArrange.h"
 #include "canvas/DlgMapGrid.h"
 #include "canvas/DlgMetaList.h"
+#include "canvas/dialogs/ShapeDialogCommands.h"
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/LayerRender.h"
 #include "canvas/shapes/ShapeEdit.h"
@@ -125,6 +126,9 @@ bool CEffectView::OnCommand(int id)
         }
         return true;
     }
+    case cmd::EffectEddyAndZoom: canvas::RunEddyAndZoom(*this); return true;
+    case cmd::EffectIntervalCancel: canvas::RunIntervalCancel(*this); return true;
+    case cmd::EffectShapeProperties: canvas::RunShapeProperties(*this); return true;
     default: return false;
     }
 }
@@ -145,6 +149,9 @@ bool CEffectView::OnUpdateCommand(gc::CmdUI& ui)
         ui.Enable(!m_selection.empty() || m_mapGrid);
         ui.SetCheck(m_mapGrid ? 1 : 0);
         return true;
+    case cmd::EffectEddyAndZoom: ui.Enable(true); return true;
+    case cmd::EffectIntervalCancel: ui.Enable(!m_selection.empty()); return true;
+    case cmd::EffectShapeProperties: ui.Enable(true); return true;
     default: return false;
     }
 }

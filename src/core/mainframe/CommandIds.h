@@ -70,4 +70,7 @@ constexpr int EffectPlay = 32841;
 constexpr int EffectExportPlayer = 32827;
 constexpr int EffectPlacement = 32843;
 constexpr int EffectMetaList = 32856;
+constexpr int EffectEddyAndZoom = 32839;
+constexpr int EffectShapeProperties = 32896;
+constexpr int EffectIntervalCancel = 32897;
 } // namespace cmd
