@@ -35,19 +35,20 @@ ShapeClipboard TakeSelected(CLayer& layer, const std::vector<CGraphic*>& selecti
     return taken;
 }
 
-// How many distinct selected shapes the layer holds (those of type `type` only, when given).
-std::size_t CountHeld(const CLayer& layer, const std::vector<CGraphic*>& selection, std::uint32_t type = 0)
+// The distinct selected shapes that the layer holds (those `wanted` takes), in selection order.
+std::vector<CGraphic*> HeldSelected(const CLayer& layer, const std::vector<CGraphic*>& selection,
+                                    bool (*wanted)(const CGraphic&) = nullptr)
 {
     std::unordered_set<const CGraphic*> held;
     held.reserve(layer.m_shapes.size());
     for (const auto& s : layer.m_shapes)
-        if (type == 0 || s->m_type == type)
+        if (!wanted || wanted(*s))
             held.insert(s.get());
-    std::unordered_set<const CGraphic*> seen;
-    for (const CGraphic* s : selection)
-        if (held.count(s))
-            seen.insert(s);
-    return seen.size();
+    std::vector<CGraphic*> out;
+    for (CGraphic* s : selection)
+        if (held.erase(s))
+            out.push_back(s);
+    return out;
 }
 
 bool IsGroup(const CGraphic& s)
@@ -71,8 +72,10 @@ Box BoundsOf(CGraphic& s)
 bool GroupSelection(CLayer& layer, std::vector<CGraphic*>& selection)
 {
     // A group of one (or none) would have no sensible box.
-    if (selection.size() < 2 || CountHeld(layer, selection) < 2 ||
-        CountHeld(layer, selection) > std::size_t(kMaxListCount))
+    if (selection.size() < 2)
+        return false;
+    const std::size_t held = HeldSelected(layer, selection).size();
+    if (held < 2 || held > std::size_t(kMaxListCount))
         return false;
     auto group = std::make_unique<CGroup>();
     group->m_children = TakeSelected(layer, selection);
@@ -89,24 +92,18 @@ bool UngroupSelection(CLayer& layer, std::vector<CGraphic*>& selection)
         return false;
     // The groups are taken from a copy of the selection, which then changes.
     const std::vector<CGraphic*> before = selection;
-    std::unordered_set<const CGraphic*> held;
-    for (const auto& s : layer.m_shapes)
-        if (IsGroup(*s))
-            held.insert(s.get());
-    std::size_t groups = 0, children = 0;
-    std::unordered_set<const CGraphic*> counted;
-    for (CGraphic* s : before)
-        if (held.count(s) && counted.insert(s).second) {
-            ++groups;
-            children += static_cast<CGroup*>(s)->m_children.size();
-        }
-    if (layer.m_shapes.size() - groups + children > std::size_t(kMaxListCount))
+    const std::vector<CGraphic*> groups = HeldSelected(layer, before, IsGroup);
+    std::size_t children = 0;
+    for (const CGraphic* g : groups)
+        children += static_cast<const CGroup*>(g)->m_children.size();
+    if (layer.m_shapes.size() - groups.size() + children > std::size_t(kMaxListCount))
         return false;
     ShapeClipboard taken = TakeSelected(layer, before, IsGroup);
+    // Every selected group leaves the selection; one of another layer only that.
     std::vector<CGraphic*> after;
     for (CGraphic* s : before)
         if (!IsGroup(*s))
-            after.push_back(s); // a group of another layer only leaves the selection
+            after.push_back(s);
     for (auto& g : taken)
         for (auto& child : static_cast<CGroup&>(*g).m_children) {
             after.push_back(child.get());

@@ -297,6 +297,21 @@ TEST_F(EffectCommands, KeysAsAUserPressesThem)
     EXPECT_EQ(shapesText(), "b40") << "Delete deletes the selection";
     EXPECT_EQ(view->UndoStep(), step + 1);
 
+    // The keyboard's cut does not wait for the menu's enabling: with nothing selected it
+    // still empties the clipboard, as a step.
+    view->m_selection.clear();
+    dispatch(cmd::EffectSelectAll);
+    key(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(view->m_clipboard.size(), 1u);
+    view->m_selection.clear();
+    ASSERT_FALSE(gc::CommandRouter::instance().query(cmd::EffectCut).enabled());
+    step = view->UndoStep();
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(view->m_clipboard.empty());
+    EXPECT_EQ(view->UndoStep(), step + 1);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shapesText(), "b40") << "nothing to paste";
+
     // Keys of commands built elsewhere are posted along the router's chain.
     m_last.ids.clear();
     key(Qt::Key_C);
@@ -346,4 +361,25 @@ TEST_F(EffectCommands, EditingWhilePlayingFreesNothingADrawingUses)
     view->repaint();
     EXPECT_TRUE(layer().m_shapes.empty());
     dispatch(cmd::EffectStop);
+}
+
+TEST_F(EffectCommands, UngroupingTheMaskGroupLeavesNoMaskAndUndoBringsItBack)
+{
+    view->m_selection = pick("ab");
+    dispatch(cmd::EffectGroup);
+    ASSERT_EQ(shapesText(), "c70 [a10 b40]");
+    dispatch(cmd::EffectSetMask);
+    ASSERT_EQ(layer().m_pMask, layer().m_shapes[1].get());
+    const QByteArray before = canvasBytes();
+    const int step = view->UndoStep();
+    dispatch(cmd::EffectUngroup);
+    EXPECT_EQ(shapesText(), "c70 a10 b40");
+    EXPECT_EQ(layer().m_pMask, nullptr);
+    EXPECT_EQ(list(view->m_selection), "a10 b40");
+    view->repaint();
+    EXPECT_EQ(view->UndoStep(), step + 1);
+    dispatch(cmd::EffectUndo);
+    EXPECT_EQ(canvasBytes(), before);
+    ASSERT_EQ(layer().m_shapes.size(), 2u);
+    EXPECT_EQ(layer().m_pMask, layer().m_shapes[1].get()) << "the group is the mask again";
 }
