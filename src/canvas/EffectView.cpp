@@ -205,10 +205,12 @@ void CEffectView::keyPressEvent(QKeyEvent* e)
 void CEffectView::ScrollMapGrid(int arrow, bool ctrl, bool shift)
 {
     if (arrow < 2) {
-        m_offsetX = canvas::ScrollOffset(arrow, ctrl, shift, m_offsetX, width(), TruncPx(double(m_zoom) * theApp.m_cols));
+        m_offsetX = canvas::ScrollOffset(arrow, ctrl, shift, m_offsetX, width(),
+                                         TruncPx(double(m_zoom) * theApp.m_cols));
         m_hScroll->setValue(TruncPx(100.0 - m_offsetX));
     } else {
-        m_offsetY = canvas::ScrollOffset(arrow, ctrl, shift, m_offsetY, height(), TruncPx(double(m_zoom) * theApp.m_rows));
+        m_offsetY = canvas::ScrollOffset(arrow, ctrl, shift, m_offsetY, height(),
+                                         TruncPx(double(m_zoom) * theApp.m_rows));
         m_vScroll->setValue(TruncPx(100.0 - m_offsetY));
     }
     update();
