@@ -129,7 +129,7 @@ bool CEffectView::OnCommand(int id)
     case cmd::EffectEddyAndZoom: canvas::RunEddyAndZoom(*this); return true;
     case cmd::EffectIntervalCancel: canvas::RunIntervalCancel(*this); return true;
     case cmd::EffectShapeProperties: canvas::RunShapeProperties(*this); return true;
-    default: return false;
+    default: return OnEditCommand(id);
     }
 }
 
@@ -152,7 +152,7 @@ bool CEffectView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::EffectEddyAndZoom: ui.Enable(true); return true;
     case cmd::EffectIntervalCancel: ui.Enable(!m_selection.empty()); return true;
     case cmd::EffectShapeProperties: ui.Enable(true); return true;
-    default: return false;
+    default: return OnUpdateEditCommand(ui);
     }
 }
 
@@ -212,38 +212,22 @@ void CEffectView::wheelEvent(QWheelEvent* e)
 
 void CEffectView::keyPressEvent(QKeyEvent* e)
 {
-    const int key = e->key();
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    if (key == Qt::Key_Plus || key == Qt::Key_Equal) {
-        ZoomAbout(mapFromGlobal(QCursor::pos()), canvas::KeyZoom(m_zoom, true));
-        return;
+    if (!OnKeyDown(e->key(), e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::ShiftModifier))
+        QWidget::keyPressEvent(e);
+}
+
+void CEffectView::ScrollMapGrid(int arrow, bool ctrl, bool shift)
+{
+    if (arrow < 2) {
+        m_offsetX = canvas::ScrollOffset(arrow, ctrl, shift, m_offsetX, width(),
+                                         TruncPx(double(m_zoom) * theApp.m_cols));
+        m_hScroll->setValue(TruncPx(100.0 - m_offsetX));
+    } else {
+        m_offsetY = canvas::ScrollOffset(arrow, ctrl, shift, m_offsetY, height(),
+                                         TruncPx(double(m_zoom) * theApp.m_rows));
+        m_vScroll->setValue(TruncPx(100.0 - m_offsetY));
     }
-    if (key == Qt::Key_Minus) {
-        if (ctrl) {
-            m_zoom = canvas::KeyZoom(m_zoom, false);
-            UpdateScrollBars();
-            CanvasChanged();
-        } else {
-            ZoomAbout(mapFromGlobal(QCursor::pos()), canvas::KeyZoom(m_zoom, false));
-        }
-        return;
-    }
-    if (m_mapGrid && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
-        const bool shift = e->modifiers() & Qt::ShiftModifier;
-        const int k = key == Qt::Key_Left ? 0 : key == Qt::Key_Right ? 1 : key == Qt::Key_Up ? 2 : 3;
-        if (k < 2) {
-            m_offsetX = canvas::ScrollOffset(k, ctrl, shift, m_offsetX, width(),
-                                             TruncPx(double(m_zoom) * theApp.m_cols));
-            m_hScroll->setValue(TruncPx(100.0 - m_offsetX));
-        } else {
-            m_offsetY = canvas::ScrollOffset(k, ctrl, shift, m_offsetY, height(),
-                                             TruncPx(double(m_zoom) * theApp.m_rows));
-            m_vScroll->setValue(TruncPx(100.0 - m_offsetY));
-        }
-        update();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    update();
 }
 
 void CEffectView::OnCenterCanvas()
@@ -705,7 +689,10 @@ void CEffectView::ShowContextMenu(QPoint global)
         int id;
         const char* text;
     } items[] = {{cmd::EffectUndo, "&Undo"}, {cmd::EffectRedo, "&Redo"}, {cmd::EffectCenterCanvas, "&Centre Canvas"},
-                 {cmd::EffectMapGrid, "&Map Grid"}, {cmd::EffectPlay, "&Play"}, {cmd::EffectStop, "&Stop"}};
+                 {cmd::EffectMapGrid, "&Map Grid"}, {cmd::EffectPlay, "&Play"}, {cmd::EffectStop, "&Stop"},
+                 {cmd::EffectCut, "Cu&t"}, {cmd::EffectCopy, "C&opy"}, {cmd::EffectPaste, "P&aste"},
+                 {cmd::EffectDelete, "&Delete"}, {cmd::EffectSelectAll, "Select A&ll"},
+                 {cmd::EffectSetMask, "Set Mas&k"}, {cmd::EffectClearMask, "Clear Mask"}};
     for (const auto& it : items) {
         QAction* a = menu.addAction(tr(it.text));
         gc::CmdUI ui(it.id);

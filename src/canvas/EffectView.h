@@ -44,6 +44,16 @@ public:
     void OnMapGrid();
     bool InMapGrid() const { return m_mapGrid; }
 
+    // ---- editing commands (EffectViewCommands.cpp) ----
+    // The clipboard, delete, select, align, distribute, centre, mask, canvas size, music and
+    // video box commands; false for other ids.
+    bool OnEditCommand(int id);
+    bool OnUpdateEditCommand(gc::CmdUI& ui);
+    // A key of the window's key table (CanvasKeys.h); false for keys it leaves alone.
+    bool OnKeyDown(int key, bool ctrl, bool shift);
+    // The music file chosen for command 32900 (a file dialog; tests give their own).
+    std::function<QString(QWidget*)> m_chooseMusic;
+
     // ---- canvas undo ----
     // Records the canvas as the next step (after an edit).
     void SaveUndoStep();
@@ -137,6 +147,8 @@ private:
     void MapGridPress(QPoint client);
     void ZoomAbout(QPointF client, float zoom);
     void UpdateScrollBars();
+    // Map-grid mode: an arrow key (0 left, 1 right, 2 up, 3 down) scrolls the grid.
+    void ScrollMapGrid(int arrow, bool ctrl, bool shift);
     void EndGesture();
     void InsertPicture(PointF p);
     void InsertText(PointF p);

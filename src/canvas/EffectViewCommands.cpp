@@ -1,0 +1,192 @@
+// The effect window's editing commands and its key table.
+//
+// Every command that changes the layers records one canvas undo step, paste, the alignments,
+// distribution, centring, the mask commands and the video box included, so that undo takes
+// back exactly the last edit. The canvas size is no part of the canvas snapshot and records
+// none; nor do the arrow keys (one step per key press would fill the history).
+//
+// Playback runs on this thread's frame clock, so a command never frees a shape that a
+// drawing in progress uses: the next tick draws the edited layers.
+#include "canvas/EffectView.h"
+
+#include "canvas/CanvasEdit.h"
+#include "canvas/CanvasKeys.h"
+#include "canvas/DlgDrawTool.h"
+#include "canvas/shapes/Graphic.h"
+#include "canvas/shapes/Layer.h"
+#include "core/controls/SetSize.h"
+#include "core/mainframe/CommandIds.h"
+#include "core/model/FrameManager.h"
+#include "core/model/GlowcastApp.h"
+
+#include <QCursor>
+#include <QFileDialog>
+
+#include <optional>
+
+namespace {
+
+std::optional<canvas::Align> AlignOf(int id)
+{
+    switch (id) {
+    case cmd::EffectAlignLeft: return canvas::Align::Left;
+    case cmd::EffectAlignRight: return canvas::Align::Right;
+    case cmd::EffectAlignTop: return canvas::Align::Top;
+    case cmd::EffectAlignBottom: return canvas::Align::Bottom;
+    case cmd::EffectAlignMiddle: return canvas::Align::Middle;
+    case cmd::EffectAlignCenter: return canvas::Align::Centre;
+    default: return std::nullopt;
+    }
+}
+
+QString ChooseMusicFile(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                        QStringLiteral("*.mp3;*.wav;*.midi;*.mid;*.rmi;*.snd;*.au;*.wma "
+                                                       "(*.mp3 *.wav *.midi *.mid *.rmi *.snd *.au *.wma)"));
+}
+
+} // namespace
+
+bool CEffectView::OnEditCommand(int id)
+{
+    // Records the step and repaints after an edit of the layers.
+    const auto edited = [this](bool changed) {
+        if (changed)
+            SaveUndoStep();
+        CanvasChanged();
+        return true;
+    };
+    if (const auto how = AlignOf(id))
+        return edited(canvas::AlignSelection(m_selection, *how));
+    switch (id) {
+    case cmd::EffectCanvasSize: {
+        CSetSize dlg(this);
+        dlg.m_width = m_canvasWidth;
+        dlg.m_height = m_canvasHeight;
+        if (dlg.DoModal() == gc::IDOK) {
+            m_canvasWidth = canvas::ClampCanvasSide(dlg.m_width);
+            m_canvasHeight = canvas::ClampCanvasSide(dlg.m_height);
+            UpdateScrollBars();
+        }
+        CanvasChanged();
+        return true;
+    }
+    case cmd::EffectCopy: canvas::CopySelection(m_selection, m_clipboard); return true;
+    case cmd::EffectCut:
+        if (!m_pCurLayer)
+            return true;
+        canvas::CutSelection(*m_pCurLayer, m_selection, m_clipboard);
+        return edited(true);
+    case cmd::EffectPaste:
+        return !m_pCurLayer || edited(canvas::PasteClipboard(*m_pCurLayer, m_selection, m_clipboard));
+    case cmd::EffectDelete:
+        if (!m_pCurLayer)
+            return true;
+        canvas::DeleteSelection(*m_pCurLayer, m_selection);
+        return edited(true);
+    case cmd::EffectSelectAll:
+    case cmd::EffectInvertSelection:
+        if (m_pCurLayer) {
+            if (id == cmd::EffectSelectAll)
+                canvas::SelectAll(*m_pCurLayer, m_selection);
+            else
+                canvas::InvertSelection(*m_pCurLayer, m_selection);
+            update();
+        }
+        return true;
+    case cmd::EffectDistributeHorz:
+    case cmd::EffectDistributeVert:
+        return edited(canvas::DistributeSelection(m_selection, id == cmd::EffectDistributeVert));
+    case cmd::EffectCenterHorz:
+    case cmd::EffectCenterVert:
+        return edited(
+            canvas::CentreSelection(m_selection, id == cmd::EffectCenterVert, m_canvasWidth, m_canvasHeight));
+    case cmd::EffectSetMask: return !m_pCurLayer || edited(canvas::SetMask(*m_pCurLayer, m_selection));
+    case cmd::EffectClearMask: {
+        if (!m_pCurLayer)
+            return true;
+        const bool had = m_pCurLayer->m_pMask != nullptr;
+        m_pCurLayer->m_pMask = nullptr;
+        return edited(had);
+    }
+    case cmd::EffectChooseMusic: {
+        const QString path = m_chooseMusic ? m_chooseMusic(this) : ChooseMusicFile(this);
+        if (!path.isEmpty())
+            m_musicPath = path;
+        return true;
+    }
+    case cmd::EffectClearMusic: m_musicPath.clear(); return true;
+    case cmd::EffectAddVideo: {
+        if (!m_pCurLayer || m_pCurLayer->m_shapes.size() >= std::size_t(kMaxListCount))
+            return true;
+        // The frame of the selected set (the application's grid when there is none).
+        const int set = g_frameManager.GetSelected();
+        const bool known = set >= 0 && set < g_frameManager.GetCount();
+        const int w = known ? g_frameManager.Width(set) : theApp.m_cols;
+        const int h = known ? g_frameManager.Height(set) : theApp.m_rows;
+        const std::uint32_t colour = g_pDlgDrawTool ? g_pDlgDrawTool->Props().colour : canvas::DrawProps().colour;
+        m_pCurLayer->m_shapes.push_back(
+            canvas::MakeVideoBox(m_canvasWidth, m_canvasHeight, w, h, set, canvas::OpaqueArgb(colour)));
+        return edited(true);
+    }
+    default: return false;
+    }
+}
+
+bool CEffectView::OnUpdateEditCommand(gc::CmdUI& ui)
+{
+    switch (ui.id()) {
+    case cmd::EffectCut:
+    case cmd::EffectCopy:
+    case cmd::EffectDelete: ui.Enable(!m_selection.empty()); return true;
+    case cmd::EffectPaste: ui.Enable(!m_clipboard.empty()); return true;
+    case cmd::EffectCanvasSize:
+    case cmd::EffectSelectAll:
+    case cmd::EffectInvertSelection:
+    case cmd::EffectAlignLeft:
+    case cmd::EffectAlignRight:
+    case cmd::EffectAlignTop:
+    case cmd::EffectAlignBottom:
+    case cmd::EffectAlignMiddle:
+    case cmd::EffectAlignCenter:
+    case cmd::EffectDistributeHorz:
+    case cmd::EffectDistributeVert:
+    case cmd::EffectCenterHorz:
+    case cmd::EffectCenterVert:
+    case cmd::EffectSetMask:
+    case cmd::EffectClearMask:
+    case cmd::EffectChooseMusic:
+    case cmd::EffectClearMusic:
+    case cmd::EffectAddVideo: ui.Enable(true); return true;
+    default: return false;
+    }
+}
+
+bool CEffectView::OnKeyDown(int key, bool ctrl, bool shift)
+{
+    const canvas::KeyHit hit = canvas::LookupEffectKey(key, ctrl, shift, m_mapGrid);
+    using A = canvas::KeyAction;
+    switch (hit.action) {
+    case A::None: return false;
+    case A::Run: OnCommand(hit.id); break;
+    case A::Post: gc::CommandRouter::instance().postCommand(hit.id); break;
+    case A::Move:
+        for (CGraphic* s : m_selection)
+            s->Offset(hit.dx, hit.dy);
+        break;
+    case A::Resize:
+        for (CGraphic* s : m_selection)
+            s->ResizeByHandle(15, hit.dx, hit.dy);
+        break;
+    case A::ScrollGrid: ScrollMapGrid(hit.arrow, ctrl, shift); return true;
+    case A::ZoomInCursor: ZoomAbout(mapFromGlobal(QCursor::pos()), canvas::KeyZoom(m_zoom, true)); break;
+    case A::ZoomOutCursor: ZoomAbout(mapFromGlobal(QCursor::pos()), canvas::KeyZoom(m_zoom, false)); break;
+    case A::ZoomOutInPlace:
+        m_zoom = canvas::KeyZoom(m_zoom, false);
+        UpdateScrollBars();
+        break;
+    }
+    CanvasChanged();
+    return true;
+}
