@@ -146,6 +146,9 @@ void CDlgMapGrid::OnApply()
     if (canvas::MapShapesOntoBlock(m_view->m_selection, m_block, canvas::MapMode(Mode()), PointMode(), rows, set))
         FillList();
     m_view->CanvasChanged();
+    // The mapping and the rebuilt lamps are one edit of the canvas, taken back by one undo.
+    if (!m_view->m_selection.empty())
+        m_view->SaveUndoStep();
 }
 
 void CDlgMapGrid::OnOK()

@@ -312,12 +312,21 @@ TEST_F(EffectCommands, KeysAsAUserPressesThem)
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(shapesText(), "b40") << "nothing to paste";
 
-    // Keys of commands built elsewhere are posted along the router's chain.
-    m_last.ids.clear();
-    key(Qt::Key_C);
-    key(Qt::Key_E);
-    key(Qt::Key_L);
-    EXPECT_EQ(m_last.ids, (std::vector<int>{32897, 32839, 32856}));
+    // The dialogs' keys post their commands, which open the interval, rotate-and-zoom and meta
+    // list dialogs.
+    {
+        std::vector<int> opened;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            opened.push_back(d.templateId());
+            d.pressCancel();
+        });
+        key(Qt::Key_C);
+        key(Qt::Key_E);
+        key(Qt::Key_L);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        EXPECT_EQ(opened, (std::vector<int>{226, 179, 181}));
+    }
 
     // Ctrl+minus zooms out in place; minus about the pointer (the offsets move).
     view->m_zoom = 2;

@@ -110,7 +110,9 @@ TEST_F(MapGridWindow, BlockDrawnOnTheGridIsAppliedToTheSelection)
 
     // Rows mode, round dots: the lines take grid rows 3 and 4 of the selected set (32 rows).
     dlg->CheckDlgButton(CDlgMapGrid::IDC_POINTS_ROUND, true);
+    const int stepBefore = view->UndoStep();
     QTest::mouseClick(dlg->itemAs<QPushButton>(CDlgMapGrid::IDC_APPLY), Qt::LeftButton);
+    EXPECT_EQ(view->UndoStep(), stepBefore + 1);
     EXPECT_EQ((std::array<int, 5>{first->m_frameSet, first->m_row, first->m_col, first->m_lampRows, first->m_lampCols}),
               (std::array<int, 5>{1, 28, 2, 1, 8}));
     EXPECT_EQ(second->m_row, 27);
@@ -136,8 +138,10 @@ TEST_F(MapGridWindow, BlockDrawnOnTheGridIsAppliedToTheSelection)
 
     // Apply with nothing selected changes no shape and empties the list.
     view->m_selection.clear();
+    const int stepEmpty = view->UndoStep();
     QTest::mouseClick(dlg->itemAs<QPushButton>(CDlgMapGrid::IDC_APPLY), Qt::LeftButton);
     EXPECT_EQ(dlg->List()->count(), 0);
+    EXPECT_EQ(view->UndoStep(), stepEmpty);
     EXPECT_EQ(second->m_col, 3);
 
     // Cancel closes the window and, from the event loop, map-grid mode.
