@@ -1,0 +1,102 @@
+#include "platform/FrameBodyPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Body {
+    gc::FrameBodyPtr data;
+    std::size_t bytes = 0;
+    std::uint8_t mark = 0;
+};
+
+Body make(std::size_t bytes, std::uint8_t mark)
+{
+    Body b{gc::makeFrameBody(bytes), bytes, mark};
+    std::memset(b.data.get(), mark, bytes);
+    return b;
+}
+
+// Every byte still the body's own mark: no two bodies share memory.
+bool intact(const Body& b)
+{
+    for (std::size_t i = 0; i < b.bytes; ++i)
+        if (b.data[i] != b.mark)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(FrameBodyPool, BodiesOfOneSizeAndOfMixedSizesKeepTheirBytesThroughReleaseAndReuse)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> sizes; // taken in turn
+        int count;
+    };
+    const Case cases[] = {
+        {"heap-sized bodies", {1000, 64 * 1024}, 20},
+        {"one pooled size, a long run over several chunks", {640 * 480 * 3}, 120},
+        {"pooled sizes in turn", {gc::kPooledBodyBytes, 512 * 768, 3 * 1024 * 1024 + 4}, 60},
+        {"a body larger than a chunk", {40u << 20}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Body> bodies;
+        for (int i = 0; i < c.count; ++i)
+            bodies.push_back(make(c.sizes[std::size_t(i) % c.sizes.size()], std::uint8_t(i + 1)));
+        // Every other one goes, and new bodies take their places.
+        for (std::size_t i = 0; i < bodies.size(); i += 2)
+            bodies[i].data.reset();
+        for (std::size_t i = 0; i < bodies.size(); i += 2)
+            bodies[i] = make(bodies[i].bytes, std::uint8_t(200 + i % 50));
+        for (const Body& b : bodies)
+            EXPECT_TRUE(intact(b));
+    }
+    gc::waitForFrameBodyHelper();
+}
+
+TEST(FrameBodyPool, AllReleasedLeavesAtMostTheChunkMostRecentlyEmptied)
+{
+    const gc::FrameBodyPoolState before = gc::frameBodyPoolState();
+    {
+        std::vector<gc::FrameBodyPtr> bodies;
+        for (int i = 0; i < 200; ++i)
+            bodies.push_back(gc::makeFrameBody(400 * 1000 + 64));
+        gc::waitForFrameBodyHelper();
+        const gc::FrameBodyPoolState full = gc::frameBodyPoolState();
+        EXPECT_EQ(full.liveBodies, before.liveBodies + 200);
+        EXPECT_GE(full.mappedBytes, before.mappedBytes + 200 * 400 * 1000);
+    }
+    gc::waitForFrameBodyHelper();
+    const gc::FrameBodyPoolState after = gc::frameBodyPoolState();
+    EXPECT_EQ(after.liveBodies, before.liveBodies);
+    EXPECT_LE(after.chunks, before.chunks + 1);
+}
+
+TEST(FrameBodyPool, ThreadsTakingAndReleasingBodiesAtOnceNeverShareOne)
+{
+    std::vector<std::thread> threads;
+    std::vector<int> broken(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &broken] {
+            std::vector<Body> bodies;
+            for (int round = 0; round < 3; ++round) {
+                for (int i = 0; i < 30; ++i)
+                    bodies.push_back(make(i % 2 ? 300 * 1024 : 700 * 1024, std::uint8_t(t * 60 + i + 1)));
+                for (const Body& b : bodies)
+                    broken[std::size_t(t)] += intact(b) ? 0 : 1;
+                bodies.erase(bodies.begin(), bodies.begin() + 20);
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    for (int b : broken)
+        EXPECT_EQ(b, 0);
+    gc::waitForFrameBodyHelper();
+}
