@@ -100,3 +100,27 @@ TEST(FrameBodyPool, ThreadsTakingAndReleasingBodiesAtOnceNeverShareOne)
         EXPECT_EQ(b, 0);
     gc::waitForFrameBodyHelper();
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(FrameBodyPool, UnderTheAddressSanitizerOverrunsAndUsesAfterReleaseAreCaught)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::size_t bytes = 512 * 1024 + 12;
+    EXPECT_DEATH(
+        {
+            gc::FrameBodyPtr a = gc::makeFrameBody(bytes);
+            gc::FrameBodyPtr b = gc::makeFrameBody(bytes);
+            volatile std::uint8_t* p = a.get();
+            p[bytes] = 1;
+        },
+        "AddressSanitizer");
+    EXPECT_DEATH(
+        {
+            std::uint8_t* p = gc::allocateFrameBody(bytes);
+            gc::releaseFrameBody(p, bytes);
+            volatile std::uint8_t* q = p;
+            q[100] = 1;
+        },
+        "AddressSanitizer");
+}
+#endif
