@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 extern "C" {
@@ -52,6 +53,7 @@ struct MovieImage::Impl {
     std::deque<AVFrame*> aheadFrames;
     bool aheadStop = false;
     bool aheadDone = false; // the stream has no more frames
+    bool aheadUnavailable = false;
     int directDecodes = 0;
 
     ~Impl()
@@ -112,11 +114,10 @@ struct MovieImage::Impl {
     bool Decode(AVFrame* f)
     {
         if (!aheadThread.joinable()) {
-            if (directDecodes < kDirectDecodes || aheadDone) {
+            if (directDecodes < kDirectDecodes || aheadDone || !StartAhead()) {
                 ++directDecodes;
                 return DecodeHere(f);
             }
-            StartAhead();
         }
         std::unique_lock lock(aheadMutex);
         aheadChanged.wait(lock, [this] { return !aheadFrames.empty() || aheadDone; });
@@ -132,34 +133,48 @@ struct MovieImage::Impl {
         return true;
     }
 
-    void StartAhead()
+    // False when no thread can be started (the frames are then decoded here).
+    bool StartAhead()
     {
+        if (aheadUnavailable)
+            return false;
         aheadStop = false;
         aheadDone = false;
-        aheadThread = std::thread([this] {
-            for (;;) {
-                {
-                    std::unique_lock lock(aheadMutex);
-                    aheadChanged.wait(lock, [this] { return aheadStop || aheadFrames.size() < kAheadFrames; });
-                    if (aheadStop)
-                        return;
-                }
-                AVFrame* next = av_frame_alloc();
-                const bool ok = next && DecodeHere(next);
-                {
-                    std::lock_guard lock(aheadMutex);
-                    if (ok)
-                        aheadFrames.push_back(next);
-                    else {
-                        av_frame_free(&next);
-                        aheadDone = true;
-                    }
-                }
-                aheadChanged.notify_all();
-                if (!ok)
+        try {
+            aheadThread = std::thread([this] { AheadLoop(); });
+        } catch (const std::system_error&) {
+            aheadUnavailable = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The decoding thread: up to kAheadFrames frames ahead of the caller, until the end of
+    // the stream or until it is stopped.
+    void AheadLoop()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(aheadMutex);
+                aheadChanged.wait(lock, [this] { return aheadStop || aheadFrames.size() < kAheadFrames; });
+                if (aheadStop)
                     return;
             }
-        });
+            AVFrame* next = av_frame_alloc();
+            const bool ok = next && DecodeHere(next);
+            {
+                std::lock_guard lock(aheadMutex);
+                if (ok)
+                    aheadFrames.push_back(next);
+                else {
+                    av_frame_free(&next);
+                    aheadDone = true;
+                }
+            }
+            aheadChanged.notify_all();
+            if (!ok)
+                return;
+        }
     }
 
     // Ends the decoding thread and drops what it decoded ahead.
@@ -179,6 +194,7 @@ struct MovieImage::Impl {
         aheadStop = false;
     }
 
+    // The decoding itself, on whichever thread owns the decoder now.
     bool DecodeHere(AVFrame* f)
     {
         for (;;) {
