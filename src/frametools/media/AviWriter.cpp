@@ -250,16 +250,18 @@ private:
 
 namespace {
 
-// out = the complement of every byte of body, 16 bytes at a time.
-void Complement(const std::uint8_t* body, std::uint8_t* out, std::size_t n)
+// out = the complement of every byte of body, 32 bytes at a time (in two halves where the
+// processor has no 32-byte vectors).
+__attribute__((target_clones("avx2", "default"))) void Complement(const std::uint8_t* body, std::uint8_t* out,
+                                                                  std::size_t n)
 {
-    using Block = std::uint8_t __attribute__((vector_size(16)));
+    using Block = std::uint8_t __attribute__((vector_size(32)));
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 32 <= n; i += 32) {
         Block v;
-        std::memcpy(&v, body + i, 16);
+        std::memcpy(&v, body + i, 32);
         v = ~v;
-        std::memcpy(out + i, &v, 16);
+        std::memcpy(out + i, &v, 32);
     }
     for (; i < n; ++i)
         out[i] = std::uint8_t(255 - body[i]);
