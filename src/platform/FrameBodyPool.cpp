@@ -66,6 +66,7 @@ struct Chunk {
     std::vector<std::uint32_t> freed;
     std::size_t prepared = 0; // bytes from the base handed to the helpers
     int helpersOn = 0;        // helpers faulting pages of it in now
+    bool empty = false;       // every body released (kept for the next ones)
     bool unmapWhenDone = false; // dropped while the helper was faulting it in
 
     bool hasRoom() const { return !unmapWhenDone && (!freed.empty() || used < capacity); }
@@ -76,19 +77,9 @@ public:
     std::uint8_t* allocate(std::size_t bytes)
     {
         std::unique_lock lock(m_mutex);
-        Chunk* c = nullptr;
-        for (const auto& [at, ch] : m_chunks) {
-            if (ch->bodyBytes != bytes || !ch->hasRoom())
-                continue;
-            // A freed body first (its pages are in), then the fullest chunk, so that a chunk
-            // made ahead is taken last.
-            if (!ch->freed.empty()) {
-                c = ch;
-                break;
-            }
-            if (!c || ch->used > c->used)
-                c = ch;
-        }
+        Chunk* c = bestChunk(bytes, nullptr);
+        if (!c)
+            c = recycledChunk(bytes);
         if (!c) {
             c = newChunk(bytes);
             if (!c) {
@@ -96,8 +87,7 @@ public:
                 return heapBody(bytes);
             }
         }
-        if (c == m_keptEmpty)
-            m_keptEmpty = nullptr;
+        leaveEmpty(c);
         std::uint32_t index = 0;
         const bool fresh = c->freed.empty();
         if (fresh) {
@@ -109,17 +99,12 @@ public:
         ++c->live;
         std::uint8_t* body = c->base + c->slot * index;
         unpoison(body, bytes);
-        // A run of fresh bodies of one size: the next chunk of this size is made and faulted
-        // in ahead, unless there is room for this size elsewhere.
-        if (fresh && m_helperWorks && c->used == std::min<std::uint32_t>(kRunToPrepare, c->capacity)) {
-            bool room = false;
-            for (const auto& [at, ch] : m_chunks)
-                if (ch != c && ch->bodyBytes == bytes && ch->hasRoom())
-                    room = true;
-            if (!room)
-                if (Chunk* next = newChunk(bytes))
-                    queue(next);
-        }
+        // A run of fresh bodies of one size: the next chunk for this size is made ready,
+        // unless there is room for it elsewhere (a fresh mapping is faulted in by the helpers).
+        if (fresh && m_helperWorks && c->used == std::min<std::uint32_t>(kRunToPrepare, c->capacity)
+            && !bestChunk(bytes, c) && !recycledChunk(bytes))
+            if (Chunk* next = newChunk(bytes))
+                queue(next);
         return body;
     }
 
@@ -143,16 +128,15 @@ public:
         c->freed.push_back(std::uint32_t(std::size_t(body - c->base) / c->slot));
         if (--c->live > 0)
             return;
-        // Empty: kept for the next run of bodies; every other empty chunk goes.
+        // Empty: kept (its pages stay in) for the next bodies, up to kKeptEmptyBytes in all;
+        // beyond that the chunks emptied longest ago go.
         c->freed.clear();
         c->used = 0;
-        std::vector<Chunk*> empty;
-        for (const auto& [at, ch] : m_chunks)
-            if (ch != c && ch->live == 0)
-                empty.push_back(ch);
-        for (Chunk* ch : empty)
-            drop(ch);
-        m_keptEmpty = c;
+        c->empty = true;
+        m_empty.push_back(c);
+        m_emptyBytes += c->mapped;
+        while (m_emptyBytes > kKeptEmptyBytes && !m_empty.empty())
+            drop(m_empty.front());
     }
 
     FrameBodyPoolState state()
@@ -174,6 +158,54 @@ public:
     }
 
 private:
+    // Under the lock: the chunk to take a body of this size from (not other), or null. A
+    // freed body first (its pages are in), then the fullest chunk in use, then an emptied
+    // one, and a chunk made ahead last.
+    Chunk* bestChunk(std::size_t bytes, const Chunk* other) const
+    {
+        Chunk* best = nullptr;
+        int bestRank = -1;
+        for (const auto& [at, ch] : m_chunks) {
+            if (ch == other || ch->bodyBytes != bytes || !ch->hasRoom())
+                continue;
+            const int rank = !ch->freed.empty() ? 3 : ch->used > 0 ? 2 : ch->empty ? 1 : 0;
+            if (rank > bestRank || (rank == 2 && bestRank == 2 && ch->used > best->used)) {
+                best = ch;
+                bestRank = rank;
+            }
+        }
+        return best;
+    }
+
+    // Under the lock: the chunk emptied most recently that holds a body of this size, laid
+    // out again for it; null when there is none.
+    Chunk* recycledChunk(std::size_t bytes)
+    {
+        const std::size_t slot = roundUp(bytes, 64) + kFence;
+        for (auto it = m_empty.rbegin(); it != m_empty.rend(); ++it) {
+            Chunk* c = *it;
+            if (c->mapped < slot || c->unmapWhenDone)
+                continue;
+            c->bodyBytes = bytes;
+            c->slot = slot;
+            c->capacity = std::uint32_t(c->mapped / slot);
+            c->used = 0;
+            c->freed.clear();
+            return c;
+        }
+        return nullptr;
+    }
+
+    // Under the lock: the chunk takes bodies again.
+    void leaveEmpty(Chunk* c)
+    {
+        if (!c->empty)
+            return;
+        c->empty = false;
+        m_empty.erase(std::find(m_empty.begin(), m_empty.end(), c));
+        m_emptyBytes -= c->mapped;
+    }
+
     static std::uint8_t* heapBody(std::size_t bytes)
     {
         auto* p = static_cast<std::uint8_t*>(std::malloc(bytes));
@@ -209,10 +241,9 @@ private:
     // Under the lock: the chunk (holding no body) leaves the pool.
     void drop(Chunk* c)
     {
+        leaveEmpty(c);
         m_chunks.erase(reinterpret_cast<std::uintptr_t>(c->base));
         m_jobs.erase(std::remove(m_jobs.begin(), m_jobs.end(), c), m_jobs.end());
-        if (m_keptEmpty == c)
-            m_keptEmpty = nullptr;
         if (c->helpersOn > 0) {
             c->unmapWhenDone = true;
             return;
@@ -287,7 +318,8 @@ private:
     std::condition_variable m_idle;
     std::map<std::uintptr_t, Chunk*> m_chunks; // by base address
     std::deque<Chunk*> m_jobs;
-    Chunk* m_keptEmpty = nullptr;
+    std::deque<Chunk*> m_empty; // emptied chunks, longest ago first
+    std::size_t m_emptyBytes = 0;
     bool m_helperStarted = false;
     bool m_helperWorks = true;
     int m_helpersBusy = 0;

@@ -5,10 +5,11 @@
 // their time faulting in fresh pages of each new body. Bodies of kPooledBodyBytes or more
 // therefore come from chunks of a few tens of megabytes that each hold bodies of one size:
 // a freed body is taken again by the next body of its size, and while a run of bodies of one
-// size fills a chunk, a helper thread maps the next chunk and faults its pages in ahead of
-// use (it touches nothing but that fresh memory). A chunk whose bodies are all freed is
-// unmapped, except the one most recently emptied, which is kept for the next run.
-// Smaller bodies come from the heap.
+// size fills a chunk, the next chunk is made ready: an emptied one, or a fresh mapping whose
+// pages two helper threads fault in ahead of use (they touch nothing but that fresh memory).
+// Chunks whose bodies are all freed keep their pages for the next bodies of any size that
+// fits, up to kKeptEmptyBytes in all (as much as the heap keeps, Allocator.cpp); beyond that
+// the chunks emptied longest ago are unmapped. Smaller bodies come from the heap.
 //
 // Safe to use from any thread. The content of a new body is unspecified.
 #include <cstddef>
@@ -18,6 +19,7 @@
 namespace gc {
 
 constexpr std::size_t kPooledBodyBytes = std::size_t(256) << 10;
+constexpr std::size_t kKeptEmptyBytes = std::size_t(256) << 20;
 
 // Throws std::bad_alloc when there is no memory.
 std::uint8_t* allocateFrameBody(std::size_t bytes);

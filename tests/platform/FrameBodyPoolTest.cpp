@@ -61,22 +61,33 @@ TEST(FrameBodyPool, BodiesOfOneSizeAndOfMixedSizesKeepTheirBytesThroughReleaseAn
     gc::waitForFrameBodyHelper();
 }
 
-TEST(FrameBodyPool, AllReleasedLeavesAtMostTheChunkMostRecentlyEmptied)
+TEST(FrameBodyPool, ReleasedBodiesKeepNoMoreMappedThanTheKeptAmountAndAreTakenAgain)
 {
     const gc::FrameBodyPoolState before = gc::frameBodyPoolState();
+    constexpr std::size_t kBytes = 400 * 1000 + 64;
+    constexpr int kCount = int(gc::kKeptEmptyBytes / kBytes) + 200; // more than is kept
     {
         std::vector<gc::FrameBodyPtr> bodies;
-        for (int i = 0; i < 200; ++i)
-            bodies.push_back(gc::makeFrameBody(400 * 1000 + 64));
+        for (int i = 0; i < kCount; ++i)
+            bodies.push_back(gc::makeFrameBody(kBytes));
         gc::waitForFrameBodyHelper();
         const gc::FrameBodyPoolState full = gc::frameBodyPoolState();
-        EXPECT_EQ(full.liveBodies, before.liveBodies + 200);
-        EXPECT_GE(full.mappedBytes, before.mappedBytes + 200 * 400 * 1000);
+        EXPECT_EQ(full.liveBodies, before.liveBodies + kCount);
+        EXPECT_GE(full.mappedBytes, before.mappedBytes + kCount * kBytes);
     }
     gc::waitForFrameBodyHelper();
     const gc::FrameBodyPoolState after = gc::frameBodyPoolState();
     EXPECT_EQ(after.liveBodies, before.liveBodies);
-    EXPECT_LE(after.chunks, before.chunks + 1);
+    // What is kept, and at most the chunk made ready ahead of the run's end.
+    EXPECT_LE(after.mappedBytes, before.mappedBytes + gc::kKeptEmptyBytes + (std::size_t(48) << 20));
+    // Bodies of another size are laid out in the kept chunks: nothing new is mapped for them.
+    {
+        std::vector<gc::FrameBodyPtr> bodies;
+        for (int i = 0; i < 100; ++i)
+            bodies.push_back(gc::makeFrameBody(kBytes * 2 + 4));
+        EXPECT_LE(gc::frameBodyPoolState().mappedBytes, after.mappedBytes);
+    }
+    gc::waitForFrameBodyHelper();
 }
 
 TEST(FrameBodyPool, ThreadsTakingAndReleasingBodiesAtOnceNeverShareOne)
