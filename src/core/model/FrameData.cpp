@@ -34,9 +34,9 @@ std::size_t strideFor(int width, int pixelBytes)
     return (static_cast<std::size_t>(width) * pixelBytes + 3) & ~std::size_t(3);
 }
 
-std::unique_ptr<std::uint8_t[]> allocBody(std::size_t bytes)
+gc::FrameBodyPtr allocBody(std::size_t bytes)
 {
-    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bytes]);
+    return gc::makeFrameBody(bytes);
 }
 
 // Fills every pixel of a body with one colour and zeroes the row padding.

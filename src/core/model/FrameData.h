@@ -14,6 +14,8 @@
 //
 // In mini mode (CGlowcastApp::m_mini) a 24-bit frame may drop its body and keep only the
 // colours of the wired lamps in its lamp buffer (see LampMask.h).
+#include "platform/FrameBodyPool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -114,7 +116,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::size_t m_stride = 0;
-    std::unique_ptr<std::uint8_t[]> m_body;
+    gc::FrameBodyPtr m_body;
     std::vector<std::uint8_t> m_lamps;
     LampMaskPtr m_lampsMask;
     std::uint64_t m_revision = NextRevision();
@@ -161,7 +163,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::size_t m_stride = 0;
-    std::unique_ptr<std::uint8_t[]> m_body;
+    gc::FrameBodyPtr m_body;
 };
 
 // Copies B, G, R of every pixel of the source into the first three bytes of the matching

@@ -3,15 +3,18 @@
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
 #include "core/model/LampMask.h"
+#include "platform/FrameBodyPool.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -130,34 +133,44 @@ public:
         return true;
     }
     bool isOpen() const { return m_fd >= 0; }
+    // Allocates room for bytes on disk at once (the file's size is kept): the file system then
+    // takes the writes without finding space for them block by block. What is left unused is
+    // given back when the file is put in place. Where the file system cannot, nothing happens.
+    void reserve(qint64 bytes)
+    {
+        if (m_fd >= 0 && bytes > 0 && ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes)) == 0)
+            m_reserved = true;
+    }
+    // Small writes (the muxer's chunk heads) wait in a short buffer and go out with the next
+    // large write in one call; a seek or a read sends them first.
     qint64 write(const char* data, qint64 n)
     {
-        qint64 done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(m_fd, data + done, std::size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return -1;
-            done += w;
+        if (n < 0)
+            return -1;
+        if (m_pendingBytes + std::size_t(n) <= sizeof m_pending) {
+            std::memcpy(m_pending + m_pendingBytes, data, std::size_t(n));
+            m_pendingBytes += std::size_t(n);
+        } else if (!writeOut(data, std::size_t(n))) {
+            return -1;
         }
-        m_pos += done;
+        m_pos += n;
         m_size = std::max(m_size, m_pos);
-        return done;
+        return n;
     }
+    bool flush() { return writeOut(nullptr, 0); }
     qint64 pos() const { return m_pos; }
-    bool readAt(qint64 at, std::uint8_t* out, std::size_t n) const
+    bool readAt(qint64 at, std::uint8_t* out, std::size_t n)
     {
-        return ::pread(m_fd, out, n, off_t(at)) == ssize_t(n);
+        return flush() && ::pread(m_fd, out, n, off_t(at)) == ssize_t(n);
     }
     bool writeAt(qint64 at, const std::uint8_t* data, std::size_t n)
     {
-        return ::pwrite(m_fd, data, n, off_t(at)) == ssize_t(n);
+        return flush() && ::pwrite(m_fd, data, n, off_t(at)) == ssize_t(n);
     }
     qint64 size() const { return m_size; }
     bool seek(qint64 to)
     {
-        if (::lseek(m_fd, off_t(to), SEEK_SET) < 0)
+        if (!flush() || ::lseek(m_fd, off_t(to), SEEK_SET) < 0)
             return false;
         m_pos = to;
         return true;
@@ -166,7 +179,10 @@ public:
     {
         if (m_fd < 0)
             return false;
-        const bool closed = ::close(m_fd) == 0;
+        const bool flushed = flush();
+        struct stat st;
+        const bool trimmed = !m_reserved || (::fstat(m_fd, &st) == 0 && ::ftruncate(m_fd, st.st_size) == 0);
+        const bool closed = ::close(m_fd) == 0 && trimmed && flushed;
         m_fd = -1;
         if (!closed || ::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
             ::unlink(m_temp.constData());
@@ -185,6 +201,34 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    // The waiting bytes, then data, at the descriptor's position.
+    bool writeOut(const char* data, std::size_t n)
+    {
+        std::size_t head = m_pendingBytes;
+        while (head + n > 0) {
+            iovec parts[2];
+            int count = 0;
+            if (head > 0)
+                parts[count++] = {m_pending + (m_pendingBytes - head), head};
+            if (n > 0)
+                parts[count++] = {const_cast<char*>(data), n};
+            const ssize_t w = ::writev(m_fd, parts, count);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                m_pendingBytes = 0;
+                return false;
+            }
+            std::size_t done = std::size_t(w);
+            const std::size_t fromHead = std::min(done, head);
+            head -= fromHead;
+            done -= fromHead;
+            data += done;
+            n -= done;
+        }
+        m_pendingBytes = 0;
+        return true;
+    }
     static mode_t currentUmask()
     {
         const mode_t m = ::umask(0);
@@ -195,9 +239,33 @@ private:
     QByteArray m_temp;
     QString m_error;
     int m_fd = -1;
+    bool m_reserved = false;
+    char m_pending[256];
+    std::size_t m_pendingBytes = 0;
     qint64 m_pos = 0;
     qint64 m_size = 0;
 };
+
+} // namespace
+
+namespace {
+
+// out = the complement of every byte of body, 32 bytes at a time (in two halves where the
+// processor has no 32-byte vectors).
+__attribute__((target_clones("avx2", "default"))) void Complement(const std::uint8_t* body, std::uint8_t* out,
+                                                                  std::size_t n)
+{
+    using Block = std::uint8_t __attribute__((vector_size(32)));
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        Block v;
+        std::memcpy(&v, body + i, 32);
+        v = ~v;
+        std::memcpy(out + i, &v, 32);
+    }
+    for (; i < n; ++i)
+        out[i] = std::uint8_t(255 - body[i]);
+}
 
 } // namespace
 
@@ -210,8 +278,10 @@ struct CAviWriter::Engine {
     SwsContext* sws = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    std::vector<std::uint8_t> buffer; // the complemented body, reused per frame
-    AVBufferRef* bufferRef = nullptr; // buffer as a counted reference (not owning it)
+    // The complemented body, reused per frame: frame-sized memory, so that the frame body
+    // pool hands out warm pages of that size rather than fresh ones for every export.
+    gc::FrameBodyPtr buffer;
+    std::size_t bufferBytes = 0;
     bool headerWritten = false;
     bool ioFailed = false;
     // Uncompressed frames: the image size the bitmap header must give (the muxer writes the
@@ -244,7 +314,6 @@ struct CAviWriter::Engine {
         sws_freeContext(sws);
         av_frame_free(&frame);
         av_packet_free(&packet);
-        av_buffer_unref(&bufferRef);
         if (file.isOpen())
             file.cancelWriting();
     }
@@ -405,10 +474,27 @@ int CAviWriter::InitEngine(const CodecChooser& choose)
         return r;
     }
     e->headerWritten = true;
-    e->buffer.resize(m_header.biSizeImage);
+    try {
+        e->buffer = gc::makeFrameBody(m_header.biSizeImage);
+    } catch (const std::bad_alloc&) {
+        m_error = QStringLiteral("AVI Compressed Stream creation failed. There is not enough memory to "
+                                 "complete the operation.");
+        return AVERROR(ENOMEM);
+    }
+    e->bufferBytes = m_header.biSizeImage;
     m_engine = std::move(e);
     m_next = 0;
     return 0;
+}
+
+void CAviWriter::ReserveFrames(int frames)
+{
+    if (!m_engine || m_engine->enc || frames < 1)
+        return;
+    // Each frame: its chunk (8 bytes of head and the body) and its index entry (16 bytes);
+    // then room for the indexes and headers the muxer writes at the end.
+    constexpr qint64 kTail = 1 << 16;
+    m_engine->file.reserve(m_engine->file.size() + qint64(frames) * (qint64(m_header.biSizeImage) + 8 + 16) + kTail);
 }
 
 int CAviWriter::AddFrame(const std::uint8_t* body)
@@ -417,28 +503,16 @@ int CAviWriter::AddFrame(const std::uint8_t* body)
     if (!m_engine || !body)
         return AVERROR(EINVAL);
     Engine& e = *m_engine;
-    std::uint8_t* out = e.buffer.data();
-    const std::size_t n = e.buffer.size();
-    // The complement of every byte, 16 bytes at a time.
-    using Block = std::uint8_t __attribute__((vector_size(16)));
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        Block v;
-        std::memcpy(&v, body + i, 16);
-        v = ~v;
-        std::memcpy(out + i, &v, 16);
-    }
-    for (; i < n; ++i)
-        out[i] = std::uint8_t(255 - body[i]);
+    const std::size_t n = e.bufferBytes;
+    std::uint8_t* out = e.buffer.get();
+    Complement(body, out, n);
 
     if (!e.enc) {
         AVPacket* p = e.packet;
         av_packet_unref(p);
         // A counted reference to the frame buffer, so that the muxer takes the packet as it
         // is instead of copying it; the packet is written before AddFrame returns.
-        if (!e.bufferRef)
-            e.bufferRef = av_buffer_create(out, n, [](void*, std::uint8_t*) {}, nullptr, 0);
-        p->buf = e.bufferRef ? av_buffer_ref(e.bufferRef) : nullptr;
+        p->buf = av_buffer_create(out, n, [](void*, std::uint8_t*) {}, nullptr, 0);
         p->data = out;
         p->size = int(n);
         p->pts = p->dts = index;
@@ -516,7 +590,9 @@ AviExportResult ExportFirstSetToAvi(const QString& path, int fps, const CAviWrit
         return res;
     }
     const int n = frames->size();
-    std::vector<std::uint8_t> scratch(writer.BitmapHeader().biSizeImage);
+    writer.ReserveFrames(n);
+    // Only compacted frames (or frames of another size) need it.
+    std::vector<std::uint8_t> scratch;
     bool ok = true;
     for (int i = 0; i < n && ok; ++i) {
         if (progress)
@@ -527,7 +603,7 @@ AviExportResult ExportFirstSetToAvi(const QString& path, int fps, const CAviWrit
             body = f->Body();
         } else if (f) {
             // A compacted frame (or one of another size) through a body of the set's size.
-            std::fill(scratch.begin(), scratch.end(), std::uint8_t(0));
+            scratch.assign(writer.BitmapHeader().biSizeImage, std::uint8_t(0));
             if (f->Width() == w && f->Height() == h)
                 ExpandFrameInto(*f, scratch);
             else {

@@ -78,6 +78,9 @@ public:
     // 0: ready for frames; 1: the codec choice was cancelled (nothing was written); negative:
     // a failure, described by ErrorText().
     int InitEngine(const CodecChooser& choose = {});
+    // Uncompressed: room on disk for the next frames frames, taken at once (a hint; after
+    // InitEngine, before the frames).
+    void ReserveFrames(int frames);
     // One frame: the body of a frame of the header's size (biSizeImage bytes). Negative on
     // failure; the next frame index moves on either way.
     int AddFrame(const std::uint8_t* body);

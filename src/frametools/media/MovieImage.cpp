@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,8 +38,27 @@ struct MovieImage::Impl {
     QByteArray bytes; // the file in memory (OpenBytes)
     qint64 readPos = 0;
 
+    // Decoding ahead: once frames are asked for one after the other, a thread of its own
+    // decodes the next few while the caller converts the last one. While it runs, only that
+    // thread touches the demuxer, the decoder and the packet; the caller takes the finished
+    // frames off the queue (each a frame of its own), and stops the thread before it seeks
+    // or closes.
+    static constexpr std::size_t kAheadFrames = 4;
+    // Frames decoded in a row (since the last seek) before the thread takes over: a single
+    // picture (a probe, a preview still) is decoded on the caller's thread.
+    static constexpr int kDirectDecodes = 2;
+    std::thread aheadThread;
+    std::mutex aheadMutex;
+    std::condition_variable aheadChanged;
+    std::deque<AVFrame*> aheadFrames;
+    bool aheadStop = false;
+    bool aheadDone = false; // the stream has no more frames
+    bool aheadUnavailable = false;
+    int directDecodes = 0;
+
     ~Impl()
     {
+        StopAhead();
         sws_freeContext(sws);
         av_frame_free(&current);
         av_frame_free(&pending);
@@ -89,6 +113,90 @@ struct MovieImage::Impl {
     // that leaves nothing more.
     bool Decode(AVFrame* f)
     {
+        if (!aheadThread.joinable()) {
+            if (directDecodes < kDirectDecodes || aheadDone || !StartAhead()) {
+                ++directDecodes;
+                return DecodeHere(f);
+            }
+        }
+        std::unique_lock lock(aheadMutex);
+        aheadChanged.wait(lock, [this] { return !aheadFrames.empty() || aheadDone; });
+        if (aheadFrames.empty())
+            return false;
+        AVFrame* next = aheadFrames.front();
+        aheadFrames.pop_front();
+        lock.unlock();
+        aheadChanged.notify_all();
+        av_frame_unref(f);
+        av_frame_move_ref(f, next);
+        av_frame_free(&next);
+        return true;
+    }
+
+    // False when no thread can be started (the frames are then decoded here).
+    bool StartAhead()
+    {
+        if (aheadUnavailable)
+            return false;
+        aheadStop = false;
+        aheadDone = false;
+        try {
+            aheadThread = std::thread([this] { AheadLoop(); });
+        } catch (const std::system_error&) {
+            aheadUnavailable = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The decoding thread: up to kAheadFrames frames ahead of the caller, until the end of
+    // the stream or until it is stopped.
+    void AheadLoop()
+    {
+        for (;;) {
+            {
+                std::unique_lock lock(aheadMutex);
+                aheadChanged.wait(lock, [this] { return aheadStop || aheadFrames.size() < kAheadFrames; });
+                if (aheadStop)
+                    return;
+            }
+            AVFrame* next = av_frame_alloc();
+            const bool ok = next && DecodeHere(next);
+            {
+                std::lock_guard lock(aheadMutex);
+                if (ok)
+                    aheadFrames.push_back(next);
+                else {
+                    av_frame_free(&next);
+                    aheadDone = true;
+                }
+            }
+            aheadChanged.notify_all();
+            if (!ok)
+                return;
+        }
+    }
+
+    // Ends the decoding thread and drops what it decoded ahead.
+    void StopAhead()
+    {
+        if (aheadThread.joinable()) {
+            {
+                std::lock_guard lock(aheadMutex);
+                aheadStop = true;
+            }
+            aheadChanged.notify_all();
+            aheadThread.join();
+        }
+        for (AVFrame*& f : aheadFrames)
+            av_frame_free(&f);
+        aheadFrames.clear();
+        aheadStop = false;
+    }
+
+    // The decoding itself, on whichever thread owns the decoder now.
+    bool DecodeHere(AVFrame* f)
+    {
         for (;;) {
             const int r = avcodec_receive_frame(dec, f);
             if (r >= 0)
@@ -118,6 +226,9 @@ struct MovieImage::Impl {
 
     void Restart(double t)
     {
+        StopAhead();
+        aheadDone = false;
+        directDecodes = 0;
         std::int64_t ts = startPts;
         if (t > 0 && timeBase > 0)
             ts += std::int64_t(t / timeBase);

@@ -7,6 +7,9 @@
 // gives the latest frame whose time (from the stream's start) is at most t, decoding on from
 // where the last request ended (a request before that starts over from a seek). Pictures come
 // out as 24-bit bottom-up bodies of the size asked for (B, G, R, rows padded to 4 bytes).
+// Once frames are asked for one after the other, the next few are decoded ahead on a thread
+// of the reader's own (with the same decoder settings), so that decoding runs while the
+// caller converts and stores the last picture; the object is still used from one thread.
 //
 // Files are bounded: pictures larger than kMaxSide either way, or without a size, are refused.
 #include <QByteArray>

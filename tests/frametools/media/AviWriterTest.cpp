@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 using namespace media;
 
 namespace {
@@ -236,3 +238,31 @@ TEST(AviWriterFailures, AFolderThatCannotTakeTheFileIsReportedAndWritesNothing)
 }
 
 } // namespace
+
+TEST_F(AviWriterTest, RoomReservedForMoreFramesThanWrittenIsGivenBackAndTheFileIsExact)
+{
+    const QString path = dir.file("reserved.avi");
+    CAviWriter w;
+    w.m_fileName = path;
+    w.SetBitmapHeader(MakeBitmapHeader(64, 64));
+    ASSERT_EQ(w.InitEngine(), 0) << w.ErrorText().toStdString();
+    w.ReserveFrames(2000); // about 24 MB
+    const std::unique_ptr<CFrameData> frames[2] = {mediatest::patterned(64, 64, 0), mediatest::patterned(64, 64, 1)};
+    for (const auto& f : frames)
+        ASSERT_GE(w.AddFrame(f->Body()), 0);
+    ASSERT_TRUE(w.Finish()) << w.ErrorText().toStdString();
+
+    const QByteArray b = dir.read("reserved.avi");
+    EXPECT_EQ(u32At(b, 4) + 8, std::uint32_t(b.size())); // the RIFF size is the file's
+    const std::vector<QByteArray> chunks = frameChunks(b);
+    ASSERT_EQ(chunks.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_EQ(std::size_t(chunks[std::size_t(k)].size()), frames[k]->BodyBytes());
+        for (std::size_t i = 0; i < frames[k]->BodyBytes(); i += 97)
+            ASSERT_EQ(std::uint8_t(chunks[std::size_t(k)][qsizetype(i)]), 255 - frames[k]->Body()[i]) << k << " " << i;
+    }
+    // What was reserved and not written is no longer held on disk.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_LT(std::int64_t(st.st_blocks) * 512, std::int64_t(b.size()) + (1 << 20));
+}

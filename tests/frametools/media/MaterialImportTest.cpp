@@ -99,6 +99,38 @@ TEST_F(MaterialImportTest, ALosslessVideoFromTheThirdFrameGivesEightFramesAfterT
     EXPECT_EQ(host.steps[0].count, 8);
 }
 
+TEST_F(MaterialImportTest, FramesAskedForInAnyOrderAreThoseOfTheirTimes)
+{
+    NEED_FFMPEG();
+    const QString path = greyVideo("order.avi", {"-c:v", "ffv1", "-pix_fmt", "bgr0"});
+    ASSERT_FALSE(path.isEmpty());
+    // Runs in order (decoded ahead after the first frames), back to an earlier time, a jump
+    // forward, the same time twice, and a reader closed while it decodes ahead.
+    struct Case {
+        const char* name;
+        std::vector<int> frames; // frame k is asked for at time k / 10
+        bool closeEarly;
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false},
+        {"back and again", {0, 1, 2, 3, 4, 5, 2, 3, 4, 0, 1, 2, 3}, false},
+        {"jumps and repeats", {1, 2, 2, 3, 7, 8, 8, 9, 4}, false},
+        {"closed while ahead", {0, 1, 2, 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MovieImage m;
+        ASSERT_TRUE(m.Open(path));
+        std::vector<std::uint8_t> body;
+        for (int k : c.frames) {
+            ASSERT_TRUE(m.GetFrame(0.1 * k, 16, 8, body)) << k;
+            EXPECT_EQ(body[CFrameData::Stride(16) * 2 + 3 * 3 + 1], 20 * k) << k;
+        }
+        if (!c.closeEarly)
+            EXPECT_FALSE(m.GetFrame(1.0, 16, 8, body));
+    }
+}
+
 TEST_F(MaterialImportTest, RealFilesOfEveryKindGiveTheirFramesSizeAndFirstFrame)
 {
     NEED_FFMPEG();
