@@ -421,6 +421,8 @@ TEST(CanvasCommands, KeyTable)
         {Qt::Key_Home, false, false, false, A::Post, cmd::EffectCenterCanvas, 0, 0},
         {Qt::Key_Minus, true, false, false, A::ZoomOutInPlace, 0, 0, 0},
         {Qt::Key_Minus, false, false, false, A::ZoomOutCursor, 0, 0, 0},
+        {Qt::Key_Underscore, false, true, false, A::ZoomOutCursor, 0, 0, 0},
+        {Qt::Key_Underscore, true, true, false, A::ZoomOutInPlace, 0, 0, 0},
         {Qt::Key_Plus, false, false, false, A::ZoomInCursor, 0, 0, 0},
         {Qt::Key_Equal, false, false, false, A::ZoomInCursor, 0, 0, 0},
         {Qt::Key_Left, false, false, false, A::Move, 0, -0.5f, 0},
