@@ -113,8 +113,8 @@ TEST(CanvasCommands, ClipboardSelectionAndGroupsOnSmallCanvases)
              return PasteClipboard(c.layer, c.sel, c.clip);
          },
          true, "a10 b40 c70 ?40", "?40", "?40"},
-        {"paste with an empty clipboard does nothing", "b", 0,
-         [](Canvas& c) { return PasteClipboard(c.layer, c.sel, c.clip); }, false, "a10 b40 c70", "b40", ""},
+        {"paste with an empty clipboard (the keyboard's, which no enabling stops) only empties the selection",
+         "b", 0, [](Canvas& c) { return PasteClipboard(c.layer, c.sel, c.clip); }, false, "a10 b40 c70", "", ""},
         {"delete the mask shape: no mask", "b", 'b',
          [](Canvas& c) { DeleteSelection(c.layer, c.sel); return true; }, true, "a10 c70", "", ""},
         {"delete with nothing selected", "", 'b',
