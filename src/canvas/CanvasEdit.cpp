@@ -130,7 +130,11 @@ void CutSelection(CLayer& layer, std::vector<CGraphic*>& selection, ShapeClipboa
 
 bool PasteClipboard(CLayer& layer, std::vector<CGraphic*>& selection, const ShapeClipboard& clipboard)
 {
-    if (clipboard.empty() || layer.m_shapes.size() + clipboard.size() > std::size_t(kMaxListCount))
+    if (clipboard.empty()) {
+        selection.clear();
+        return false;
+    }
+    if (layer.m_shapes.size() + clipboard.size() > std::size_t(kMaxListCount))
         return false;
     selection.clear();
     layer.m_shapes.reserve(layer.m_shapes.size() + clipboard.size());

@@ -36,8 +36,9 @@ void CopySelection(const std::vector<CGraphic*>& selection, ShapeClipboard& clip
 // in selection order) from the layer to the clipboard. The selection is emptied.
 void CutSelection(CLayer& layer, std::vector<CGraphic*>& selection, ShapeClipboard& clipboard);
 // Paste: a clone of every clipboard shape, in order, is appended to the layer and becomes the
-// selection; the clipboard keeps its shapes. False (nothing changed) with an empty clipboard
-// or when the layer would hold too many shapes.
+// selection; the clipboard keeps its shapes. False when the layers did not change: with an
+// empty clipboard (the selection is still emptied) or when the layer would hold too many
+// shapes (nothing changed).
 bool PasteClipboard(CLayer& layer, std::vector<CGraphic*>& selection, const ShapeClipboard& clipboard);
 // Delete: the selected shapes found in the layer are removed and destroyed; the selection is
 // emptied.

@@ -71,6 +71,9 @@ constexpr std::array kTable = {
     Cmd(Qt::Key_Equal, Any, Any, A::ZoomInCursor, 0),
     Cmd(Qt::Key_Minus, On, Any, A::ZoomOutInPlace, 0),
     Cmd(Qt::Key_Minus, Off, Any, A::ZoomOutCursor, 0),
+    // Minus with Shift comes as the underscore its key also carries.
+    Cmd(Qt::Key_Underscore, On, Any, A::ZoomOutInPlace, 0),
+    Cmd(Qt::Key_Underscore, Off, Any, A::ZoomOutCursor, 0),
 };
 
 bool Fits(KeyWhen when, bool on)

@@ -170,7 +170,15 @@ bool CEffectView::OnKeyDown(int key, bool ctrl, bool shift)
     switch (hit.action) {
     case A::None: return false;
     case A::Run: OnCommand(hit.id); break;
-    case A::Post: gc::CommandRouter::instance().postCommand(hit.id); break;
+    case A::Post: {
+        // A posted command obeys the window's enabling, as its menu item would; only the keys
+        // that run a command at once (cut, copy, paste, delete, undo) pass it by.
+        gc::CmdUI ui(hit.id);
+        if (OnUpdateCommand(ui) && !ui.enabled())
+            break;
+        gc::CommandRouter::instance().postCommand(hit.id);
+        break;
+    }
     case A::Move:
         for (CGraphic* s : m_selection)
             s->Offset(hit.dx, hit.dy);

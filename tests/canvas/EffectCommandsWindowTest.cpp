@@ -15,11 +15,16 @@
 #include "shapes/ShapeTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 
 namespace {
@@ -313,13 +318,18 @@ TEST_F(EffectCommands, KeysAsAUserPressesThem)
     EXPECT_EQ(shapesText(), "b40") << "nothing to paste";
 
     // The dialogs' keys post their commands, which open the interval, rotate-and-zoom and meta
-    // list dialogs.
+    // list dialogs. A posted command keeps to the menu's enabling: the interval dialog wants a
+    // selection.
     {
         std::vector<int> opened;
         gc::ScopedModalHook hook([&](gc::Dialog& d) {
             opened.push_back(d.templateId());
             d.pressCancel();
         });
+        ASSERT_TRUE(view->m_selection.empty());
+        key(Qt::Key_C);
+        EXPECT_TRUE(opened.empty()) << "C with nothing selected";
+        view->m_selection = {layer().m_shapes[0].get()};
         key(Qt::Key_C);
         key(Qt::Key_E);
         key(Qt::Key_L);
@@ -391,4 +401,45 @@ TEST_F(EffectCommands, UngroupingTheMaskGroupLeavesNoMaskAndUndoBringsItBack)
     EXPECT_EQ(canvasBytes(), before);
     ASSERT_EQ(layer().m_shapes.size(), 2u);
     EXPECT_EQ(layer().m_pMask, layer().m_shapes[1].get()) << "the group is the mask again";
+}
+
+TEST_F(EffectCommands, EveryCommandOfTheWindowIsOnItsMenus)
+{
+    // The window's menu bar as the user sees it: every command id it carries, and its actions.
+    std::map<int, QAction*> items;
+    const std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu())
+                walk(a->menu()->actions());
+            else if (const int id = gc::CommandRouter::boundId(a); id >= 0)
+                items.emplace(id, a);
+        }
+    };
+    walk(m_frame->menuBar()->actions());
+    for (int id : {cmd::EffectCanvasSize, cmd::EffectUndo, cmd::EffectRedo, cmd::EffectExportPlayer, cmd::EffectCut,
+                   cmd::EffectCopy, cmd::EffectPaste, cmd::EffectDelete, cmd::EffectSelectAll,
+                   cmd::EffectInvertSelection, cmd::EffectGroup, cmd::EffectUngroup, cmd::EffectMapGrid,
+                   cmd::EffectEddyAndZoom, cmd::EffectCenterCanvas, cmd::EffectPlay, cmd::EffectStop,
+                   cmd::EffectPlacement, cmd::EffectAlignLeft, cmd::EffectAlignRight, cmd::EffectAlignTop,
+                   cmd::EffectAlignBottom, cmd::EffectAlignMiddle, cmd::EffectAlignCenter, cmd::EffectDistributeHorz,
+                   cmd::EffectDistributeVert, cmd::EffectCenterHorz, cmd::EffectCenterVert, cmd::EffectMetaList,
+                   cmd::EffectShapeProperties, cmd::EffectIntervalCancel, cmd::EffectSetMask, cmd::EffectClearMask,
+                   cmd::EffectChooseMusic, cmd::EffectClearMusic, cmd::EffectAddVideo})
+        EXPECT_TRUE(items.count(id)) << id;
+
+    // The shape dialogs open from their items.
+    std::vector<int> opened;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        opened.push_back(d.templateId());
+        d.pressCancel();
+    });
+    view->m_selection = pick("a");
+    for (int id : {cmd::EffectEddyAndZoom, cmd::EffectIntervalCancel})
+        if (items.count(id)) {
+            // As the menu does when it opens.
+            gc::CommandRouter::instance().updateActions({items[id]});
+            items[id]->trigger();
+        }
+    pump();
+    EXPECT_EQ(opened, (std::vector<int>{179, 226}));
 }
