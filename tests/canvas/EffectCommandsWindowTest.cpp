@@ -3,6 +3,7 @@
 // back.
 #include "canvas/DlgDrawTool.h"
 #include "canvas/EffectView.h"
+#include "EffectWindowSession.h"
 #include "canvas/shapes/Layer.h"
 #include "core/app/SharedState.h"
 #include "core/controls/SetSize.h"
@@ -40,25 +41,12 @@ public:
     std::vector<int> ids;
 };
 
-class EffectCommands : public ::testing::Test {
+class EffectCommands : public canvastest::EffectWindowSession {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        ResetSharedState();
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        theApp.m_tempDir = m_temp.path() + u'/';
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->resize(1200, 900);
-        m_frame->show();
-        ASSERT_TRUE(g_frameManager.Add(64, 48));
-        while (g_pFrames->size() < 3)
-            g_pFrames->push_back(std::make_unique<CFrameData>(64, 48, std::uint8_t(9), 0, 0));
-        g_frameManager.Select(0);
-        dispatch(cmd::ViewEffect);
-        view = theApp.m_pEffectView;
-        ASSERT_TRUE(view && view->m_pCurLayer);
+        StartEffectWindow(1200, 900);
+        ASSERT_FALSE(HasFatalFailure());
         view->m_clockDriven = false;
         view->m_canvasWidth = 800;
         view->m_canvasHeight = 600;
@@ -66,13 +54,12 @@ protected:
         threeBoxes();
         view->SaveUndoStep();
     }
-    void TearDown() override
+    void MakeSets() override
     {
-        gc::Dialog::setModalHook({});
-        m_frame.reset();
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        ResetSharedState();
+        ASSERT_TRUE(g_frameManager.Add(64, 48));
+        while (g_pFrames->size() < 3)
+            g_pFrames->push_back(std::make_unique<CFrameData>(64, 48, std::uint8_t(9), 0, 0));
+        g_frameManager.Select(0);
     }
     // The current layer holds three boxes a (x 10, w 10), b (x 40, w 20), c (x 70, w 30).
     void threeBoxes()
@@ -87,16 +74,6 @@ protected:
             named.push_back(r.get());
             layer().m_shapes.push_back(std::move(r));
         }
-    }
-    static void pump()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    static void dispatch(int id)
-    {
-        gc::CommandRouter::instance().dispatch(id);
-        pump();
     }
     void key(int k, Qt::KeyboardModifiers mods = {})
     {
@@ -143,12 +120,7 @@ protected:
         return list(all);
     }
 
-    gctest::ScratchDir m_runtime;
-    gctest::ScopedAppFolders m_folders;
-    gctest::ScratchDir m_temp;
-    std::unique_ptr<CMainFrame> m_frame;
     LastTarget m_last;
-    CEffectView* view = nullptr;
     std::vector<CGraphic*> named;
 };
 

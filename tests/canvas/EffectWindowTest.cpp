@@ -3,6 +3,7 @@
 // the composed picture, and playback with music on the frame clock.
 #include "canvas/DlgDrawTool.h"
 #include "canvas/EffectView.h"
+#include "EffectWindowSession.h"
 #include "canvas/MusicPlayer.h"
 #include "canvas/shapes/Layer.h"
 #include "canvas/shapes/LayerRender.h"
@@ -49,26 +50,14 @@ private:
     MusicLog& m_log;
 };
 
-class EffectWindow : public ::testing::Test {
+class EffectWindow : public canvastest::EffectWindowSession {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        ResetSharedState();
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        theApp.m_tempDir = m_temp.path() + u'/';
-        canvas::SetMusicBackendFactory([this] { return std::make_unique<FakeMusic>(m_music); });
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->resize(1400, 1000);
-        m_frame->show();
-        makeSet(10);
-        makeSet(25);
-        g_frameManager.Select(0);
-        dispatch(cmd::ViewEffect);
-        view = theApp.m_pEffectView;
+        StartEffectWindow(1400, 1000);
+        ASSERT_FALSE(HasFatalFailure());
         panel = g_pDlgDrawTool;
-        ASSERT_TRUE(view && panel);
+        ASSERT_TRUE(panel);
         view->m_now = [this] {
             const std::int64_t t = m_clock;
             m_clock += m_perCall;
@@ -80,23 +69,15 @@ protected:
         view->m_offsetX = 0;
         view->m_offsetY = 0;
     }
-    void TearDown() override
+    void MakeSets() override
     {
-        m_frame.reset();
-        canvas::SetMusicBackendFactory(nullptr);
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        ResetSharedState();
+        makeSet(10);
+        makeSet(25);
+        g_frameManager.Select(0);
     }
-    static void pump()
+    canvas::MusicBackendFactory MusicFactory() override
     {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    static void dispatch(int id)
-    {
-        gc::CommandRouter::instance().dispatch(id);
-        pump();
+        return [this] { return std::make_unique<FakeMusic>(m_music); };
     }
     static void makeSet(int count)
     {
@@ -117,15 +98,10 @@ protected:
     QByteArray canvasBytes() { return CanvasUndo::Snapshot(g_layerList, view->m_pCurLayer); }
     QString status(int pane) { return m_frame->m_wndStatusBar->PaneText(pane); }
 
-    gctest::ScratchDir m_runtime;
-    gctest::ScopedAppFolders m_folders;
-    gctest::ScratchDir m_temp;
-    std::unique_ptr<CMainFrame> m_frame;
     MusicLog m_music;
     std::int64_t m_clock = 1000;
     // How far the clock moves each time it is read (a frame that takes that long).
     std::int64_t m_perCall = 0;
-    CEffectView* view = nullptr;
     CDlgDrawTool* panel = nullptr;
 };
 

@@ -3,6 +3,7 @@
 // and the "Import gridding" sheet run from the effect window's placement command.
 #include "canvas/DlgLampArrange.h"
 #include "canvas/EffectView.h"
+#include "EffectWindowSession.h"
 #include "canvas/LampArrange.h"
 #include "canvas/MusicPlayer.h"
 #include "canvas/export/PlayerExport.h"
@@ -512,49 +513,19 @@ TEST_F(Arrange, CountsPastARecordAreRefusedByTheDocumentAndThePlayerExport)
 
 namespace {
 
-class NoMusic : public canvas::IMusicBackend {
-public:
-    bool Open() override { return true; }
-    void PlayLooped(const QString&) override {}
-    void Resume() override {}
-    void Pause() override {}
-    void Stop() override {}
-};
-
-class Placement : public ::testing::Test {
+class Placement : public canvastest::EffectWindowSession {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        ResetSharedState();
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        theApp.m_tempDir = m_temp.path() + u'/';
-        canvas::SetMusicBackendFactory([] { return std::make_unique<NoMusic>(); });
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->resize(1200, 900);
-        m_frame->show();
-        ASSERT_TRUE(g_frameManager.Add(8, 6));
-        g_frameManager.Select(0);
-        dispatch(cmd::ViewEffect);
-        view = theApp.m_pEffectView;
-        ASSERT_TRUE(view && view->m_pCurLayer);
+        StartEffectWindow(1200, 900);
+        ASSERT_FALSE(HasFatalFailure());
         view->m_canvasWidth = 800;
         view->m_canvasHeight = 600;
     }
-    void TearDown() override
+    void MakeSets() override
     {
-        m_frame.reset();
-        canvas::SetMusicBackendFactory(nullptr);
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        ResetSharedState();
-    }
-    static void dispatch(int id)
-    {
-        gc::CommandRouter::instance().dispatch(id);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ASSERT_TRUE(g_frameManager.Add(8, 6));
+        g_frameManager.Select(0);
     }
     // Runs the command with a user who shows page `page`, sets the numbers given and presses OK.
     void place(int page, std::vector<std::pair<int, int>> numbers, bool ok = true)
@@ -580,11 +551,6 @@ protected:
     }
     std::size_t shapes() const { return view->m_pCurLayer->m_shapes.size(); }
 
-    gctest::ScratchDir m_runtime;
-    gctest::ScopedAppFolders m_folders;
-    gctest::ScratchDir m_temp;
-    std::unique_ptr<CMainFrame> m_frame;
-    CEffectView* view = nullptr;
     int m_opened = 0;
     QString m_title;
     QStringList m_tabs;

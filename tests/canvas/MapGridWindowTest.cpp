@@ -5,6 +5,7 @@
 #include "canvas/DlgMapGrid.h"
 #include "canvas/DlgMetaList.h"
 #include "canvas/EffectView.h"
+#include "EffectWindowSession.h"
 #include "canvas/shapes/Layer.h"
 #include "core/app/SharedState.h"
 #include "core/mainframe/CommandIds.h"
@@ -27,38 +28,16 @@
 
 namespace {
 
-class MapGridWindow : public ::testing::Test {
+class MapGridWindow : public canvastest::EffectWindowSession {
 protected:
-    void SetUp() override
+    void SetUp() override { StartEffectWindow(1200, 900); }
+    void MakeSets() override
     {
-        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-        ResetSharedState();
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        theApp.m_tempDir = m_temp.path() + u'/';
-        m_frame = std::make_unique<CMainFrame>();
-        m_frame->resize(1200, 900);
-        m_frame->show();
         ASSERT_TRUE(g_frameManager.Add(40, 32));
         ASSERT_TRUE(g_frameManager.Add(40, 32));
         g_frameManager.Select(1);
-        run(cmd::ViewEffect);
-        view = theApp.m_pEffectView;
-        ASSERT_TRUE(view && view->m_pCurLayer);
     }
-    void TearDown() override
-    {
-        m_frame.reset();
-        gc::CommandRouter::instance().reset();
-        gc::Restart::clear();
-        ResetSharedState();
-    }
-    static void run(int id)
-    {
-        gc::CommandRouter::instance().dispatch(id);
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
+    static void run(int id) { dispatch(id); }
     CGraphic* add(std::unique_ptr<CGraphic> s, CLayer* layer = nullptr)
     {
         CGraphic* p = s.get();
@@ -74,11 +53,6 @@ protected:
         return nullptr;
     }
 
-    gctest::ScratchDir m_runtime;
-    gctest::ScopedAppFolders m_folders;
-    gctest::ScratchDir m_temp;
-    std::unique_ptr<CMainFrame> m_frame;
-    CEffectView* view = nullptr;
 };
 
 } // namespace
