@@ -22,6 +22,7 @@
 #include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -582,6 +583,10 @@ protected:
             m_tabs.clear();
             for (int i = 0; i < sheet.Tabs()->count(); ++i)
                 m_tabs << sheet.Tabs()->tabText(i);
+            m_repeatRadios.clear();
+            for (CPagePlacedV* tile : {&sheet.m_tileV, &sheet.m_tileH})
+                for (const int id : {int(CPagePlacedV::IDC_REPEAT_MODE), CPagePlacedV::IDC_REPEAT_MODE + 1})
+                    m_repeatRadios << tile->itemAs<QAbstractButton>(id)->text();
             sheet.SetActivePage(page);
             m_shownCols = sheet.m_tileV.GetDlgItemInt(CPagePlacedV::IDC_COLS);
             CPropertyPage* p = sheet.GetPage(page);
@@ -604,6 +609,7 @@ protected:
     int m_opened = 0;
     QString m_title;
     QStringList m_tabs;
+    QStringList m_repeatRadios;
     int m_shownCols = 0;
 };
 
@@ -617,6 +623,9 @@ TEST_F(Placement, TheShownPageBuildsOneGroupAsOneUndoStep)
     EXPECT_EQ(m_tabs.size(), 5);
     EXPECT_EQ(m_tabs.value(0), QStringLiteral("Tile Horizontal"));
     EXPECT_EQ(m_shownCols, 8) << "the frame's width at start";
+    // The first radio repeats the rows on the first tile page (kind 0) and the columns on the
+    // second (kind 1), and says so.
+    EXPECT_EQ(m_repeatRadios, (QStringList{"Each &row", "Each &column", "Each &column", "Each &row"}));
     ASSERT_EQ(shapes(), 1u);
     const auto& g = static_cast<const CGroup&>(*view->m_pCurLayer->m_shapes[0]);
     ASSERT_EQ(g.m_children.size(), 6u);
