@@ -100,7 +100,10 @@ CPagePlacedV::CPagePlacedV(int kind, canvas::ArrangeJob& job, QWidget* parent)
 {
     SetTitle(kind == 0 ? g_langTexts.m_lblTileHorizontal : tr("Tile Vertical"));
     auto* top = new QVBoxLayout(this);
-    AddRadios(*this, *this, top, tr("Repeat"), IDC_REPEAT_MODE, {tr("Each &row"), tr("Each &column")});
+    // The first radio repeats the grid rows on the first page, the grid columns on the second.
+    const QString eachRow = tr("Each &row"), eachColumn = tr("Each &column");
+    AddRadios(*this, *this, top, tr("Repeat"), IDC_REPEAT_MODE,
+              {kind == 0 ? eachRow : eachColumn, kind == 0 ? eachColumn : eachRow});
     AddRadios(*this, *this, top, tr("Lamps"), IDC_SHAPE, {tr("Rec&tangles"), tr("&Ellipses")});
     auto* grid = new QGridLayout;
     AddNumber(grid, 0, IDC_LAMP_W, tr("Lamp &width:"), 0, kMax16, 8);

@@ -63,9 +63,10 @@ std::vector<std::uint8_t> TileMask(int rows, int cols, int top0, int left0)
     for (const std::unique_ptr<CCtrlData>& ctrl : g_ctrlData) {
         if (!ctrl)
             continue;
-        const int ports = std::min<int>(ctrl->m_portCount, CCtrlData::kMaxPorts);
-        for (int port = 0; port < ports; ++port)
-            for (const std::uint32_t code : ctrl->m_ports[std::size_t(port)]) {
+        // Every port, also those past the port count: the wiring may hold lamps there before
+        // the count is brought up to cover them.
+        for (const std::vector<std::uint32_t>& port : ctrl->m_ports)
+            for (const std::uint32_t code : port) {
                 const std::int64_t r = std::int64_t(code >> 16) - top0, c = std::int64_t(code & 0xFFFF) - left0;
                 if (r >= 0 && r < rows && c >= 0 && c < cols) {
                     mask[std::size_t(r) * ucols + std::size_t(c)] = 1;

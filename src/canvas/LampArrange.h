@@ -103,7 +103,7 @@ struct Arrangement {
 };
 
 // The tile mask of rows x cols cells (row r from the top, index r x cols + c): 1 where some port
-// of some controller (g_ctrlData, ports 0 .. port count - 1) lists the cell (top0 + r,
+// of some controller (g_ctrlData, ports 0 .. 1023) lists the cell (top0 + r,
 // left0 + c); every cell when none is listed. Empty for a size below 1.
 std::vector<std::uint8_t> TileMask(int rows, int cols, int top0, int left0);
 

@@ -252,8 +252,9 @@ long long ApplyColourKey(QImage& bitmap, COLORREF key, int tolerance, float fact
             const int dr = std::abs(r - kr), dg = std::abs(g - kg), db = std::abs(b - kb);
             if (dr > tolerance || dg > tolerance || db > tolerance)
                 continue;
-            const double a = std::trunc(double(factor) * std::max({dr, dg, db}));
-            if (!(a < 256.0))
+            // In single precision, as the factor is held: 0.9 x 10 gives 9, not 8.
+            const float a = std::trunc(factor * float(std::max({dr, dg, db})));
+            if (!(a < 256.0f))
                 continue;
             row[x] = qRgba(r, g, b, a > 0 ? int(a) : 0);
             ++changed;

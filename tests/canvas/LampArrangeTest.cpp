@@ -23,8 +23,11 @@
 #include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -32,6 +35,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 using namespace canvas;
 
@@ -154,6 +158,19 @@ TEST_F(Arrange, TileMaskFromTheWiring)
     }
     ResetSharedState();
     EXPECT_EQ(Shapes(BuildTiles(ctx, SmallTile())).size(), 6u) << "no controllers: every cell";
+
+    // Every port counts, also one past the controller's port count (wired before the count
+    // was brought up) and the last one.
+    for (const std::size_t port : {std::size_t(5), std::size_t(CCtrlData::kMaxPorts - 1)}) {
+        SCOPED_TRACE(port);
+        ResetSharedState();
+        auto c = std::make_unique<CCtrlData>(std::uint8_t(0));
+        c->m_ports[port] = {Cell(0, 1)};
+        c->m_portCount = 0;
+        g_ctrlData.push_back(std::move(c));
+        EXPECT_EQ(Positions(BuildTiles(ctx, SmallTile())), (std::vector<Placed>{{396, 291, 5, 1}}));
+    }
+    ResetSharedState();
 }
 
 TEST_F(Arrange, TileKindsAndRepeatModes)
@@ -537,6 +554,10 @@ protected:
             m_tabs.clear();
             for (int i = 0; i < sheet.Tabs()->count(); ++i)
                 m_tabs << sheet.Tabs()->tabText(i);
+            m_repeatRadios.clear();
+            for (CPagePlacedV* tile : {&sheet.m_tileV, &sheet.m_tileH})
+                for (const int id : {int(CPagePlacedV::IDC_REPEAT_MODE), CPagePlacedV::IDC_REPEAT_MODE + 1})
+                    m_repeatRadios << tile->itemAs<QAbstractButton>(id)->text();
             sheet.SetActivePage(page);
             m_shownCols = sheet.m_tileV.GetDlgItemInt(CPagePlacedV::IDC_COLS);
             CPropertyPage* p = sheet.GetPage(page);
@@ -554,6 +575,7 @@ protected:
     int m_opened = 0;
     QString m_title;
     QStringList m_tabs;
+    QStringList m_repeatRadios;
     int m_shownCols = 0;
 };
 
@@ -567,6 +589,9 @@ TEST_F(Placement, TheShownPageBuildsOneGroupAsOneUndoStep)
     EXPECT_EQ(m_tabs.size(), 5);
     EXPECT_EQ(m_tabs.value(0), QStringLiteral("Tile Horizontal"));
     EXPECT_EQ(m_shownCols, 8) << "the frame's width at start";
+    // The first radio repeats the rows on the first tile page (kind 0) and the columns on the
+    // second (kind 1), and says so.
+    EXPECT_EQ(m_repeatRadios, (QStringList{"Each &row", "Each &column", "Each &column", "Each &row"}));
     ASSERT_EQ(shapes(), 1u);
     const auto& g = static_cast<const CGroup&>(*view->m_pCurLayer->m_shapes[0]);
     ASSERT_EQ(g.m_children.size(), 6u);
@@ -627,4 +652,46 @@ TEST_F(Placement, TooManyShapesAreRefusedWithTheLimit)
     EXPECT_EQ(shapes(), 2u);
     EXPECT_EQ(view->UndoStep(), step + 1);
     EXPECT_EQ(messages.texts().size(), 1);
+}
+
+// The arrangement sheet and the shape dialogs are reached from the effect window's menus.
+TEST_F(Placement, EachDialogHasItsMenuItem)
+{
+    auto star = std::make_unique<CPolyStar>();
+    view->m_selection = {star.get()};
+    view->m_pCurLayer->m_shapes.push_back(std::move(star));
+    struct Case {
+        int command;
+        const char* menu;
+        int templateId; // 0: a property sheet
+    };
+    const Case cases[] = {
+        {cmd::EffectPlacement, "&Canvas", 0},
+        {cmd::EffectEddyAndZoom, "&Arrange", 179},
+        {cmd::EffectIntervalCancel, "&Edit", 226},
+        {cmd::EffectShapeProperties, "&Edit", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        QAction* action = nullptr;
+        QMenu* menu = nullptr;
+        for (QMenu* m : m_frame->CurrentMenus())
+            for (QAction* a : m->actions())
+                if (a->data().toInt() == c.command)
+                    std::tie(action, menu) = std::pair{a, m};
+        ASSERT_TRUE(action);
+        EXPECT_EQ(menu->title(), QString::fromLatin1(c.menu));
+        // Opening the menu brings its items' enabling up to date.
+        Q_EMIT menu->aboutToShow();
+        ASSERT_TRUE(action->isEnabled());
+        int opened = -1;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            opened = qobject_cast<CPropertySheet*>(&d) ? 0 : d.templateId();
+            d.pressCancel();
+        });
+        action->trigger();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        EXPECT_EQ(opened, c.templateId);
+    }
 }

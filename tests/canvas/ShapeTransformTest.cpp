@@ -470,6 +470,8 @@ TEST(ShapeTransform, ColourKeyTable)
         {"250 grey, f 1", qRgba(250, 250, 250, 255), white, 1, qRgba(250, 250, 250, 5)},
         {"250 grey, f -1", qRgba(250, 250, 250, 255), white, -1, qRgba(250, 250, 250, 0)},
         {"250 grey, f 2", qRgba(250, 250, 250, 255), white, 2, qRgba(250, 250, 250, 10)},
+        {"245 grey, f 0.9 in single precision", qRgba(245, 245, 245, 255), white, 0.9f, qRgba(245, 245, 245, 9)},
+        {"235 grey, f 0.7 in single precision", qRgba(235, 235, 235, 255), white, 0.7f, qRgba(235, 235, 235, 14)},
         {"alpha above 255 leaves it", qRgba(230, 250, 250, 200), white, 20, qRgba(230, 250, 250, 200)},
         {"outside the tolerance", qRgba(218, 255, 255, 255), white, 1, qRgba(218, 255, 255, 255)},
         {"at the tolerance", qRgba(219, 255, 255, 255), white, 1, qRgba(219, 255, 255, 36)},
