@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -694,4 +695,25 @@ TEST_F(Placement, EachDialogHasItsMenuItem)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         EXPECT_EQ(opened, c.templateId);
     }
+}
+
+TEST_F(Placement, EveryTabOfTheSheetIsInSight)
+{
+    std::vector<QRect> tabs;
+    int barWidth = 0;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        auto& sheet = dynamic_cast<CArrangeSheet&>(d);
+        sheet.adjustSize();
+        sheet.show();
+        QCoreApplication::processEvents();
+        QTabBar* bar = sheet.Tabs()->tabBar();
+        barWidth = bar->width();
+        for (int i = 0; i < bar->count(); ++i)
+            tabs.push_back(bar->tabRect(i));
+        sheet.pressCancel();
+    });
+    dispatch(cmd::EffectPlacement);
+    ASSERT_EQ(tabs.size(), 5u);
+    for (const QRect& r : tabs)
+        EXPECT_LE(r.right(), barWidth) << "a tab lies behind the scroll arrows";
 }

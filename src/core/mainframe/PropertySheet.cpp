@@ -37,6 +37,8 @@ CPropertySheet::CPropertySheet(const QString& caption, QWidget* parent) : gc::Di
     setWindowTitle(caption);
     auto* top = new QVBoxLayout(this);
     m_tabs = new QTabWidget;
+    // Every page's tab stays in sight: the sheet is as wide as its row of tabs.
+    m_tabs->setUsesScrollButtons(false);
     top->addWidget(m_tabs, 1);
     top->addWidget(makeOkCancelRow());
 }
