@@ -160,8 +160,6 @@ bool CSculptView::OnCommand(int id)
         theApp.m_outputMode = mode;
         return true;
     }
-    if (OnDialogCommand(id))
-        return true;
     const int tool = ToolOfCommand(id);
     if (!ToolReady(tool))
         return false;
