@@ -40,19 +40,6 @@ bool CSculptView::OnDialogCommand(int id)
     }
 }
 
-bool CSculptView::OnUpdateDialogCommand(gc::CmdUI& ui)
-{
-    switch (ui.id()) {
-    case lcmd::PatternSettings: ui.Enable(m_patternLineCount > 0); return true;
-    case lcmd::PicturePlacement:
-    case lcmd::DmxAddress:
-    case lcmd::ScaleLayout:
-    case lcmd::IdentifyPicture:
-    case lcmd::IdentifyImport: ui.Enable(true); return true;
-    default: return false;
-    }
-}
-
 void CSculptView::OnPatternSettings()
 {
     if (m_patternLineCount <= 0)
