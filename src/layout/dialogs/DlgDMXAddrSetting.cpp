@@ -2,6 +2,7 @@
 
 #include "core/model/GlowcastApp.h"
 #include "layout/dialogs/DialogValues.h"
+#include "layout/file/LayoutMessages.h"
 #include "layout/transform/DmxAddress.h"
 
 #include <QButtonGroup>
@@ -159,7 +160,7 @@ void CDlgDMXAddrSetting::WriteAddress()
         if (IsDlgButtonChecked(IDC_ORDER_1 + i))
             s.order = i;
     if (!layouttransform::WriteDmxAddressFile(m_folder, s)) {
-        gc::messageBox(QStringLiteral("Write file fail!"), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
     }
     LastFolder() = m_folder;

@@ -28,12 +28,6 @@
 
 namespace {
 
-CDlgLightSetting::PinSetEditor& EditorHook()
-{
-    static CDlgLightSetting::PinSetEditor hook;
-    return hook;
-}
-
 constexpr std::array<int, 4> kClassButtons{CDlgLightSetting::IDC_CLASS1, CDlgLightSetting::IDC_CLASS2,
                                            CDlgLightSetting::IDC_CLASS3, CDlgLightSetting::IDC_CLASS4};
 
@@ -43,11 +37,6 @@ CCtrlData* Controller(int index)
 }
 
 } // namespace
-
-void CDlgLightSetting::setPinSetEditor(PinSetEditor editor)
-{
-    EditorHook() = std::move(editor);
-}
 
 CDlgLightSetting::CDlgLightSetting(QWidget* parent) : gc::Dialog(IDD, parent)
 {
@@ -343,13 +332,9 @@ void CDlgLightSetting::ApplyToPorts()
 
 void CDlgLightSetting::OnPinSetting()
 {
-    if (EditorHook()) {
-        EditorHook()(this, ShownController());
-    } else {
-        CDlgPinSetting editor(this);
-        editor.m_pCtrl = Controller(ShownController());
-        editor.DoModal();
-    }
+    CDlgPinSetting editor(this);
+    editor.m_pCtrl = Controller(ShownController());
+    editor.DoModal();
     FillPinSetNames(m_pinSet->currentIndex());
     QString error;
     if (!SavePinSetLibrary(g_pinSets, PinSetLibraryWritePath(), &error))

@@ -10,7 +10,6 @@
 #include "layout/file/IcTypes.h"
 #include "platform/ui/Dialog.h"
 
-#include <functional>
 
 class CListHeader;
 class QButtonGroup;
@@ -76,11 +75,6 @@ public:
     int PortOfRow(int row) const;
     // The header with the select-all box.
     CListHeader* header() const { return m_header; }
-
-    // The pin-set editor the button runs, given the shown controller; none installed (an empty
-    // function): the editor CDlgPinSetting.
-    using PinSetEditor = std::function<void(QWidget* parent, int ctrl)>;
-    static void setPinSetEditor(PinSetEditor editor);
 
 private:
     void FillPinSetNames(int select);

@@ -200,9 +200,9 @@ public:
     void OnPrint();
     void OnPrintPreview();
     // ---- the small dialogs (SculptViewDialogs.cpp) ----
-    // Commands 32891, 32893, 32917 and 32937 and their update rules; false for other ids.
+    // Commands 32891, 32892, 32893, 32902, 32917 and 32937 (their update rules are
+    // UpdateOfCommand's); false for other ids.
     bool OnDialogCommand(int id);
-    bool OnUpdateDialogCommand(gc::CmdUI& ui);
     // 32891: the pattern's cell codes mirrored, turned or slanted in place; the box follows.
     void OnPatternSettings();
     // 32893: the picture placed live; OK keeps the placement (rounded to tenths), Cancel

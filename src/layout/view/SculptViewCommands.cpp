@@ -160,8 +160,6 @@ bool CSculptView::OnCommand(int id)
         theApp.m_outputMode = mode;
         return true;
     }
-    if (OnDialogCommand(id))
-        return true;
     const int tool = ToolOfCommand(id);
     if (!ToolReady(tool))
         return false;
@@ -172,8 +170,6 @@ bool CSculptView::OnCommand(int id)
 
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
 {
-    if (OnUpdateDialogCommand(ui))
-        return true;
     switch (ui.id()) {
     case kCmdExportModules:
     case kCmdImportModules: ui.Enable(m_pOption != nullptr); return true;
@@ -193,8 +189,6 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
     s.allowOverlap = m_allowOverlap != 0;
     s.outputMode = theApp.m_outputMode;
     s.toolReady = ToolReady;
-    // The dialogs answered above; any other is not there.
-    s.dialogInstalled = [](int) { return false; };
     const CommandUpdate u = UpdateOfCommand(ui.id(), s);
     if (!u.known)
         return false;

@@ -16,47 +16,26 @@
 #include "layout/file/LayoutFile.h"
 #include "layout/transform/LayoutScale.h"
 #include "layout/transform/SmallDialogValues.h"
+#include "layout/view/LayoutCommands.h"
 #include "layout/view/SculptOption.h"
 
 #include <algorithm>
 
 using namespace layoutview;
 
-namespace {
-constexpr int kCmdPatternSettings = 32891;
-constexpr int kCmdPicturePlacement = 32893;
-constexpr int kCmdDmxAddress = 32917;
-constexpr int kCmdScaleLayout = 32937;
-constexpr int kCmdIdentifyPicture = 32892;
-constexpr int kCmdIdentifyImport = 32902;
-} // namespace
-
 bool CSculptView::OnDialogCommand(int id)
 {
     switch (id) {
-    case kCmdPatternSettings: OnPatternSettings(); return true;
-    case kCmdPicturePlacement: OnPicturePlacement(); return true;
-    case kCmdDmxAddress: {
+    case lcmd::PatternSettings: OnPatternSettings(); return true;
+    case lcmd::PicturePlacement: OnPicturePlacement(); return true;
+    case lcmd::DmxAddress: {
         CDlgDMXAddrSetting dlg;
         dlg.DoModal();
         return true;
     }
-    case kCmdScaleLayout: OnScaleLayout(); return true;
-    case kCmdIdentifyPicture: OnIdentifyPicture(); return true;
-    case kCmdIdentifyImport: OnIdentifyImport(); return true;
-    default: return false;
-    }
-}
-
-bool CSculptView::OnUpdateDialogCommand(gc::CmdUI& ui)
-{
-    switch (ui.id()) {
-    case kCmdPatternSettings: ui.Enable(m_patternLineCount > 0); return true;
-    case kCmdPicturePlacement:
-    case kCmdDmxAddress:
-    case kCmdScaleLayout:
-    case kCmdIdentifyPicture:
-    case kCmdIdentifyImport: ui.Enable(true); return true;
+    case lcmd::ScaleLayout: OnScaleLayout(); return true;
+    case lcmd::IdentifyPicture: OnIdentifyPicture(); return true;
+    case lcmd::IdentifyImport: OnIdentifyImport(); return true;
     default: return false;
     }
 }

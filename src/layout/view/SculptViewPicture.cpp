@@ -6,6 +6,7 @@
 #include "core/controls/DocFileDialog.h"
 #include "core/controls/SetSize.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/file/LayoutMessages.h"
 #include "layout/view/LayoutExport.h"
 #include "platform/LFile.h"
 #include "platform/PaintEditWatch.h"
@@ -26,15 +27,6 @@
 #include <algorithm>
 
 using namespace layoutview;
-
-namespace {
-
-QString WriteFileFailText()
-{
-    return QStringLiteral("Write file fail!");
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- the picture
 
@@ -191,7 +183,7 @@ void CSculptView::OnExportImage()
     }
     QString why;
     if (!WriteExportImage(image, path, &why))
-        gc::messageBox(WriteFileFailText() + u'\n' + QDir::toNativeSeparators(path)
+        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail) + u'\n' + QDir::toNativeSeparators(path)
                            + (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
                        QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
 }

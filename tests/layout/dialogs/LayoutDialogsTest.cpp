@@ -3,6 +3,7 @@
 // and every later one, refusals change nothing, and the pin-set library is written.
 #include "layout/dialogs/DlgLightSetting.h"
 #include "layout/dialogs/DlgNew.h"
+#include "layout/dialogs/DlgPinSetting.h"
 #include "layout/dialogs/ListHeader.h"
 
 #include "core/app/SharedState.h"
@@ -56,7 +57,6 @@ protected:
     }
     void TearDown() override
     {
-        CDlgLightSetting::setPinSetEditor({});
         ResetSharedState();
     }
 
@@ -212,10 +212,12 @@ TEST_F(LayoutDialogs, HeaderBoxSelectsAndClearsEveryRow)
 
 TEST_F(LayoutDialogs, PinSetEditorThenTheLibraryIsWritten)
 {
-    int shownTo = -1;
-    CDlgLightSetting::setPinSetEditor([&](QWidget*, int ctrl) {
-        shownTo = ctrl;
+    const CCtrlData* shownTo = nullptr;
+    gc::ScopedModalHook editor([&](gc::Dialog& e) {
+        ASSERT_EQ(e.templateId(), CDlgPinSetting::IDD);
+        shownTo = static_cast<CDlgPinSetting&>(e).m_pCtrl;
         AppendPinSet(g_pinSets, Named("new", {0, 1, 2}));
+        e.pressCancel();
     });
     gc::AppPaths::setProgramDirWritableOverride(1);
     CDlgLightSetting d;
@@ -224,7 +226,7 @@ TEST_F(LayoutDialogs, PinSetEditorThenTheLibraryIsWritten)
     d.itemAs<QTabBar>(CDlgLightSetting::IDC_TABS)->setCurrentIndex(3);
     Combo(d, CDlgLightSetting::IDC_PINSET)->setCurrentIndex(4);
     d.OnPinSetting();
-    EXPECT_EQ(shownTo, 3);
+    EXPECT_EQ(shownTo, g_ctrlData[3].get());
     EXPECT_EQ(Combo(d, CDlgLightSetting::IDC_PINSET)->count(), 9);
     EXPECT_EQ(Combo(d, CDlgLightSetting::IDC_PINSET)->currentIndex(), 4);
     EXPECT_EQ(folders.program().read(QStringLiteral("PinSet.dat")), PinSetLibraryBytes(g_pinSets));
