@@ -162,6 +162,10 @@ std::unique_ptr<CGraphic> MakeShape(std::uint32_t type);
 // Reads one whole record (type byte first) at any nesting depth: factory, Load, BuildPoints(-1).
 // Null when the type is unknown or the record is bad; bad is then set.
 std::unique_ptr<CGraphic> LoadShape(gc::ByteReader& in, int depth, bool& bad);
+// A layer's or a group's shapes: a u16 count (read as signed: 32768 or more reads none), then
+// that many records at `depth`, appended to out. False on a bad record; the shapes read
+// before it stay in out.
+bool LoadShapeList(gc::ByteReader& in, int depth, std::vector<std::unique_ptr<CGraphic>>& out);
 
 class CLine : public CGraphic {
 public:

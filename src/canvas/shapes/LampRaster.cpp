@@ -16,7 +16,9 @@ LampRaster::LampRaster(QPainter& g)
     const QImage::Format f = img->format();
     if (f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_ARGB32 && f != QImage::Format_RGB32)
         return;
-    const QTransform t = g.worldTransform();
+    // Where the painter puts a point in the picture's pixels (its window, viewport and the
+    // picture's pixel ratio included).
+    const QTransform t = g.deviceTransform();
     if (t.type() > QTransform::TxRotate)
         return;
     // Moves and turns only: the columns keep their length.

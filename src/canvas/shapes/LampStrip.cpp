@@ -123,26 +123,16 @@ void CLine::BuildPoints(int mode)
         return;
     if (mode >= 0)
         m_pointMode = std::uint8_t(mode);
-    if (m_pointMode != 0) {
-        // N dots from the first end to the second, each a float step on from the one before.
-        const float sx = (m_w - m_x) / float(n - 1), sy = (m_h - m_y) / float(n - 1);
-        PointF q{m_x, m_y};
-        m_lampPoints.reserve(std::size_t(n));
-        for (int i = 0; i < n; ++i) {
-            m_lampPoints.push_back(q);
-            q.x += sx;
-            q.y += sy;
-        }
-    } else {
-        // N pieces: N + 1 points.
-        const float sx = (m_w - m_x) / float(n), sy = (m_h - m_y) / float(n);
-        PointF q{m_x, m_y};
-        m_lampPoints.reserve(std::size_t(n) + 1);
-        for (int i = 0; i <= n; ++i) {
-            m_lampPoints.push_back(q);
-            q.x += sx;
-            q.y += sy;
-        }
+    // N dots from the first end to the second, or N pieces (N + 1 points); each point a float
+    // step on from the one before.
+    const int points = m_pointMode != 0 ? n : n + 1;
+    const float sx = (m_w - m_x) / float(points - 1), sy = (m_h - m_y) / float(points - 1);
+    PointF q{m_x, m_y};
+    m_lampPoints.reserve(std::size_t(points));
+    for (int i = 0; i < points; ++i) {
+        m_lampPoints.push_back(q);
+        q.x += sx;
+        q.y += sy;
     }
 }
 

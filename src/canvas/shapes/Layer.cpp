@@ -53,18 +53,8 @@ bool CLayer::Load(gc::ByteReader& in)
         return false;
     SetName(length ? gc::fromFixedAnsi(reinterpret_cast<const char*>(name), length) : QString());
     m_visible = true;
-    // Read as signed: a count of 32768 or more reads no shapes.
-    const auto count = static_cast<std::int16_t>(in.u16());
-    // Every shape takes at least its 36-byte base part.
-    if (!in.ok() || !in.needArray(std::uint64_t(std::max<int>(0, count)), 36))
+    if (!LoadShapeList(in, 0, m_shapes))
         return false;
-    for (int i = 0; i < count; ++i) {
-        bool bad = false;
-        std::unique_ptr<CGraphic> shape = LoadShape(in, 0, bad);
-        if (bad)
-            return false;
-        m_shapes.push_back(std::move(shape));
-    }
     const std::uint16_t mask = in.u16();
     if (!in.ok())
         return false;

@@ -10,34 +10,7 @@ namespace shapes {
 QPainterPath MaskPath(const CGraphic& mask, float ox, float oy, float zoom)
 {
     QPainterPath path;
-    const QRectF box(double(mask.m_x) * zoom + ox, double(mask.m_y) * zoom + oy, double(mask.m_w) * zoom,
-                     double(mask.m_h) * zoom);
-    switch (mask.m_type) {
-    case kShapeRectangle:
-    case kShapeRoundRect:
-        path.addRect(box.normalized());
-        break;
-    case kShapeEllipse:
-        path.addEllipse(box.normalized());
-        break;
-    case kShapeBezier: {
-        const auto& nodes = static_cast<const CNodeShape&>(mask).m_nodes;
-        if (nodes.empty())
-            break;
-        const std::vector<PointF> padded = PaddedBezierNodes(nodes);
-        const auto at = [&](std::size_t i) {
-            return QPointF(double(padded[i].x) * zoom + ox, double(padded[i].y) * zoom + oy);
-        };
-        path.moveTo(at(0));
-        for (std::size_t i = 1; i + 2 < padded.size(); i += 3)
-            path.cubicTo(at(i), at(i + 1), at(i + 2));
-        path.closeSubpath();
-        break;
-    }
-    default:
-        mask.AddToPath(path, ox, oy, zoom);
-        break;
-    }
+    AddClipOutline(mask, path, ox, oy, zoom);
     return path;
 }
 

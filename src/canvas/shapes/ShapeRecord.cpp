@@ -336,16 +336,21 @@ bool CGroup::Load(gc::ByteReader& in, int depth)
         in.fail("groups nested too deep");
         return false;
     }
+    return LoadShapeList(in, depth + 1, m_children); // the children read so far stay
+}
+
+bool LoadShapeList(gc::ByteReader& in, int depth, std::vector<std::unique_ptr<CGraphic>>& out)
+{
     const auto count = std::int16_t(in.u16());
-    // Every child takes at least a base part.
+    // Every shape takes at least a base part.
     if (!in.ok() || !in.needArray(std::uint64_t(std::max<int>(0, count)), kBaseBytes))
         return false;
     for (int i = 0; i < count; ++i) {
         bool bad = false;
-        std::unique_ptr<CGraphic> child = LoadShape(in, depth + 1, bad);
+        std::unique_ptr<CGraphic> shape = LoadShape(in, depth, bad);
         if (bad)
-            return false; // the children read so far stay
-        m_children.push_back(std::move(child));
+            return false;
+        out.push_back(std::move(shape));
     }
     return true;
 }

@@ -1,5 +1,7 @@
-// Lamp dots written straight into the picture look like the painter's own.
+// Lamp dots written straight into the picture look like the painter's own; lamp pieces are
+// written straight only where the painter's pixels are the picture's.
 #include "canvas/shapes/DotRaster.h"
+#include "canvas/shapes/LampRaster.h"
 
 #include <QImage>
 #include <QPainter>
@@ -71,4 +73,21 @@ TEST(DotRaster, MatchesThePainterWithinAntialiasing)
 TEST(DotRaster, AClippedPainterDrawsThroughThePainter)
 {
     EXPECT_EQ(Dots(true, true, 5, true), Dots(false, true, 5, true));
+}
+
+TEST(LampRaster, WritesDirectlyOnlyWhereThePaintersPixelsAreThePictures)
+{
+    struct Case {
+        double ratio;
+        bool ready;
+        const char* what;
+    };
+    for (const Case& c : {Case{1, true, "a plain picture"}, Case{2, false, "a pixel ratio of 2"}}) {
+        QImage img(40, 40, QImage::Format_ARGB32_Premultiplied);
+        img.fill(0xFF000000u);
+        img.setDevicePixelRatio(c.ratio);
+        QPainter g(&img);
+        const shapes::LampRaster raster(g);
+        EXPECT_EQ(raster.ready(), c.ready) << c.what;
+    }
 }

@@ -3,6 +3,7 @@
 #include "ShapeTestSupport.h"
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/Graphic.h"
+#include "canvas/shapes/LayerRender.h"
 #include "core/model/FrameManager.h"
 
 #include <QPainter>
@@ -358,4 +359,50 @@ TEST_F(ShapeDraw, LampsWrittenDirectlyMatchThePaintersAndKeepToAClip)
     for (int y = 0; y < 200; ++y)
         for (int x = 101; x < 200; ++x)
             ASSERT_EQ(clipped.pixel(x, y), 0xFF000000u) << x << "," << y;
+}
+
+TEST_F(ShapeDraw, ALayersMaskClipsItsShapesAndIsNotDrawn)
+{
+    struct Case {
+        std::unique_ptr<CGraphic> mask;
+        int inX, inY, outX, outY;
+        const char* what;
+    };
+    std::vector<Case> cases;
+    cases.push_back({Make<CEllipse>(20, 20, 60, 60), 50, 50, 22, 22, "ellipse: its box's corner is outside"});
+    cases.push_back({Make<CRectangle>(80, 80, -60, -60), 50, 50, 10, 10, "rectangle of negative size"});
+    {
+        auto b = std::make_unique<CBezier>();
+        b->m_nodes = {{10, 10}, {10, 90}, {90, 90}, {90, 10}};
+        cases.push_back({std::move(b), 50, 60, 50, 5, "bezier through its nodes"});
+    }
+    for (Case& c : cases) {
+        CLayerList layers;
+        layers.push_back(std::make_unique<CLayer>());
+        auto fill = Make<CRectangle>(0, 0, 100, 100);
+        fill->m_color = 0xFFFF0000u;
+        c.mask->m_color = 0xFF00FF00u;
+        layers[0]->m_shapes.push_back(std::move(fill));
+        layers[0]->m_shapes.push_back(std::move(c.mask));
+        layers[0]->m_pMask = layers[0]->m_shapes[1].get();
+        QImage img = Black(100, 100);
+        {
+            QPainter p(&img);
+            shapes::DrawLayers(p, layers, img.rect(), 0, 0, 1, false);
+        }
+        EXPECT_EQ(img.pixel(c.inX, c.inY), 0xFFFF0000u) << c.what;
+        EXPECT_EQ(img.pixel(c.outX, c.outY), 0xFF000000u) << c.what;
+    }
+    // A Bezier mask without nodes leaves nothing of its layer.
+    CLayerList layers;
+    layers.push_back(std::make_unique<CLayer>());
+    layers[0]->m_shapes.push_back(Make<CRectangle>(0, 0, 100, 100));
+    layers[0]->m_shapes.push_back(std::make_unique<CBezier>());
+    layers[0]->m_pMask = layers[0]->m_shapes[1].get();
+    QImage img = Black(100, 100);
+    {
+        QPainter p(&img);
+        shapes::DrawLayers(p, layers, img.rect(), 0, 0, 1, false);
+    }
+    EXPECT_EQ(img, Black(100, 100));
 }

@@ -58,22 +58,14 @@ QByteArray Bytes(const std::function<void(gc::ByteWriter&)>& fill)
     return w.take();
 }
 
-QByteArray Saved(const CGraphic& g)
+// A shape's or a layer's record.
+template <class Record>
+QByteArray Saved(const Record& r)
 {
     gc::ByteWriter w;
-    EXPECT_TRUE(g.Save(w));
+    EXPECT_TRUE(r.Save(w));
     std::ostringstream stream;
-    EXPECT_TRUE(g.SaveToStream(stream));
-    EXPECT_EQ(QByteArray::fromStdString(stream.str()), w.data()) << "both writers give the same bytes";
-    return w.take();
-}
-
-QByteArray Saved(const CLayer& layer)
-{
-    gc::ByteWriter w;
-    EXPECT_TRUE(layer.Save(w));
-    std::ostringstream stream;
-    EXPECT_TRUE(layer.SaveToStream(stream));
+    EXPECT_TRUE(r.SaveToStream(stream));
     EXPECT_EQ(QByteArray::fromStdString(stream.str()), w.data()) << "both writers give the same bytes";
     return w.take();
 }
