@@ -12,21 +12,21 @@ using namespace paint;
 
 namespace {
 
-//                                     items wrap   dir    count  step   built  twin
+//                                     items wrap   dir    count  step   built
 constexpr std::array<CategoryInfo, kCategoryCount> kCategories{{
-    /* 0 Moving */ {10, true, false, true, true, true, false},
-    /* 1 Symmetry */ {6, true, false, true, true, true, false},
-    /* 2 Interleaving */ {2, true, false, true, false, true, true},
-    /* 3 Diffusing */ {6, true, false, true, false, true, false},
-    /* 4 Rotation */ {4, false, false, true, false, true, false},
-    /* 5 Gradual */ {6, false, true, true, false, true, false},
-    /* 6 Dropping */ {3, false, true, true, false, true, false},
-    /* 7 PictureAndText */ {2, false, false, false, false, true, false},
-    /* 8 Toy bricks */ {4, false, false, false, false, true, false},
-    /* 9 Sound wave */ {4, false, true, true, false, true, false},
-    /* 10 Jalousie */ {4, false, true, true, false, true, false},
-    /* 11 V shape */ {4, false, false, false, false, true, false},
-    /* 12 Other */ {4, false, true, true, false, true, false},
+    /* 0 Moving */ {10, true, false, true, true, true},
+    /* 1 Symmetry */ {6, true, false, true, true, true},
+    /* 2 Interleaving */ {2, true, false, true, false, true},
+    /* 3 Diffusing */ {6, true, false, true, false, true},
+    /* 4 Rotation */ {4, false, false, true, false, true},
+    /* 5 Gradual */ {6, false, true, true, false, true},
+    /* 6 Dropping */ {3, false, true, true, false, true},
+    /* 7 PictureAndText */ {2, false, false, false, false, true},
+    /* 8 Toy bricks */ {4, false, false, false, false, true},
+    /* 9 Sound wave */ {4, false, true, true, false, true},
+    /* 10 Jalousie */ {4, false, true, true, false, true},
+    /* 11 V shape */ {4, false, false, false, false, true},
+    /* 12 Other */ {4, false, true, true, false, true},
 }};
 
 const CategoryInfo kNone{};

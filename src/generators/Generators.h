@@ -71,8 +71,6 @@ struct CategoryInfo {
     bool step = false;
     // Its generator is part of this build (the others list their items and do nothing).
     bool built = false;
-    // Its 24-bit run is followed by a separate 5-channel twin in W/Y mode.
-    bool separateTwin = false;
 };
 
 // The category's row of the table above; a do-nothing row outside 0..12.

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fcntl.h>
@@ -142,19 +142,16 @@ QString ExtractMusic(std::span<const std::uint8_t> bytes, const QString& folder)
     if (folder.isEmpty())
         return {};
     const QString path = QDir(folder).filePath(QString::fromLatin1(kMusicName));
-    // QSaveFile writes a new file beside the target and renames it over the target at commit.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    constexpr std::size_t kChunk = 1 << 20;
-    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-        const std::size_t n = std::min(kChunk, bytes.size() - at);
-        if (f.write(reinterpret_cast<const char*>(bytes.data() + at), qint64(n)) != qint64(n)) {
-            f.cancelWriting();
-            return {};
+    const bool written = gc::writeFileAtomic(path, [&](QIODevice& f) {
+        constexpr std::size_t kChunk = 1 << 20;
+        for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+            const std::size_t n = std::min(kChunk, bytes.size() - at);
+            if (f.write(reinterpret_cast<const char*>(bytes.data() + at), qint64(n)) != qint64(n))
+                return false;
         }
-    }
-    return f.commit() ? path : QString();
+        return true;
+    });
+    return written ? path : QString();
 }
 
 } // namespace playerfile

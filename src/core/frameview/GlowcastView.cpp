@@ -122,17 +122,6 @@ IFrameViewHost& CGlowcastView::Host() const { return m_host ? *m_host : defaultH
 
 // ---- commands ----
 
-namespace {
-// Commands of the view whose tools come later: they keep their ids and stay disabled until
-// then.
-bool isPendingViewCommand(int id)
-{
-    switch (id) {
-    default: return false;
-    }
-}
-} // namespace
-
 bool CGlowcastView::haveFrames() { return g_pFrames && !g_pFrames->empty(); }
 
 bool CGlowcastView::OnCommand(int id)
@@ -155,7 +144,7 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::FrameViewStagger: frametools::RunStagger(); return true;
     case cmd::FrameViewColorProcess: frametools::RunColorProcess(); return true;
     case cmd::FrameViewEditInPaint: capture::StartPaintEdit(this); return true;
-    default: return isPendingViewCommand(id);
+    default: return false;
     }
 }
 
@@ -185,12 +174,7 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::FrameViewColorProcess: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
     case cmd::FrameViewEditInPaint: ui.Enable(haveFrames() && g_curFrame >= 0 && g_curFrame < g_pFrames->size()); return true;
-    default:
-        if (isPendingViewCommand(ui.id())) {
-            ui.Enable(false);
-            return true;
-        }
-        return false;
+    default: return false;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/frameview/FramePaint.h"
 #include "core/model/FrameUndo.h"
 #include "generators/effects/EffectPainters.h"
+#include "generators/effects/WholeFrameHost.h"
 #include "platform/CrtRandom.h"
 
 #include <QPainter>
@@ -21,22 +22,6 @@ namespace {
 
 // Grow and shrink steps are bounded, whatever the outline.
 constexpr int kMaxSteps = 1 << 20;
-
-// The host of the run with its selection hidden (SkyFlower works on the whole frame).
-class WholeFrameHost final : public IGeneratorHost {
-public:
-    explicit WholeFrameHost(IGeneratorHost& inner) : m_inner(inner) {}
-    bool SaveUndo(std::uint8_t kind, int start, int count) override { return m_inner.SaveUndo(kind, start, count); }
-    void AmendUndo(int made) override { m_inner.AmendUndo(made); }
-    void SetFrameNumber(int oneBased) override { m_inner.SetFrameNumber(oneBased); }
-    void FramesChanged() override { m_inner.FramesChanged(); }
-    void InvalidateView(bool erase) override { m_inner.InvalidateView(erase); }
-    void BeginWait() override { m_inner.BeginWait(); }
-    void EndWait() override { m_inner.EndWait(); }
-
-private:
-    IGeneratorHost& m_inner;
-};
 
 // The outline scaled by s about the zoom centre, the centre on the middle of the anchor pixel.
 QTransform placed(QPointF centre, QPointF anchor, double s)

@@ -1,6 +1,6 @@
 #pragma once
 // A host for the effects that work on the whole frame whatever the frame view selects (the
-// random blocks and the sphere effects): everything goes to the window host it wraps, but
+// random blocks, the sphere effects and SkyFlower): everything goes to the window host it wraps, but
 // there is no selection, so the run's region is the whole frame.
 #include "core/model/FrameUndo.h"
 #include "generators/GeneratorProtocol.h"

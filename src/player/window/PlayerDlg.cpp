@@ -144,17 +144,9 @@ void CPlayerDlg::requestRepaint()
 
 void CPlayerDlg::paintEvent(QPaintEvent*)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize px = size() * dpr;
-    if (m_buffer.size() != px)
-        m_buffer = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    m_buffer.setDevicePixelRatio(dpr);
-    {
-        QPainter g(&m_buffer);
-        DrawLayers(g, g_layerList, rect(), m_zoom.offsetX, m_zoom.offsetY, m_zoom.zoom);
-    }
-    QPainter w(this);
-    w.drawImage(0, 0, m_buffer);
+    // The window's backing store is the off-screen picture: the layers are drawn straight in.
+    QPainter g(this);
+    DrawLayers(g, g_layerList, rect(), m_zoom.offsetX, m_zoom.offsetY, m_zoom.zoom);
 }
 
 void CPlayerDlg::resizeEvent(QResizeEvent*)

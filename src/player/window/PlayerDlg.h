@@ -5,7 +5,6 @@
 #include "player/FrameClock.h"
 #include "player/PlayerSession.h"
 
-#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -67,7 +66,6 @@ private:
     void requestRepaint();
 
     QString m_musicFolder;
-    QImage m_buffer;
     int m_wheelAccum = 0;
     bool m_userZoomed = false;
 };

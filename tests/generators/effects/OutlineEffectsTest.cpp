@@ -193,6 +193,21 @@ TEST_F(OutlineEffects, SkyFlowerDrawsItsFlowersAtTheSeededPlaces)
     EXPECT_GT(lit, 0);
 }
 
+TEST_F(OutlineEffects, SkyFlowerPaintsTheWholeFrameWhateverIsSelected)
+{
+    const auto flowers = [&](std::optional<CellRect> selection) {
+        reset(40, 30, 0, 4);
+        host.selection = selection;
+        gc::crtSrand(11);
+        EXPECT_EQ(runZoom(zoom(areazoom::SkyFlower, 2)), 1);
+        host.selection.reset();
+        return bytesOfFrames(1, 1);
+    };
+    const std::vector<std::uint8_t> whole = flowers(std::nullopt);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(flowers(CellRect{0, 0, 2, 2}), whole);
+}
+
 TEST_F(OutlineEffects, ZoomInWYModePaintsBothLists)
 {
     reset(9, 9);
