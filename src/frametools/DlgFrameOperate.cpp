@@ -3,6 +3,7 @@
 #include "core/app/LangTexts.h"
 #include "core/model/FrameManager.h"
 #include "frametools/FrameOperate.h"
+#include "frametools/FrameToolsView.h"
 #include "frametools/ViewToolHost.h"
 #include "platform/ui/MessageService.h"
 
@@ -104,14 +105,8 @@ CDlgFrameOperate::CDlgFrameOperate(QWidget* parent, IGeneratorHost* host) : gc::
     setWindowTitle(tr("Frame Operations"));
     auto* top = new QVBoxLayout(this);
     auto* range = new QHBoxLayout;
-    auto* from = new QLineEdit(this);
-    auto* to = new QLineEdit(this);
-    for (QLineEdit* e : {from, to}) {
-        e->setMaxLength(11);
-        e->setMinimumWidth(80);
-    }
-    setItem(IDC_FROM, from);
-    setItem(IDC_TO, to);
+    QLineEdit* from = frametools::AddNumberEdit(*this, IDC_FROM);
+    QLineEdit* to = frametools::AddNumberEdit(*this, IDC_TO);
     auto* fromLabel = new QLabel(tr("&From frame:"), this);
     auto* toLabel = new QLabel(tr("&To frame:"), this);
     fromLabel->setBuddy(from);
@@ -149,14 +144,6 @@ bool CDlgFrameOperate::OnInitDialog()
 
 void CDlgFrameOperate::SetActivePage(int index) { m_sheet->setCurrentIndex(index); }
 
-void CDlgFrameOperate::selectEdit(int id)
-{
-    if (auto* e = itemAs<QLineEdit>(id)) {
-        e->setFocus();
-        e->selectAll();
-    }
-}
-
 void CDlgFrameOperate::OnOK()
 {
     bool okFrom = false, okTo = false;
@@ -166,8 +153,7 @@ void CDlgFrameOperate::OnOK()
     const int count = g_pFrames ? g_pFrames->size() : 0;
     if (!okFrom || !okTo || frameop::CheckRange(from, to, count, transition) == frameop::Result::ParamError) {
         // The edit that is out: from when it is no frame number or lies after to, else to.
-        selectEdit(!okFrom || from < 1 || (okTo && from > to) ? IDC_FROM : IDC_TO);
-        gc::messageBox(g_langTexts.m_msgParamError, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        frametools::RefuseEdit(*this, !okFrom || from < 1 || (okTo && from > to) ? IDC_FROM : IDC_TO);
         return;
     }
     ViewToolHost viewHost;

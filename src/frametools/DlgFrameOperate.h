@@ -56,8 +56,6 @@ public:
     void SetActivePage(int index);
 
 private:
-    void selectEdit(int id);
-
     QTabWidget* m_sheet = nullptr;
     CDlgFOMove* m_pageMove = nullptr;
     CDlgFOSwitch* m_pageSwitch = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/Gif.h"
 
+#include "platform/ByteStream.h"
+
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -14,16 +16,10 @@ constexpr int kClearCode = 1 << kMinCodeSize;
 constexpr int kEndCode = kClearCode + 1;
 constexpr int kMaxCode = 4095;
 
-void putU16(QByteArray& out, int v)
-{
-    out.append(char(v & 0xFF));
-    out.append(char((v >> 8) & 0xFF));
-}
-
 // Packs codes least significant bit first into sub-blocks of at most 255 bytes.
 class CodeWriter {
 public:
-    explicit CodeWriter(QByteArray& out) : m_out(out) {}
+    explicit CodeWriter(ByteWriter& out) : m_out(out) {}
     void put(int code, int size)
     {
         m_bits |= std::uint32_t(code) << m_count;
@@ -39,7 +35,7 @@ public:
         if (m_count > 0)
             byte(std::uint8_t(m_bits & 0xFF));
         flushBlock();
-        m_out.append(char(0)); // block terminator
+        m_out.u8(0); // block terminator
     }
 
 private:
@@ -53,12 +49,12 @@ private:
     {
         if (m_blockLen == 0)
             return;
-        m_out.append(char(m_blockLen));
-        m_out.append(reinterpret_cast<const char*>(m_block.data()), m_blockLen);
+        m_out.u8(std::uint8_t(m_blockLen));
+        m_out.bytes(m_block.data(), std::size_t(m_blockLen));
         m_blockLen = 0;
     }
 
-    QByteArray& m_out;
+    ByteWriter& m_out;
     std::uint32_t m_bits = 0;
     int m_count = 0;
     std::array<std::uint8_t, 255> m_block{};
@@ -113,25 +109,25 @@ QByteArray encodeGif(const QImage& source)
         }
     }
 
-    QByteArray out;
-    out.append("GIF89a", 6);
-    putU16(out, w);
-    putU16(out, h);
-    out.append(char(0xF7)); // global table of 2^(7+1) entries, 8 bits per primary
-    out.append(char(0));    // background colour
-    out.append(char(0));    // aspect ratio
+    ByteWriter out;
+    out.bytes("GIF89a", 6);
+    out.u16(std::uint16_t(w));
+    out.u16(std::uint16_t(h));
+    out.u8(0xF7); // global table of 2^(7+1) entries, 8 bits per primary
+    out.u8(0);    // background colour
+    out.u8(0);    // aspect ratio
     for (QRgb c : palette) {
-        out.append(char(qRed(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qBlue(c)));
+        out.u8(std::uint8_t(qRed(c)));
+        out.u8(std::uint8_t(qGreen(c)));
+        out.u8(std::uint8_t(qBlue(c)));
     }
-    out.append(char(0x2C)); // image descriptor
-    putU16(out, 0);
-    putU16(out, 0);
-    putU16(out, w);
-    putU16(out, h);
-    out.append(char(0)); // no local table, not interlaced
-    out.append(char(kMinCodeSize));
+    out.u8(0x2C); // image descriptor
+    out.u16(0);
+    out.u16(0);
+    out.u16(std::uint16_t(w));
+    out.u16(std::uint16_t(h));
+    out.u8(0); // no local table, not interlaced
+    out.u8(kMinCodeSize);
 
     // LZW over a table of (prefix code, byte) -> code.
     CodeWriter codes(out);
@@ -162,8 +158,8 @@ QByteArray encodeGif(const QImage& source)
     codes.put(current, codeSize);
     codes.put(kEndCode, codeSize);
     codes.finish();
-    out.append(char(0x3B)); // trailer
-    return out;
+    out.u8(0x3B); // trailer
+    return out.take();
 }
 
 } // namespace gc

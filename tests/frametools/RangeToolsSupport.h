@@ -6,6 +6,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/app/SharedState.h"
 #include "platform/MemoryProbe.h"
+#include "support/PixelAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace rangetest {
 
-using Px = std::array<std::uint8_t, 3>;
+using Px = gctest::Px3;
 
 // Every pixel (tag, x, y) : B is the tag.
 inline std::unique_ptr<CFrameData> tagged(int w, int h, int tag)
@@ -32,18 +33,9 @@ inline std::unique_ptr<CFrameData> tagged(int w, int h, int tag)
     return f;
 }
 
-inline Px pixel(const CFrameData& f, int x, int yFromTop)
-{
-    const std::uint8_t* p = f.Row(f.Height() - 1 - yFromTop) + 3 * x;
-    return {p[0], p[1], p[2]};
-}
-inline void setPixel(CFrameData& f, int x, int yFromTop, Px v)
-{
-    std::uint8_t* p = f.Row(f.Height() - 1 - yFromTop) + 3 * x;
-    p[0] = v[0];
-    p[1] = v[1];
-    p[2] = v[2];
-}
+// Pixel access counting rows from the top of the picture.
+inline Px pixel(const CFrameData& f, int x, int yFromTop) { return gctest::px(f, x, f.Height() - 1 - yFromTop); }
+inline void setPixel(CFrameData& f, int x, int yFromTop, Px v) { gctest::setPx(f, x, f.Height() - 1 - yFromTop, v); }
 
 class RangeFixture : public ::testing::Test {
 protected:

@@ -31,30 +31,15 @@ Picture PictureFromImage(const QImage& image)
 {
     if (image.isNull())
         return nullptr;
-    const QImage src = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                               || image.format() == QImage::Format_ARGB32_Premultiplied
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB32);
     Picture p;
     try {
-        p = std::make_unique<CFrameData>(src.width(), src.height(), nullptr);
+        p = std::make_unique<CFrameData>(image.width(), image.height(), nullptr);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (!p->HasBody() || p->Width() != src.width() || p->Height() != src.height())
+    if (!p->HasBody() || p->Width() != image.width() || p->Height() != image.height())
         return nullptr;
-    const int w = p->Width(), h = p->Height();
-    for (int y = 0; y < h; ++y) {
-        const auto* in = reinterpret_cast<const std::uint32_t*>(src.constScanLine(y));
-        std::uint8_t* out = p->Row(h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t v = in[x];
-            out[0] = static_cast<std::uint8_t>(v);
-            out[1] = static_cast<std::uint8_t>(v >> 8);
-            out[2] = static_cast<std::uint8_t>(v >> 16);
-            out += 3;
-        }
-    }
+    frameimg::ImageToFrame(image, *p);
     return p;
 }
 

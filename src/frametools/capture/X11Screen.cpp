@@ -1,5 +1,7 @@
 #include "frametools/capture/X11Screen.h"
 
+#include "frametools/FrameImageBridge.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -135,16 +137,9 @@ Picture X11Grabber::Grab(const QRect& area)
                 return nullptr;
             const std::uint8_t* data = xcb_get_image_data(img.get());
             const int stride = bytes / on.height();
-            const int dx = on.x() - area.x(), dy = on.y() - area.y();
-            for (int y = 0; y < on.height(); ++y) {
-                const std::uint8_t* in = data + std::size_t(y) * stride;
-                std::uint8_t* out = p->Row(area.height() - 1 - (y + dy)) + 3 * std::size_t(dx);
-                for (int x = 0; x < on.width(); ++x, in += 4, out += 3) {
-                    out[0] = in[0];
-                    out[1] = in[1];
-                    out[2] = in[2];
-                }
-            }
+            // The reply's 32-bit words (B, G, R, pad) seen as an image, without a copy.
+            const QImage grabbed(data, on.width(), on.height(), stride, QImage::Format_RGB32);
+            frameimg::ImageToFrame(grabbed, *p, on.x() - area.x(), on.y() - area.y());
             return p;
         }
     }

@@ -261,6 +261,27 @@ TEST_F(InsertPicturesTest, PicturesOfAnotherSizeAreScaledToTheArea)
     }
 }
 
+TEST(CapturePictures, AnImageBecomesABottomUpPictureOfItsPixels)
+{
+    // A 32-bit image as the screen gives it, and a 24-bit one as a movie frame may be.
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+        QImage img(3, 2, format);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                img.setPixel(x, y, qRgb(10 * x + 1, 100 + y, 200 + x + 10 * y));
+        const Picture p = PictureFromImage(img);
+        ASSERT_TRUE(p) << format;
+        ASSERT_EQ(p->Width(), 3);
+        ASSERT_EQ(p->Height(), 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(pixel(*p, x, y), (Px{std::uint8_t(200 + x + 10 * y), std::uint8_t(100 + y),
+                                               std::uint8_t(10 * x + 1)}))
+                    << format << ' ' << x << ' ' << y;
+    }
+    EXPECT_FALSE(PictureFromImage(QImage()));
+}
+
 TEST(CaptureFrameGeometry, BandsOfAHundredByEightyClient)
 {
     const struct {

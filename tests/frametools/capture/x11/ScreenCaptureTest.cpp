@@ -171,6 +171,32 @@ TEST_F(ScreenCaptureTest, AWindowChangingColourIsRecordedInOrderSavedAndInserted
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(ScreenCaptureTest, AnAreaOverTheScreenEdgeIsBlackOutsideAndTheScreenInside)
+{
+    ColourWindow window; // red, at the top-left corner of the screen
+    window.setGeometry(0, 0, 60, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    RunFor(200);
+
+    X11Grabber grabber;
+    const Picture p = grabber.Grab(QRect(-10, -5, 30, 20));
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->Width(), 30);
+    ASSERT_EQ(p->Height(), 20);
+    // Picture row y from the top is stored row 19 - y; B, G, R.
+    auto at = [&](int x, int y) {
+        const std::uint8_t* px = p->Row(p->Height() - 1 - y) + 3 * x;
+        return std::array<int, 3>{px[0], px[1], px[2]};
+    };
+    const std::array<int, 3> black{0, 0, 0}, red{0, 0, 255};
+    EXPECT_EQ(at(0, 0), black);
+    EXPECT_EQ(at(9, 10), black);  // left of the screen
+    EXPECT_EQ(at(20, 4), black);  // above it
+    EXPECT_EQ(at(10, 5), red);    // the screen's corner
+    EXPECT_EQ(at(29, 19), red);
+}
+
 TEST_F(ScreenCaptureTest, TheFinderTakesTheClientRectangleOfTheWindowUnderThePointer)
 {
     QWidget target;
