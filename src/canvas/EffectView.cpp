@@ -718,12 +718,12 @@ void CEffectView::ResetUndo()
     SaveUndoStep();
 }
 
-bool CEffectView::LoadUndoStep(int n)
+bool CEffectView::StepUndo(bool back)
 {
     m_undo.SetFolder(theApp.m_tempDir);
     CLayerList layers = std::move(g_layerList);
     CLayer* cur = m_pCurLayer;
-    const bool ok = m_undo.Restore(n, layers, cur);
+    const bool ok = back ? m_undo.Undo(layers, cur) : m_undo.Redo(layers, cur);
     g_layerList = std::move(layers);
     if (!ok)
         return false;
@@ -738,16 +738,12 @@ bool CEffectView::LoadUndoStep(int n)
 
 void CEffectView::OnUndo()
 {
-    if (!m_undo.CanUndo() || !LoadUndoStep(m_undo.m_step - 1))
-        return;
-    --m_undo.m_step;
+    StepUndo(true);
 }
 
 void CEffectView::OnRedo()
 {
-    if (!m_undo.CanRedo() || !LoadUndoStep(m_undo.m_step + 1))
-        return;
-    ++m_undo.m_step;
+    StepUndo(false);
 }
 
 // ---- playback ----
