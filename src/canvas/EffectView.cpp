@@ -404,19 +404,24 @@ void CEffectView::DrawFeedback(QPainter& g)
     }
 }
 
+void CEffectView::PaintView(QPainter& g)
+{
+    if (m_mapGrid) {
+        DrawMapGrid(g);
+        return;
+    }
+    ComposeIfNeeded();
+    g.drawImage(0, 0, m_canvas);
+    g.setClipRect(DrawingArea());
+    DrawFeedback(g);
+}
+
 QImage CEffectView::RenderWindow()
 {
     QImage out(size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(QColor(192, 192, 192));
     QPainter g(&out);
-    if (m_mapGrid) {
-        DrawMapGrid(g);
-    } else {
-        ComposeIfNeeded();
-        g.drawImage(0, 0, m_canvas);
-        g.setClipRect(DrawingArea());
-        DrawFeedback(g);
-    }
+    PaintView(g);
     return out;
 }
 
@@ -425,14 +430,7 @@ void CEffectView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(QRect(width() - kScrollRoom, height() - kScrollRoom, kScrollRoom, kScrollRoom),
                QColor(192, 192, 192));
-    if (m_mapGrid) {
-        DrawMapGrid(p);
-        return;
-    }
-    ComposeIfNeeded();
-    p.drawImage(0, 0, m_canvas);
-    p.setClipRect(DrawingArea());
-    DrawFeedback(p);
+    PaintView(p);
 }
 
 // ---- mouse ----

@@ -152,6 +152,8 @@ private:
     void InsertText(PointF p);
     void AddShape(std::unique_ptr<CGraphic> shape);
     void ShowContextMenu(QPoint global);
+    // The map grid, or the composed canvas and the gesture's feedback.
+    void PaintView(QPainter& g);
     void DrawFeedback(QPainter& g);
     void DrawMapGrid(QPainter& g);
     void ComposeIfNeeded();
