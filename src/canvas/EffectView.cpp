@@ -404,19 +404,24 @@ void CEffectView::DrawFeedback(QPainter& g)
     }
 }
 
+void CEffectView::PaintView(QPainter& g)
+{
+    if (m_mapGrid) {
+        DrawMapGrid(g);
+        return;
+    }
+    ComposeIfNeeded();
+    g.drawImage(0, 0, m_canvas);
+    g.setClipRect(DrawingArea());
+    DrawFeedback(g);
+}
+
 QImage CEffectView::RenderWindow()
 {
     QImage out(size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(QColor(192, 192, 192));
     QPainter g(&out);
-    if (m_mapGrid) {
-        DrawMapGrid(g);
-    } else {
-        ComposeIfNeeded();
-        g.drawImage(0, 0, m_canvas);
-        g.setClipRect(DrawingArea());
-        DrawFeedback(g);
-    }
+    PaintView(g);
     return out;
 }
 
@@ -425,14 +430,7 @@ void CEffectView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(QRect(width() - kScrollRoom, height() - kScrollRoom, kScrollRoom, kScrollRoom),
                QColor(192, 192, 192));
-    if (m_mapGrid) {
-        DrawMapGrid(p);
-        return;
-    }
-    ComposeIfNeeded();
-    p.drawImage(0, 0, m_canvas);
-    p.setClipRect(DrawingArea());
-    DrawFeedback(p);
+    PaintView(p);
 }
 
 // ---- mouse ----
@@ -718,12 +716,12 @@ void CEffectView::ResetUndo()
     SaveUndoStep();
 }
 
-bool CEffectView::LoadUndoStep(int n)
+bool CEffectView::StepUndo(bool back)
 {
     m_undo.SetFolder(theApp.m_tempDir);
     CLayerList layers = std::move(g_layerList);
     CLayer* cur = m_pCurLayer;
-    const bool ok = m_undo.Restore(n, layers, cur);
+    const bool ok = back ? m_undo.Undo(layers, cur) : m_undo.Redo(layers, cur);
     g_layerList = std::move(layers);
     if (!ok)
         return false;
@@ -738,16 +736,12 @@ bool CEffectView::LoadUndoStep(int n)
 
 void CEffectView::OnUndo()
 {
-    if (!m_undo.CanUndo() || !LoadUndoStep(m_undo.m_step - 1))
-        return;
-    --m_undo.m_step;
+    StepUndo(true);
 }
 
 void CEffectView::OnRedo()
 {
-    if (!m_undo.CanRedo() || !LoadUndoStep(m_undo.m_step + 1))
-        return;
-    ++m_undo.m_step;
+    StepUndo(false);
 }
 
 // ---- playback ----

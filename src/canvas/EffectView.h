@@ -57,8 +57,6 @@ public:
     // ---- canvas undo ----
     // Records the canvas as the next step (after an edit).
     void SaveUndoStep();
-    // Replaces the layers by step n; false (nothing changed) when it cannot be read.
-    bool LoadUndoStep(int n);
     void OnUndo();
     void OnRedo();
     // Forgets the history and records the canvas as its first step (a document was opened or
@@ -154,10 +152,15 @@ private:
     void InsertText(PointF p);
     void AddShape(std::unique_ptr<CGraphic> shape);
     void ShowContextMenu(QPoint global);
+    // The map grid, or the composed canvas and the gesture's feedback.
+    void PaintView(QPainter& g);
     void DrawFeedback(QPainter& g);
     void DrawMapGrid(QPainter& g);
     void ComposeIfNeeded();
     void SetCursors(int frame);
+    // One step back or forward in the history; false (nothing changed) when there is none or
+    // its file cannot be read.
+    bool StepUndo(bool back);
     // Stops the clock and the music and resets the cursors; ui: also frame 0 and frame bar 1
     // (not while the window is being destroyed).
     void StopPlayback(bool ui);
