@@ -73,7 +73,8 @@ TEST(FrameBodyPool, ReleasedBodiesKeepNoMoreMappedThanTheKeptAmountAndAreTakenAg
         gc::waitForFrameBodyHelper();
         const gc::FrameBodyPoolState full = gc::frameBodyPoolState();
         EXPECT_EQ(full.liveBodies, before.liveBodies + kCount);
-        EXPECT_GE(full.mappedBytes, before.mappedBytes + kCount * kBytes);
+        // Every live body lies in mapped memory (emptied chunks kept from before may hold them).
+        EXPECT_GE(full.mappedBytes, kCount * kBytes);
     }
     gc::waitForFrameBodyHelper();
     const gc::FrameBodyPoolState after = gc::frameBodyPoolState();
