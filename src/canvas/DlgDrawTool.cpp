@@ -414,3 +414,15 @@ void CDlgDrawTool::OnLayerDown()
     if (canvas::MoveLayer(g_layerList, i, false))
         FillList(i + 1);
 }
+
+CLayer* EnsureFirstLayer()
+{
+    if (g_layerList.empty()) {
+        auto layer = std::make_unique<CLayer>();
+        layer->m_name = LayerName(1);
+        g_layerList.push_back(std::move(layer));
+        if (g_pDlgDrawTool)
+            g_pDlgDrawTool->RefreshLayerList();
+    }
+    return g_layerList.back().get();
+}

@@ -82,3 +82,8 @@ private:
 
 // The Tool panel once the effect window has been shown, else null (owned by the main window).
 extern CDlgDrawTool* g_pDlgDrawTool;
+
+// The canvas's first layer, made when g_layerList holds none (named "%dTh layer" with 1 and
+// listed in the Tool panel when there is one); the last layer either way.
+class CLayer;
+CLayer* EnsureFirstLayer();

@@ -119,6 +119,17 @@ void IDocumentLayout::NewLayout(int cols, int rows)
         theApp.m_pSculptView->NewLayout(static_cast<std::uint16_t>(cols), static_cast<std::uint16_t>(rows));
 }
 
+bool IDocumentLayout::SaveModified()
+{
+    return !theApp.m_pSculptView || theApp.m_pSculptView->SaveModifiedLayout();
+}
+
+void IDocumentLayout::FollowSelectedSet()
+{
+    if (theApp.m_pMainFrame)
+        theApp.m_pMainFrame->BringSetLayout();
+}
+
 // ---------------------------------------------------------------- CGlowcastDoc
 
 CGlowcastDoc::CGlowcastDoc() = default;
@@ -270,7 +281,8 @@ bool CGlowcastDoc::OnOpenRecentFile(int index)
     const QString path = files[index];
     if (OpenWithoutQuestion(path))
         return true;
-    AppRecentFiles().Remove(path);
+    if (!m_openCancelled)
+        AppRecentFiles().Remove(path);
     return false;
 }
 
@@ -296,15 +308,19 @@ bool CGlowcastDoc::OpenDocumentFile(const QString& path)
 
 bool CGlowcastDoc::OpenWithoutQuestion(const QString& path)
 {
+    // An untitled document nobody changed (the one the program starts with) has nothing to
+    // lose: the set a layout file adds to it is no change of the user's.
+    const bool fresh = m_pathName.isEmpty() && !m_modified;
     if (!OnOpenDocument(path))
         return false;
     if (isLayoutPath(path)) {
         // The layout is no document: Save must never write a document over it.
         AppRecentFiles().Add(QFileInfo(path).absoluteFilePath());
-        m_modified = true;
+        m_modified = !fresh;
     } else {
         SetPathName(path, true);
         m_modified = false;
+        Layout().FollowSelectedSet();
     }
     return true;
 }
@@ -354,6 +370,12 @@ bool CGlowcastDoc::OnNewDocument()
     if (dlg.DoModal() != gc::IDOK)
         return true;
     const int w = dlg.m_width, h = dlg.m_height;
+    const bool newLayout = layout.Exists() && !g_ctrlData.empty() && g_ctrlData.front()->m_portCount == 0 &&
+                           (layout.GridCols() != w || layout.GridRows() != h);
+    // A modified layout that the new one would replace is asked about first; Cancel keeps
+    // everything as it was.
+    if (newLayout && !layout.SaveModified())
+        return true;
     // The new set is made beside the open document, which goes only once the set exists.
     CFrameManager staged(CFrameManager::Use::Staging);
     if (!staged.Add(w, h)) {
@@ -363,12 +385,46 @@ bool CGlowcastDoc::OnNewDocument()
     if (theApp.m_pMainView)
         theApp.m_pMainView->ClearUndo();
     g_frameManager.Adopt(staged);
-    if (layout.Exists() && !g_ctrlData.empty() && g_ctrlData.front()->m_portCount == 0 &&
-        (layout.GridCols() != w || layout.GridRows() != h))
+    ResetCanvas();
+    if (newLayout)
         layout.NewLayout(w, h);
     m_pathName.clear();
     m_modified = false;
     return true;
+}
+
+void CGlowcastDoc::DropMusic()
+{
+    if (CEffectView* effect = theApp.m_pEffectView) {
+        effect->OnStop();
+        effect->m_musicPath.clear();
+    }
+    if (!m_extractedMusic.isEmpty())
+        QFile::remove(m_extractedMusic);
+    m_extractedMusic.clear();
+    m_heldMusic.clear();
+}
+
+void CGlowcastDoc::ResetCanvas()
+{
+    DropMusic();
+    CEffectView* effect = theApp.m_pEffectView;
+    if (effect) {
+        if (effect->InMapGrid())
+            effect->OnMapGrid();
+        effect->m_selection.clear();
+        effect->m_pCurLayer = nullptr;
+    }
+    g_layerList.clear();
+    // Once the effect window has been shown it keeps its canvas size and gets its first layer
+    // again, as on its first showing.
+    if (g_pDlgDrawTool)
+        EnsureFirstLayer();
+    if (effect) {
+        effect->m_pCurLayer = g_layerList.empty() ? nullptr : g_layerList.back().get();
+        effect->ResetUndo();
+        effect->CanvasChanged();
+    }
 }
 
 void CGlowcastDoc::OnNewFrameSet()
@@ -454,6 +510,10 @@ bool CGlowcastDoc::OnSaveDocument(const QString& path)
 bool CGlowcastDoc::OpenLayoutFile(const QString& path)
 {
     IDocumentLayout& layout = Layout();
+    if (!layout.SaveModified()) {
+        m_openCancelled = true;
+        return false;
+    }
     if (!layout.LoadLayout(path)) {
         gc::messageBox(OpenFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
         return false;
@@ -489,6 +549,7 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         return false;
     };
 
+    m_openCancelled = false;
     if (isLayoutPath(path))
         return OpenLayoutFile(path);
 
@@ -523,6 +584,17 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         return unsupported();
     file.close();
 
+    // An old document names its layout and matrix: a modified layout it replaces is asked
+    // about before anything changes.
+    const bool v0LoadsLayout = content.version == vid::kVersion0 && !content.layoutPath.isEmpty() &&
+                               content.layoutPath != theApp.m_sculptFile;
+    const bool v0NewLayout =
+        content.version == vid::kVersion0 && (content.rows != theApp.m_rows || content.cols != theApp.m_cols);
+    if ((v0LoadsLayout || v0NewLayout) && !Layout().SaveModified()) {
+        m_openCancelled = true;
+        return false;
+    }
+
     // ---- the document is good: from here on it replaces the open one ----
     CEffectView* effect = theApp.m_pEffectView;
     QString musicPath;
@@ -543,9 +615,9 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         theApp.m_pMainView->ClearUndo();
     if (content.version == vid::kVersion0) {
         IDocumentLayout& layout = Layout();
-        if (!content.layoutPath.isEmpty() && content.layoutPath != theApp.m_sculptFile)
+        if (v0LoadsLayout)
             layout.LoadLayout(content.layoutPath);
-        if (content.rows != theApp.m_rows || content.cols != theApp.m_cols) {
+        if (v0NewLayout) {
             theApp.m_rows = content.rows;
             theApp.m_cols = content.cols;
             layout.NewLayout(content.cols, content.rows);
@@ -579,7 +651,13 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
                 QFile::remove(m_extractedMusic);
             m_extractedMusic = musicPath;
             m_heldMusic = musicHeld ? std::move(content.music) : QByteArray();
+        } else {
+            // A document without music plays none, whatever the one before had.
+            DropMusic();
         }
+    } else {
+        // Nor does a document without a canvas keep the shapes of the one before.
+        ResetCanvas();
     }
 
     if (g_pDlgDrawTool)

@@ -29,6 +29,11 @@ public:
     virtual bool LoadLayout(const QString& path);
     // A new empty layout grid of cols x rows.
     virtual void NewLayout(int cols, int rows);
+    // Asks about a modified layout before the document replaces it ("Save file, Yes/No/Cancel
+    // ?"): false when the user cancels or the save fails.
+    virtual bool SaveModified();
+    // A document was opened: the selected set's layout becomes the current one.
+    virtual void FollowSelectedSet();
 };
 
 class CGlowcastDoc : public gc::CommandTarget {
@@ -130,6 +135,11 @@ private:
     QString PromptFileName(bool save, const QString& proposed) const;
     // A fresh name in the temp folder for the music of an opened document.
     QString NextMusicPath();
+    // The canvas of a new document: no music, no shapes, the first layer only (once the effect
+    // window has been shown; until then none, as at start) and a fresh canvas undo history.
+    void ResetCanvas();
+    // The music of the document opened before is no one's any more.
+    void DropMusic();
 
     QString m_pathName;
     bool m_modified = false;
@@ -140,4 +150,6 @@ private:
     // The music of the last open that brought music, when it could not be written to a file
     // (the effect window then has no music path); saved while the window has none.
     QByteArray m_heldMusic;
+    // The last open stopped because the user cancelled a question (no file fault).
+    bool m_openCancelled = false;
 };

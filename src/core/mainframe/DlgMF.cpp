@@ -256,6 +256,10 @@ void CDlgMF::OnDeltaPosSpin(int delta)
 
 void CDlgMF::OnSelChangeSet(int index)
 {
-    if (index >= 0)
-        g_frameManager.Select(index);
+    if (index < 0)
+        return;
+    g_frameManager.Select(index);
+    // The chosen set's layout becomes the current one.
+    if (theApp.m_pMainFrame)
+        theApp.m_pMainFrame->BringSetLayout();
 }

@@ -25,6 +25,7 @@
 #include "generators/DlgColor.h"
 #include "generators/DlgDesign.h"
 #include "layout/sphere/DlgSpherePanel.h"
+#include "layout/view/SculptView.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LFile.h"
 #include "platform/Restart.h"
@@ -83,11 +84,15 @@ QString CMainFrame::BaseTitle()
 
 void CMainFrame::RefreshTitle()
 {
-    const QString name = m_document ? m_document->GetTitle() : QString();
+    // The layout view names the layout and its changes; the other views the document.
+    const bool layout = m_curViewId == kViewLayout && m_sculptView;
+    const QString name = layout       ? LayoutTitleName(theApp.m_sculptFile)
+                         : m_document ? m_document->GetTitle()
+                                      : QString();
     const QString title = WindowTitle(name, ViewCaption(m_curViewId, theApp.m_windowTitle));
     if (windowTitle() != title)
         setWindowTitle(title);
-    const bool modified = m_document && m_document->IsModified();
+    const bool modified = layout ? m_sculptView->m_modified != 0 : m_document && m_document->IsModified();
     if (isWindowModified() != modified)
         setWindowModified(modified);
 }
@@ -330,7 +335,12 @@ void CMainFrame::closeEvent(QCloseEvent* e)
             return;
         }
     }
-    // Changes of the document are not lost without a question, whatever closes the window.
+    // Changes of the layout and of the document are not lost without a question, whatever
+    // closes the window.
+    if (m_sculptView && !m_sculptView->SaveModifiedLayout()) {
+        e->ignore();
+        return;
+    }
     if (m_document && !m_document->SaveModified()) {
         e->ignore();
         return;

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -129,6 +130,19 @@ public:
     void OnFrameSetsCleared() override;
     void OnFrameSetSelected(int index) override;
 
+    // ---- the layout of the selected frame set ----
+    // Each frame set belongs to a layout: the card is written from it and the layout view
+    // shows it. BringSetLayout makes the selected set's layout the current one when the set
+    // names another (after a document is opened, a set is chosen, before the card output and
+    // on entering the layout view): a modified current layout is asked about first ("Save
+    // file, Yes/No/Cancel ?"). A set whose layout cannot be opened keeps its path; the user is
+    // told once which file is missing (for the card output every time, as its refusal).
+    enum class SetLayout { Current, Loaded, Cancelled, Missing };
+    SetLayout BringSetLayout(bool forCardOutput = false);
+    // The messages of a missing layout file (path as the set stores it; set 1-based).
+    static QString MissingSetLayoutText(const QString& path, int setNumber);
+    static QString CardRefusedText(const QString& path, int setNumber);
+
     // ---- documents and closing ----
     // The window's document (it lives as long as the window). The document's commands are
     // offered to it before the window's own.
@@ -199,4 +213,6 @@ private:
     QTimer* m_updateTimer = nullptr;
     QString m_pendingDocument;
     bool m_closeForRestart = false;
+    // The layout files of frame sets the user was told are missing.
+    QStringList m_reportedMissingLayouts;
 };

@@ -77,7 +77,9 @@ bool CMainFrame::OnCommand(int id)
         OnHelp();
         return true;
     case cmd::OutputCard:
-        card::OnOutputCard(this);
+        // The card carries the wiring of the set being output, never another layout's.
+        if (const SetLayout r = BringSetLayout(true); r == SetLayout::Current || r == SetLayout::Loaded)
+            card::OnOutputCard(this);
         return true;
     case cmd::EffectExportPlayer:
         playerfile::OnExportPlayer(this);

@@ -1,8 +1,10 @@
 #include "core/mainframe/MainFrameLogic.h"
 
 #include "core/mainframe/CommandIds.h"
+#include "layout/file/LayoutFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -67,8 +69,15 @@ QString ViewCaption(int viewId, const QString& instanceTitle)
     switch (viewId) {
     case kViewSphere: return QCoreApplication::translate("CMainFrame", "%1 - Sphere View").arg(instanceTitle);
     case kViewEffect: return QCoreApplication::translate("CMainFrame", "%1 - Effect Window").arg(instanceTitle);
+    case kViewLayout: return QCoreApplication::translate("CMainFrame", "%1 - Layout").arg(instanceTitle);
     default: return instanceTitle;
     }
+}
+
+QString LayoutTitleName(const QString& layoutPath)
+{
+    const QString name = QFileInfo(layoutPath).fileName();
+    return name.isEmpty() ? QStringLiteral("Untitled") : name;
 }
 
 QString WindowTitle(const QString& documentName, const QString& viewCaption)
@@ -98,6 +107,19 @@ int CommandAfterEnter(int viewId)
 bool NeedsLayoutLoad(const QString& setLayoutPath, const QString& loadedLayout)
 {
     return !setLayoutPath.isEmpty() && setLayoutPath.compare(loadedLayout, Qt::CaseSensitive) != 0;
+}
+
+SetLayoutStep PlanSetLayout(const QString& setLayoutPath, const QString& loadedLayout, const QString& documentDir)
+{
+    if (!NeedsLayoutLoad(setLayoutPath, loadedLayout))
+        return {};
+    const QString found = layout::FindLayoutFile(setLayoutPath, documentDir);
+    if (!NeedsLayoutLoad(found, loadedLayout))
+        return {};
+    const QFileInfo info(found);
+    if (!info.isFile() || !info.isReadable())
+        return {SetLayoutStep::Kind::Missing, setLayoutPath};
+    return {SetLayoutStep::Kind::Load, found};
 }
 
 } // namespace mainframe

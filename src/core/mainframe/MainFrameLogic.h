@@ -49,9 +49,11 @@ QString InstanceTitle(const QString& base, int k);
 // second and the second to the first; any later editor has no partner (empty).
 QString PatternPeerTitle(const QString& base, const QString& ownTitle, bool firstInstance);
 
-// The caption of a view for the editor's title ("Glowcast", "Glowcast2"): the frame view and
-// the layout view show the title alone, the sphere view and the effect window add their names.
+// The caption of a view for the editor's title ("Glowcast", "Glowcast2"): the frame view shows
+// the title alone, the other views add their names ("Glowcast - Layout").
 QString ViewCaption(int viewId, const QString& instanceTitle);
+// The name a layout path shows in the title: its file name, "Untitled" without a path.
+QString LayoutTitleName(const QString& layoutPath);
 // The window title of a document shown in a view: "<name>[*] - <caption>", where "[*]" marks
 // the place of the modified mark (Qt's windowModified).
 QString WindowTitle(const QString& documentName, const QString& viewCaption);
@@ -65,5 +67,16 @@ int CommandAfterEnter(int viewId);
 // Whether entering the layout view loads the layout of the selected frame set: it has a
 // layout path and the path is not the loaded layout (exact, case-sensitive).
 bool NeedsLayoutLoad(const QString& setLayoutPath, const QString& loadedLayout);
+
+// What makes a frame set's layout the current layout. The set's path is looked up as stored,
+// else by its file name beside the document (a show brought from another machine); None when
+// the set names no layout or the one it names is the current one, Load with the file to read,
+// Missing (with the stored path) when no readable file is found.
+struct SetLayoutStep {
+    enum class Kind { None, Load, Missing };
+    Kind kind = Kind::None;
+    QString path;
+};
+SetLayoutStep PlanSetLayout(const QString& setLayoutPath, const QString& loadedLayout, const QString& documentDir);
 
 } // namespace mainframe

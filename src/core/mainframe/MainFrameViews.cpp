@@ -21,8 +21,11 @@
 #include "layout/file/LayoutFile.h"
 #include "layout/view/SculptOption.h"
 #include "layout/view/SculptView.h"
+#include "platform/ui/MessageService.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QKeySequence>
 #include <QFileInfo>
 #include <QListWidget>
@@ -61,6 +64,57 @@ void CMainFrame::OnViewEffect()
         view->ResetUndo();
         view->CanvasChanged();
     }
+}
+
+QString CMainFrame::MissingSetLayoutText(const QString& path, int setNumber)
+{
+    return QCoreApplication::translate("CMainFrame",
+                                       "The layout file \"%1\" of frame set %2 cannot be opened. The set keeps "
+                                       "it; until it is back, the current layout is shown.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(setNumber);
+}
+
+QString CMainFrame::CardRefusedText(const QString& path, int setNumber)
+{
+    return QCoreApplication::translate("CMainFrame",
+                                       "The layout file \"%1\" of frame set %2 cannot be opened, so nothing is "
+                                       "written to the card: its data would come from another layout.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(setNumber);
+}
+
+CMainFrame::SetLayout CMainFrame::BringSetLayout(bool forCardOutput)
+{
+    const int set = g_frameManager.GetSelected();
+    if (set < 0 || set >= g_frameManager.GetCount())
+        return SetLayout::Current;
+    const QString docPath = m_document ? m_document->GetPathName() : QString();
+    const QString stored = g_frameManager.Name(set);
+    const SetLayoutStep step =
+        PlanSetLayout(stored, theApp.m_sculptFile, docPath.isEmpty() ? QString() : QFileInfo(docPath).path());
+    if (step.kind == SetLayoutStep::Kind::None)
+        return SetLayout::Current;
+    auto missing = [&] {
+        if (forCardOutput)
+            gc::messageBox(CardRefusedText(stored, set + 1), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        else if (!m_reportedMissingLayouts.contains(stored))
+            gc::messageBox(MissingSetLayoutText(stored, set + 1), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           this);
+        if (!m_reportedMissingLayouts.contains(stored))
+            m_reportedMissingLayouts << stored;
+        return SetLayout::Missing;
+    };
+    if (step.kind == SetLayoutStep::Kind::Missing)
+        return missing();
+    CSculptView* sculpt = EnsureSculptView();
+    if (!sculpt->SaveModifiedLayout())
+        return SetLayout::Cancelled;
+    if (!sculpt->LoadLayout(step.path))
+        return missing();
+    m_reportedMissingLayouts.removeAll(stored);
+    RefreshTitle();
+    return SetLayout::Loaded;
 }
 
 void CMainFrame::PostToView(int viewId, int id)
@@ -211,14 +265,7 @@ void CMainFrame::SwitchView(int id)
         m_wndDockBar->AddPanel(sculpt->m_pOption);
         sculpt->m_pOption->show();
         menu = mainmenus::kMenuLayout;
-        const int set = g_frameManager.GetSelected();
-        const QString setLayout = set < g_frameManager.GetCount() ? g_frameManager.Name(set) : QString();
-        if (NeedsLayoutLoad(setLayout, theApp.m_sculptFile)) {
-            // A path the set brought from another machine: the file of that name beside the
-            // document will do.
-            const QString docPath = m_document ? m_document->GetPathName() : QString();
-            sculpt->LoadLayout(layout::FindLayoutFile(setLayout, docPath.isEmpty() ? QString() : QFileInfo(docPath).path()));
-        }
+        BringSetLayout();
         if (sculpt->m_gridRows != 0 && sculpt->m_gridCols != 0) {
             theApp.m_rows = sculpt->m_gridRows;
             theApp.m_cols = sculpt->m_gridCols;
@@ -236,14 +283,7 @@ void CMainFrame::SwitchView(int id)
         }
         g_pDlgDrawTool->show();
         m_wndToolBarEffect->show();
-        if (g_layerList.empty()) {
-            auto layer = std::make_unique<CLayer>();
-            g_layerList.push_back(std::move(layer));
-            CLayer* first = g_layerList.back().get();
-            first->m_name = gcFormat(g_langTexts.m_fmtLayerName, static_cast<int>(g_layerList.size()));
-            g_pDlgDrawTool->RefreshLayerList();
-        }
-        m_effectView->m_pCurLayer = g_layerList.back().get();
+        m_effectView->m_pCurLayer = EnsureFirstLayer();
         menu = mainmenus::kMenuEffect;
         view = m_effectView;
         target = m_effectView;

@@ -67,6 +67,11 @@ public:
     // asking for a path first when that file does not exist (unless Save As is running). True
     // when the files were written; a failure is reported and keeps the modified flag.
     bool SaveLayout();
+    // Asks "Save file, Yes/No/Cancel ?" when the layout is modified, before it is replaced or
+    // the program ends: Yes saves (through the Save As dialog when it has no file), No goes
+    // on. False when the user cancels or the save does not succeed; true at once when the
+    // layout is unmodified.
+    bool SaveModifiedLayout();
     // An empty layout of cols x rows: no path, one controller emptied, a free grid (with the
     // sphere's row counts when theApp.m_sphere is 1). Leaves the undo stacks and theApp's
     // size and shape to the caller.
@@ -297,9 +302,6 @@ private:
     void OnScroll(bool horizontal, layoutview::ScrollCode code, int position);
     // Takes a grid (size, occupancy, picture rectangle, sphere counts) as the view's own.
     void TakeGrid(layout::LayoutGrid& g);
-    // Asks whether to save a modified layout before it is replaced: false when the user
-    // cancels or the save does not succeed.
-    bool SaveModifiedLayout();
     // The layout file dialog: open, or save (proposed: the current path). Empty for Cancel.
     QString PromptLayoutPath(bool save);
     // The option window's lamps-per-port value (the first controller's, without a window).

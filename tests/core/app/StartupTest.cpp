@@ -87,7 +87,7 @@ TEST_F(Startup, FirstStartShowsTheWindowMaximisedAndExitWritesTheMatrixSize)
     ASSERT_NE(theApp.m_pMainFrame, nullptr);
     EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
     EXPECT_TRUE(theApp.m_pMainFrame->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast - Layout"));
     EXPECT_FALSE(theApp.m_pMainFrame->isWindowModified());
     EXPECT_EQ(theApp.m_firstInstance, 1);
     EXPECT_EQ(theApp.m_rows, 48);
@@ -134,7 +134,7 @@ TEST_F(Startup, ASecondEditorBringsTheFirstForwardAndTakesTitleTwo)
 
     ASSERT_TRUE(theApp.InitInstance({}));
     EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast2"));
-    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast2"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast2 - Layout"));
     EXPECT_EQ(theApp.m_firstInstance, 0);
     for (int i = 0; i < 100 && raised == 0; ++i)
         pumpEvents(20);
@@ -153,7 +153,7 @@ TEST_F(Startup, AnEditorThatCannotListenRunsAsTheFirstAndSaysThePatternExchangeI
 
     ASSERT_TRUE(theApp.InitInstance({}));
     EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast"));
-    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast"));
+    EXPECT_EQ(theApp.m_pMainFrame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast - Layout"));
     EXPECT_EQ(theApp.m_firstInstance, 1);
     EXPECT_FALSE(theApp.m_pMainFrame->Channel()->isListening());
     EXPECT_TRUE(theApp.m_pMainFrame->PatternPeerTitle().isEmpty());

@@ -92,6 +92,16 @@ public:
         return true;
     }
     void NewLayout(int c, int r) override { made << QStringLiteral("%1x%2").arg(c).arg(r); }
+    bool SaveModified() override
+    {
+        ++questions;
+        return saveModifiedAnswer;
+    }
+    void FollowSelectedSet() override { ++follows; }
+
+    bool saveModifiedAnswer = true;
+    int questions = 0;
+    int follows = 0;
 
     bool loadWorks = true;
     int loadCols = 12; // the grid a load gives
@@ -211,6 +221,8 @@ protected:
         paint(*g_pFrames->at(0), 1);
         paint(*g_pFrames->at(1), 2);
         g_frameManager.SetName(0, QStringLiteral("hall.scu"));
+        // The show was made with the layout that is current: opening it loads none.
+        theApp.m_sculptFile = QStringLiteral("hall.scu");
         ASSERT_TRUE(g_frameManager.Add(2, 9));
         paint(*g_pFrames->at(0), 3);
         g_layerList.clear();
@@ -676,6 +688,7 @@ TEST_F(Document, ASaveThatFailsKeepsTheOldFileAndTheModifiedFlag)
 
 TEST_F(Document, PackedDocumentsMadeByAnArchiverOpen)
 {
+    theApp.m_sculptFile = QStringLiteral("packed"); // the layout its set names is the current one
     for (const char* fixture : {"packed_document.rar", "packed_document_among.rar"}) {
         SCOPED_TRACE(fixture);
         const QString path = kData + u'/' + QLatin1String(fixture);
@@ -825,7 +838,7 @@ TEST_F(Document, ALayoutFileAddsASetAndIsNeverOverwrittenByASave)
     EXPECT_EQ(theApp.m_sculptFile, scu);
     EXPECT_EQ(LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetString(QStringLiteral("SculptFile")), scu);
     EXPECT_TRUE(doc->GetPathName().isEmpty());
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->IsModified()) << "the untitled start document had nothing to lose";
     EXPECT_EQ(AppRecentFiles().Files().value(0), scu);
 
     m_nextName.clear(); // the save dialog is cancelled

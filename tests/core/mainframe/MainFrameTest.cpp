@@ -186,7 +186,7 @@ TEST_F(MainFrameTest, TheEditorOpensInTheLayoutView)
     EXPECT_EQ(m_frame->CurrentMenuId(), mainmenus::kMenuLayout);
     EXPECT_EQ(visibleViewToolBar(), m_frame->m_wndToolBarLayout);
     EXPECT_FALSE(m_frame->FrameBarHost()->isVisible());
-    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast"));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast - Layout"));
     EXPECT_FALSE(m_frame->isWindowModified());
     ASSERT_NE(theApp.m_pSculptView->m_pOption, nullptr);
     EXPECT_TRUE(theApp.m_pSculptView->m_pOption->isVisible());
@@ -216,6 +216,7 @@ TEST_F(MainFrameTest, EachViewBringsItsMenuToolbarTitleAndPanel)
     const QString kFramesTitle = QStringLiteral("Untitled[*] - Glowcast");
     const QString kSphereTitle = QStringLiteral("Untitled[*] - Glowcast - Sphere View");
     const QString kEffectTitle = QStringLiteral("Untitled[*] - Glowcast - Effect Window");
+    const QString kLayoutTitle = QStringLiteral("Untitled[*] - Glowcast - Layout");
     struct Case {
         int command;
         int view;
@@ -227,10 +228,10 @@ TEST_F(MainFrameTest, EachViewBringsItsMenuToolbarTitleAndPanel)
         {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, kFramesTitle},
         {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, kEffectTitle},
         {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, kSphereTitle},
-        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, kFramesTitle},
+        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, kLayoutTitle},
         {cmd::ViewSphere, 130, mainmenus::kMenuSphere, mainmenus::kToolBarSphere, kSphereTitle},
         {cmd::ViewFrames, 128, mainmenus::kMenuFrames, mainmenus::kToolBarFrames, kFramesTitle},
-        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, kFramesTitle},
+        {cmd::ViewLayout, 148, mainmenus::kMenuLayout, mainmenus::kToolBarLayout, kLayoutTitle},
         {cmd::ViewEffect, 132, mainmenus::kMenuEffect, mainmenus::kToolBarEffect, kEffectTitle},
     };
     for (const Case& c : cases) {
@@ -822,7 +823,7 @@ TEST_F(MainFrameTest, AThirdEditorTakesTheFirstFreeTitle)
     makeFrame();
     m_frame->ActivatePreviousInstance();
     EXPECT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast3"));
-    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast3"));
+    EXPECT_EQ(m_frame->windowTitle(), QStringLiteral("Untitled[*] - Glowcast3 - Layout"));
     EXPECT_EQ(theApp.m_firstInstance, 0);
     EXPECT_TRUE(gc::InstanceChannel::peerExists(QStringLiteral("Glowcast3")));
     // Patterns go between the first two editors only.
@@ -1102,7 +1103,7 @@ TEST_F(MainFrameTest, EveryViewsTitleNamesTheDocumentWithItsModifiedMarkAndTheEd
         {cmd::ViewFrames, "Untitled[*] - Glowcast2"},
         {cmd::ViewEffect, "Untitled[*] - Glowcast2 - Effect Window"},
         {cmd::ViewSphere, "Untitled[*] - Glowcast2 - Sphere View"},
-        {cmd::ViewLayout, "Untitled[*] - Glowcast2"},
+        {cmd::ViewLayout, "Untitled[*] - Glowcast2 - Layout"},
         {cmd::ViewFrames, "Untitled[*] - Glowcast2"},
     };
     for (const Case& c : cases) {
