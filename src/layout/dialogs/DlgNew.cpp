@@ -1,5 +1,8 @@
 #include "layout/dialogs/DlgNew.h"
 
+#include "layout/file/LayoutFile.h"
+#include "platform/ui/MessageService.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -8,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 CDlgNew::CDlgNew(QWidget* parent) : gc::Dialog(IDD, parent)
@@ -74,6 +78,15 @@ void CDlgNew::OnOK()
     constexpr int hi = std::numeric_limits<std::int16_t>::max();
     if (!okCols || !okRows || cols < lo || cols > hi || rows < lo || rows > hi)
         return;
+    // The caller makes at least one row and column; a grid past the layout's limits could be
+    // made and saved but never opened again.
+    const int madeCols = std::max(1, cols), madeRows = std::max(1, rows);
+    if (!layout::GridSizeFits(madeCols, madeRows)) {
+        gc::messageBox(LayoutMsgText(LayoutMsg::GridTooLarge) + u'\n'
+                           + tr("%1 x %2 is %3 cells.").arg(madeCols).arg(madeRows).arg(qlonglong(madeCols) * madeRows),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
     m_cols = static_cast<std::int16_t>(cols);
     m_rows = static_cast<std::int16_t>(rows);
     m_shape = IsDlgButtonChecked(IDC_SPHERE) ? 1 : 0;

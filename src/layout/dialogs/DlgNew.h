@@ -28,6 +28,7 @@ public:
 
     bool OnInitDialog() override;
     // Exchanges the controls into the members and closes; a text that is no 16-bit number
-    // leaves the dialog open.
+    // leaves the dialog open, and so does a grid past the layout's limits (with a message
+    // naming them; sizes below 1 count as the 1 the caller makes of them).
     void OnOK() override;
 };

@@ -298,8 +298,7 @@ DxfGrid DxfGridFor(double minX, double minY, double maxX, double maxY, float sx,
     const double f = g.hundredths ? 100.0 : 1.0;
     const double cols = std::trunc((maxX - minX) * sx * f + 1.5);
     const double rows = std::trunc((maxY - minY) * sy * f + 1.5);
-    if (!(cols >= 1 && cols <= 65535 && rows >= 1 && rows <= 65535)
-        || cols * rows > double(layout::kMaxGridCells)) {
+    if (!layout::GridSizeFits(cols, rows)) {
         g.message = DxfMsg::GridTooLarge;
         return g;
     }

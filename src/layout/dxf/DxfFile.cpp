@@ -1,5 +1,6 @@
 #include "layout/dxf/DxfFile.h"
 
+#include "layout/file/LayoutMessages.h"
 #include "platform/ByteStream.h"
 
 #include <QFileInfo>
@@ -746,7 +747,7 @@ QString DxfMsgText(DxfMsg m)
         return QObject::tr("The drawing holds more than %1 entities of one kind and is not imported.").arg(qulonglong(CDxfFile::kMaxEntities));
     case DxfMsg::BadSpacing: return QObject::tr("The spacing must be greater than 0.");
     case DxfMsg::GridTooLarge:
-        return QObject::tr("The layout would be too large (at most 65535 cells a side). Please choose a larger spacing.");
+        return LayoutMsgText(LayoutMsg::GridTooLarge) + u' ' + QObject::tr("Please choose a larger spacing.");
     }
     return {};
 }

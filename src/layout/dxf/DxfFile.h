@@ -57,7 +57,7 @@ enum class DxfMsg {
     OutOfRange,    // a coordinate or size that is not a number or absurdly large
     TooMany,       // more entities than the reader takes
     BadSpacing,    // a spacing of 0 or less (or not a number)
-    GridTooLarge,  // the grid would exceed 65535 cells a side or the memory cap
+    GridTooLarge,  // the grid would pass the layout's limits (layout::GridSizeFits)
 };
 QString DxfMsgText(DxfMsg m);
 

@@ -245,7 +245,7 @@ Placement PlacementGrid(unsigned width, unsigned height, float sx, float sy)
         return p;
     }
     const double cols = std::trunc(double(width) * sx + 2.0), rows = std::trunc(double(height) * sy + 2.0);
-    if (!(cols <= 65535 && rows <= 65535) || cols * rows > double(layout::kMaxGridCells)) {
+    if (!layout::GridSizeFits(cols, rows)) {
         p.message = PlaceMsg::GridTooLarge;
         return p;
     }

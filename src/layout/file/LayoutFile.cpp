@@ -191,6 +191,12 @@ bool AddOccupancy(LayoutGrid& grid, const CCtrlData& ctrl, bool refuse)
 
 } // namespace
 
+bool GridSizeFits(double cols, double rows)
+{
+    return cols >= 1 && rows >= 1 && cols <= kMaxGridSide && rows <= kMaxGridSide
+           && cols * rows <= double(kMaxGridCells);
+}
+
 LayoutGrid NewLayoutGrid(int cols, int rows, bool sphere)
 {
     LayoutGrid grid;
@@ -330,8 +336,10 @@ LoadResult ParseLayout(const QByteArray& file, const PinSetTable& current, Layou
     const std::uint16_t rows = in.u16();
     const std::uint16_t cols = in.u16();
     const bool sphere = in.u8() == 1;
-    if (!in.ok() || rows == 0 || cols == 0 || std::uint64_t(rows) * cols > kMaxGridCells)
+    if (!in.ok() || rows == 0 || cols == 0)
         return Refused(static_cast<char>(version));
+    if (!GridSizeFits(cols, rows))
+        return Refused(static_cast<char>(version), LoadStatus::GridTooLarge, LayoutMsg::GridTooLarge);
     StartGrid(out.grid, rows, cols, sphere);
     if (sphere) {
         if (!in.needArray(rows, 2))

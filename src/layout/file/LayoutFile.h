@@ -54,9 +54,17 @@ constexpr std::size_t kMinCfgFileBytes = kCfgBlockOffset + 4;
 constexpr std::size_t kBlockHeadBytes = 15;
 // Larger layout files are not read.
 constexpr std::uint64_t kMaxLayoutFileBytes = 1ull << 31;
-// Grids of more cells, and files of more controllers, are refused (a few bytes of file could
-// otherwise ask for gigabytes).
+// The largest layout grid: at most kMaxGridSide cells a side (the file keeps each side in 16
+// bits) and at most kMaxGridCells cells in all (8192 x 8192). Every way of making a grid (New,
+// Open, Scale, the drawing and picture imports) keeps to it, so that whatever is made can be
+// saved and opened again; the refusal is LayoutMsg::GridTooLarge. (A few bytes of file could
+// otherwise ask for gigabytes.)
+constexpr int kMaxGridSide = 65535;
 constexpr std::uint64_t kMaxGridCells = 1ull << 26;
+// True when a grid of cols x rows is at least 1 x 1 and within both limits. Takes doubles so
+// that a size computed in floating point is checked before it is converted (NaN fails).
+bool GridSizeFits(double cols, double rows);
+// Files of more controllers are refused.
 constexpr std::uint32_t kMaxControllers = 4096;
 
 // ---- helpers ----
@@ -122,9 +130,11 @@ enum class LoadStatus {
     // The file could not be opened or read: no message.
     CannotOpen,
     // No "SCU" at offset 0 or 8000, a version below '3' (or above 0x7F), a version '3' file
-    // without its key, an empty or oversized grid, too many controllers, a body that is bad or
-    // cut short, or a cell code outside the grid: the not-supported message.
+    // without its key, an empty grid, too many controllers, a body that is bad or cut short,
+    // or a cell code outside the grid: the not-supported message.
     Unsupported,
+    // A grid past the limits (GridSizeFits): GridTooLarge, which names them.
+    GridTooLarge,
     // The file's pin sets would take the table past 256 entries: PinSetTableFull.
     PinSetTableFull,
 };

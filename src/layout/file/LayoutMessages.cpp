@@ -1,6 +1,15 @@
 #include "layout/file/LayoutMessages.h"
 
 #include "core/app/LangTexts.h"
+#include "layout/file/LayoutFile.h"
+
+#include <QObject>
+
+namespace {
+// The side of the largest square grid, for the message.
+constexpr int kGridLimitSquare = 8192;
+static_assert(std::uint64_t(kGridLimitSquare) * kGridLimitSquare == layout::kMaxGridCells);
+} // namespace
 
 QString LayoutMsgText(LayoutMsg m)
 {
@@ -23,6 +32,13 @@ QString LayoutMsgText(LayoutMsg m)
         return QStringLiteral("Please select the light type.");
     case LayoutMsg::WriteFileFail:
         return QStringLiteral("Write file fail!");
+    case LayoutMsg::GridTooLarge:
+        return QObject::tr("The layout grid is too large: a layout holds at most %1 cells (%2 x %3) "
+                           "and at most %4 cells a side.")
+            .arg(qulonglong(layout::kMaxGridCells))
+            .arg(kGridLimitSquare)
+            .arg(kGridLimitSquare)
+            .arg(layout::kMaxGridSide);
     }
     return {};
 }

@@ -24,6 +24,8 @@ enum class LayoutMsg {
     // "Write file fail!": a file of the display-module library or the controller test data
     // not written.
     WriteFileFail,
+    // A layout grid past the limits (layout::GridSizeFits); the text names them.
+    GridTooLarge,
 };
 
 // The text for a message in the editor's language ("" for None).

@@ -4,6 +4,7 @@
 #include "platform/ByteStream.h"
 
 #include <QFileInfo>
+#include <QObject>
 
 #include <algorithm>
 
@@ -149,10 +150,24 @@ ModuleList ModuleListOf(std::vector<CDisplayModule> read)
     return list;
 }
 
+bool IsEmptyModuleName(const QString& name)
+{
+    return name.trimmed().isEmpty();
+}
+
+QString EmptyModuleNameText()
+{
+    return QObject::tr("Please enter a name for the module.");
+}
+
 SaveMatch FindSaveMatch(const ModuleList& list, const CDisplayModule& module)
 {
     const QString name = ModuleName(module);
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    if (IsEmptyModuleName(name))
+        return {SaveMatch::Kind::NoName, -1};
+    if (SameShape(SinglePixelModule(), module))
+        return {SaveMatch::Kind::BuiltIn, 0};
+    for (std::size_t i = 1; i < list.size(); ++i) {
         if (ModuleName(*list[i]) == name)
             return {SaveMatch::Kind::SameName, int(i)};
         if (SameShape(*list[i], module))
@@ -164,7 +179,11 @@ SaveMatch FindSaveMatch(const ModuleList& list, const CDisplayModule& module)
 SaveApplied ApplySave(ModuleList& list, const SaveMatch& match, CDisplayModule module, bool yes)
 {
     SaveApplied done;
+    if (match.index == 0)
+        return done;
     switch (match.kind) {
+    case SaveMatch::Kind::NoName:
+    case SaveMatch::Kind::BuiltIn: return done;
     case SaveMatch::Kind::None:
         list.push_back(std::make_unique<CDisplayModule>(std::move(module)));
         done.changed = true;

@@ -86,12 +86,19 @@ ModuleList StartModuleList();
 // Module 0, then the modules read.
 ModuleList ModuleListOf(std::vector<CDisplayModule> read);
 
-// Saving a module: the first module from 0 upwards that has the name, or the same shape,
-// decides. Kind None: no module matches, the new one is appended.
+// A name that is empty, or only blanks, names no module: such a save is refused.
+bool IsEmptyModuleName(const QString& name);
+// The refusal's text.
+QString EmptyModuleNameText();
+
+// Saving a module. Module 0 is never replaced: a module without a name (NoName) or of module
+// 0's shape (BuiltIn) is refused. Otherwise the first module from 1 upwards that has the name,
+// or the same shape, decides. Kind None: no module matches, the new one is appended.
 struct SaveMatch {
-    enum class Kind { None, SameName, SameShape };
+    enum class Kind { None, SameName, SameShape, NoName, BuiltIn };
     Kind kind = Kind::None;
     int index = -1;
+    bool refused() const { return kind == Kind::NoName || kind == Kind::BuiltIn; }
 };
 // module's name must already be cut (CutModuleName).
 SaveMatch FindSaveMatch(const ModuleList& list, const CDisplayModule& module);
@@ -104,7 +111,8 @@ struct SaveApplied {
 };
 // Applies a save after the user's answer to the match's question (yes is not used for None):
 // SameName + yes: that module takes the shape (its name stays); SameShape + yes: that module
-// takes the name and becomes current; None: appended and current. No answer: nothing.
+// takes the name and becomes current; None: appended and current. No answer, a refused match
+// or a match on module 0: nothing.
 SaveApplied ApplySave(ModuleList& list, const SaveMatch& match, CDisplayModule module, bool yes);
 
 // Deletes module index (not 0, which stays). False, nothing changed, for 0 or an index outside.

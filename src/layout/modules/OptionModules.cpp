@@ -72,6 +72,15 @@ bool CSculptOption::SaveDisplayModule(const QString& name, std::uint16_t width, 
     bool yes = true;
     switch (match.kind) {
     case SaveMatch::Kind::None: break;
+    case SaveMatch::Kind::NoName:
+        // The name dialog opens again for a name.
+        gc::messageBox(EmptyModuleNameText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return false;
+    case SaveMatch::Kind::BuiltIn:
+        gc::messageBox(tr("These lamps are the built-in module \"%1\", which stays as it is; nothing is saved.")
+                           .arg(ModuleEntryText(0)),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information, this);
+        return true;
     case SaveMatch::Kind::SameName:
         yes = gc::messageBox(g_langTexts.m_msgModuleExists, QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Question,
                              this) == gc::IDYES;

@@ -1,6 +1,7 @@
 #include "layout/modules/SaveModule.h"
 
 #include "layout/modules/ModuleLibrary.h"
+#include "platform/ui/MessageService.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -41,6 +42,11 @@ bool CSaveModule::OnInitDialog()
 
 void CSaveModule::OnOK()
 {
-    m_name = modules::CutModuleName(GetDlgItemText(IDC_NAME));
+    const QString name = modules::CutModuleName(GetDlgItemText(IDC_NAME));
+    if (modules::IsEmptyModuleName(name)) {
+        gc::messageBox(modules::EmptyModuleNameText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
+    m_name = name;
     EndDialog(gc::IDOK);
 }

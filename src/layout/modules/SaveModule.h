@@ -1,6 +1,6 @@
 #pragma once
 // The module-name dialog (template 115): the caller fills the region's width, height and the
-// number of lamps taken, and reads the name after OK (at most 15 characters). The three
+// number of lamps taken, and reads the name after OK (at most 15 characters, not empty). The three
 // numbers are shown read-only.
 #include "platform/ui/Dialog.h"
 
@@ -25,6 +25,7 @@ public:
     int m_height = 0;
 
     bool OnInitDialog() override;
-    // Takes the name and closes, without further checks.
+    // Takes the name and closes; an empty name (or only blanks) is refused with a message and
+    // the dialog stays open.
     void OnOK() override;
 };

@@ -1,6 +1,7 @@
 #include "layout/transform/LayoutScale.h"
 
 #include "core/model/CtrlData.h"
+#include "layout/file/LayoutFile.h"
 #include "layout/wiring/Occupancy.h"
 
 #include <algorithm>
@@ -31,14 +32,17 @@ int ScaledSide(int size, float scale, int offset, int extra)
     return int(std::clamp<long long>(std::max(first, last), -2000000000ll, 2000000000ll));
 }
 
-std::optional<GridSize> ScaledGrid(int cols, int rows, const ScaleParams& p)
+GridSize ScaledSize(int cols, int rows, const ScaleParams& p)
 {
     if (!(p.scaleX > 0.0f) || !(p.scaleY > 0.0f))
-        return std::nullopt;
-    const GridSize g{ScaledSide(cols, p.scaleX, p.offsetX, p.extraCols),
-                     ScaledSide(rows, p.scaleY, p.offsetY, p.extraRows)};
-    if (g.cols < 1 || g.rows < 1 || g.cols > kMaxScaledSide || g.rows > kMaxScaledSide ||
-        static_cast<long long>(g.cols) * g.rows > kMaxScaledCells)
+        return {};
+    return {ScaledSide(cols, p.scaleX, p.offsetX, p.extraCols), ScaledSide(rows, p.scaleY, p.offsetY, p.extraRows)};
+}
+
+std::optional<GridSize> ScaledGrid(int cols, int rows, const ScaleParams& p)
+{
+    const GridSize g = ScaledSize(cols, rows, p);
+    if (!layout::GridSizeFits(g.cols, g.rows))
         return std::nullopt;
     return g;
 }

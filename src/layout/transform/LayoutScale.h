@@ -36,13 +36,12 @@ struct GridSize {
     bool operator==(const GridSize&) const = default;
 };
 
-// The largest grid a scale may make (the layout file's own limits: 65535 a side, 2^26 cells).
-constexpr int kMaxScaledSide = 65535;
-constexpr long long kMaxScaledCells = 1ll << 26;
-
 // The size of one side after the scale (may be 0 or negative for odd offsets).
 int ScaledSide(int size, float scale, int offset, int extra);
-// The new grid; nothing when a scale is not above 0 or the grid would be empty or too large.
+// Both sides after the scale, unchecked (0 each when a scale is not above 0).
+GridSize ScaledSize(int cols, int rows, const ScaleParams& p);
+// The new grid; nothing when a scale is not above 0, the grid would be empty, or it would pass
+// the layout's limits (layout::GridSizeFits).
 std::optional<GridSize> ScaledGrid(int cols, int rows, const ScaleParams& p);
 // Where a cell code goes: (row' << 16) | column', each side truncated toward zero and taken
 // as 16 bits; nothing when it falls outside cols' x rows' (negative sides fall out).

@@ -599,7 +599,9 @@ void CSculptOption::OnPortType(int type)
                 return;
             }
             if (CSculptView* v = View()) {
+                // The steps of both stacks name lamps of controllers that are gone.
                 v->ClearUndo();
+                v->ClearRedo();
                 v->NewLayout(std::uint16_t(theApp.m_cols), std::uint16_t(theApp.m_rows));
             }
         }
@@ -756,8 +758,19 @@ void CSculptOption::OnPortCommand(int id)
             step(kUndoPortsExchanged)->nodes.push_back({0, std::uint16_t(ports[0]), std::uint16_t(ports[1])});
             ExchangePorts(ctrl, ports[0], ports[1]);
         } else if (ExchangeWithNextController(g_ctrlData, current, p)) {
+            // No step records the exchange, and the steps before it name lamps by their
+            // places in ports that now hold the other controller's lamps: undoing them would
+            // remove the wrong lamps, so neither stack survives.
+            if (v) {
+                v->ClearUndo();
+                v->ClearRedo();
+            }
             MarkModified();
         } else {
+            gc::messageBox(tr("Exchange Ports with one port selected swaps it with the same port of the next "
+                              "controller, and this layout has only one controller. Select two ports to "
+                              "exchange them."),
+                           QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information, this);
             return;
         }
         break;

@@ -213,9 +213,10 @@ public:
     // 32893: the picture placed live; OK keeps the placement (rounded to tenths), Cancel
     // restores the one before.
     void OnPicturePlacement();
-    // 32892 (a picture) and 32902 (a DXF drawing): the import dialog; on OK the new grid shown
-    // at one pixel a cell through the mask, the dialog's picture (when it made one) as the
-    // layout picture over the whole grid, the drawing's wired lamps on the occupancy.
+    // 32892 (a picture) and 32902 (a DXF drawing): a modified layout is asked about first
+    // (SaveModifiedLayout), then the import dialog; on OK the new grid shown at one pixel a
+    // cell through the mask, the dialog's picture (when it made one) as the layout picture
+    // over the whole grid, the drawing's wired lamps on the occupancy; the layout is modified.
     void OnIdentifyPicture();
     void OnIdentifyImport();
     // The picture and view state after an import made a new grid (result: null for none).
@@ -224,7 +225,8 @@ public:
     void OnScaleLayout();
     // Scales every controller's lamps in place (layouttransform::ScaleLayout) and takes the new
     // grid: occupancy, size (also theApp.m_cols x m_rows), picture rectangle; the undo stacks
-    // are emptied. False (nothing changed) when the scale refuses.
+    // are emptied. False (nothing changed) when the scale refuses; a grid with no cells or past
+    // the layout's limits is refused with a message naming the size.
     bool ScaleLayout(const layouttransform::ScaleParams& p);
     // The array dialog preset with the counts that fit; nothing for Cancel.
     std::optional<layoutview::ArrayCounts> AskArrayCounts(const layoutview::ArrayCounts& preset);

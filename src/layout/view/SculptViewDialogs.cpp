@@ -18,6 +18,7 @@
 #include "layout/transform/SmallDialogValues.h"
 #include "layout/view/LayoutCommands.h"
 #include "layout/view/SculptOption.h"
+#include "platform/ui/MessageService.h"
 
 #include <algorithm>
 
@@ -82,6 +83,20 @@ void CSculptView::OnScaleLayout()
 
 bool CSculptView::ScaleLayout(const layouttransform::ScaleParams& p)
 {
+    // A grid past the layout's limits, or one with nothing left, is refused with the reason
+    // (the dialog stays open for other values).
+    const layouttransform::GridSize want = layouttransform::ScaledSize(m_gridCols, m_gridRows, p);
+    if (want.cols < 1 || want.rows < 1) {
+        gc::messageBox(tr("The scaled layout would have no cells left (%1 x %2).").arg(want.cols).arg(want.rows),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return false;
+    }
+    if (!layout::GridSizeFits(want.cols, want.rows)) {
+        gc::messageBox(LayoutMsgText(LayoutMsg::GridTooLarge) + u'\n'
+                           + tr("The scaled layout would be %1 x %2 cells.").arg(want.cols).arg(want.rows),
+                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return false;
+    }
     const auto grid = layouttransform::ScaleLayout(g_ctrlData, m_gridCols, m_gridRows, p);
     if (!grid)
         return false;
@@ -107,8 +122,13 @@ bool CSculptView::ScaleLayout(const layouttransform::ScaleParams& p)
     return true;
 }
 
+// Both imports replace the whole layout when their dialog ends with OK, so an unsaved layout
+// is asked about before the dialog opens (the user does not work through the dialog only to
+// cancel the question afterwards); Cancel, or a save that fails, leaves everything as it was.
 void CSculptView::OnIdentifyPicture()
 {
+    if (!SaveModifiedLayout())
+        return;
     CDlgPixelsIdentify dlg(this);
     dlg.m_sourceDxf = 0;
     if (dlg.DoModal() != gc::IDOK)
@@ -118,6 +138,8 @@ void CSculptView::OnIdentifyPicture()
 
 void CSculptView::OnIdentifyImport()
 {
+    if (!SaveModifiedLayout())
+        return;
     CDlgPixelsIdentify dlg(this);
     dlg.m_sourceDxf = 1;
     if (dlg.DoModal() != gc::IDOK)
@@ -148,6 +170,8 @@ void CSculptView::TakeIdentified(const QImage& result)
         m_pictureMask = PictureMask{};
     }
     DiscardLampMask();
+    // The imported layout has no file yet and is not saved.
+    m_modified = 1;
     if (m_pOption)
         m_pOption->UpdatePortList(false);
     UpdateScrollBars();

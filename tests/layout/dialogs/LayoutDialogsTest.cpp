@@ -9,6 +9,7 @@
 #include "core/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/file/LayoutMessages.h"
 #include "layout/file/PinSets.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/MessageService.h"
@@ -261,4 +262,47 @@ TEST_F(LayoutDialogs, NewLayoutDialog)
     EXPECT_EQ(d.m_rows, -5);
     EXPECT_EQ(d.m_cols, 100);
     EXPECT_EQ(d.m_shape, 1);
+}
+
+TEST_F(LayoutDialogs, NewLayoutDialogKeepsToTheGridLimit)
+{
+    // Sizes below 1 count as the 1 the New command makes of them.
+    const struct {
+        const char* cols;
+        const char* rows;
+        bool taken;
+    } cases[] = {
+        {"8192", "8192", true},   // exactly 2^26 cells
+        {"8193", "8192", false},  // one column more: could be saved, never opened again
+        {"8192", "8193", false},
+        {"32767", "2048", true},  // 67106816 cells
+        {"32767", "2049", false},
+        {"32767", "32767", false},
+        {"32767", "-3", true},    // 32767 x 1
+        {"0", "32767", true},
+    };
+    for (const auto& c : cases) {
+        gc::ScopedMessageResponder boxes;
+        CDlgNew d;
+        bool ended = false;
+        gc::ScopedModalHook hook([&](gc::Dialog& dlg) {
+            dlg.SetDlgItemText(CDlgNew::IDC_COLS, QString::fromLatin1(c.cols));
+            dlg.SetDlgItemText(CDlgNew::IDC_ROWS, QString::fromLatin1(c.rows));
+            dlg.pressOk();
+            ended = dlg.ended();
+        });
+        const int result = d.DoModal();
+        EXPECT_EQ(ended, c.taken) << c.cols << " x " << c.rows;
+        EXPECT_EQ(result, c.taken ? gc::IDOK : gc::IDCANCEL) << c.cols << " x " << c.rows;
+        if (c.taken) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << c.cols << " x " << c.rows;
+            EXPECT_EQ(d.m_cols, QString::fromLatin1(c.cols).toInt());
+        } else {
+            ASSERT_EQ(boxes.texts().size(), 1) << c.cols << " x " << c.rows;
+            EXPECT_TRUE(boxes.texts()[0].startsWith(LayoutMsgText(LayoutMsg::GridTooLarge))) << c.cols;
+            // The message names the limits.
+            EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("67108864"))) << c.cols;
+            EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("65535"))) << c.cols;
+        }
+    }
 }

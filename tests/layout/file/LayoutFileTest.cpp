@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -818,7 +819,9 @@ TEST_F(LayoutFiles, HostileFilesAreRefusedAndChangeNothing)
         {"empty", QByteArray(), LoadStatus::Unsupported},
         {"zero rows", patched(10, QByteArray(2, '\0')), LoadStatus::Unsupported},
         {"zero columns", patched(12, QByteArray(2, '\0')), LoadStatus::Unsupported},
-        {"a grid too large", patched(10, QByteArray::fromHex("ffffffff")), LoadStatus::Unsupported},
+        {"a grid too large", patched(10, QByteArray::fromHex("ffffffff")), LoadStatus::GridTooLarge},
+        // 8192 rows of 8193 columns: one column past the cell limit, otherwise a good file.
+        {"one column past the cell limit", patched(10, QByteArray::fromHex("00200120")), LoadStatus::GridTooLarge},
         {"controller count past the data", patched(15, QByteArray::fromHex("03000000")), LoadStatus::Unsupported},
         {"huge controller count", patched(15, QByteArray::fromHex("ffffffff")), LoadStatus::Unsupported},
         {"cell row outside the grid", patched(firstCell, QByteArray::fromHex("02000400")), LoadStatus::Unsupported},
@@ -840,7 +843,8 @@ TEST_F(LayoutFiles, HostileFilesAreRefusedAndChangeNothing)
         dir.write(QStringLiteral("bad.scu"), c.file);
         const LoadResult r = Open(dir.file(QStringLiteral("bad.scu")), st);
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.message, LayoutMsg::UnsupportedFile) << c.what;
+        EXPECT_EQ(r.message, c.status == LoadStatus::GridTooLarge ? LayoutMsg::GridTooLarge : LayoutMsg::UnsupportedFile)
+            << c.what;
     }
     EXPECT_EQ(Fingerprint(), before);
 
@@ -1011,4 +1015,48 @@ TEST_F(LayoutFiles, StoredLayoutPathsFallBackToTheDocumentsFolder)
     EXPECT_EQ(FindLayoutFile(QStringLiteral("D:\\Shows\\other.scu"), dir.path()), QStringLiteral("D:\\Shows\\other.scu"));
     EXPECT_EQ(FindLayoutFile(QStringLiteral("D:\\Shows\\"), dir.path()), QStringLiteral("D:\\Shows\\"));
     EXPECT_EQ(FindLayoutFile(QString(), dir.path()), QString());
+}
+
+TEST(GridLimit, OneLimitForEveryGrid)
+{
+    const struct {
+        double cols, rows;
+        bool fits;
+    } cases[] = {
+        {1, 1, true},        {8192, 8192, true},       {8193, 8192, false}, {8192, 8193, false},
+        {65535, 1024, true}, {65535, 1025, false},     {65536, 1, false},   {1, 65536, false},
+        {0, 10, false},      {10, 0, false},           {-1, -1, false},     {std::nan(""), 1, false},
+        {16384, 4096, true}, {16384.5, 4096, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GridSizeFits(c.cols, c.rows), c.fits) << c.cols << " x " << c.rows;
+    EXPECT_EQ(kMaxGridCells, 67108864u);
+    EXPECT_EQ(kMaxGridSide, 65535);
+    // The message names both limits.
+    const QString text = LayoutMsgText(LayoutMsg::GridTooLarge);
+    EXPECT_TRUE(text.contains(QStringLiteral("67108864"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("8192 x 8192"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("65535"))) << text.toStdString();
+}
+
+TEST_F(LayoutFiles, AGridExactlyAtTheLimitSavesAndOpensAgain)
+{
+    LayoutState made;
+    made.grid = NewLayoutGrid(8192, 8192, false);
+    made.ctrls.push_back(std::make_unique<CCtrlData>(std::uint8_t(0)));
+    made.ctrls[0]->m_ports[0] = {Cell(8191, 8190), Cell(8191, 8191)};
+    made.ctrls[0]->m_portCount = 1;
+    made.pinSets = BuiltInPinSets();
+    const SaveResult saved = SaveLayoutFiles(dir.file(QStringLiteral("limit.scu")), LayoutSource::Of(made), 0);
+    ASSERT_TRUE(saved.ok());
+    made = LayoutState();
+
+    LayoutState back;
+    const LoadResult r = LoadLayoutFile(saved.scuPath, BuiltInPinSets(), back);
+    ASSERT_TRUE(r.ok()) << int(r.status);
+    EXPECT_EQ(back.grid.cols, 8192);
+    EXPECT_EQ(back.grid.rows, 8192);
+    EXPECT_EQ(back.grid.cells.size(), std::size_t(kMaxGridCells));
+    EXPECT_EQ(back.grid.cells.back(), 1);
+    EXPECT_EQ(back.ctrls[0]->m_ports[0], (std::vector<std::uint32_t>{Cell(8191, 8190), Cell(8191, 8191)}));
 }

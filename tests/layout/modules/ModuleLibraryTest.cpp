@@ -185,9 +185,15 @@ TEST(ModuleLibrary, SaveRules)
     const Case cases[] = {
         {"a new module is appended and current", Module("Bar", 2, 1, {0, 1}), true, SaveMatch::Kind::None, -1,
          {"", "Tile", "L", "Bar"}, 3},
-        {"a 1 x 1 tile finds module 0 and is renamed on Yes", Module("Dot", 1, 1, {0}), true,
-         SaveMatch::Kind::SameShape, 0, {"Dot", "Tile", "L"}, 0},
-        {"the same on No changes nothing", Module("Dot", 1, 1, {0}), false, SaveMatch::Kind::SameShape, 0,
+        // Module 0 is never replaced: neither its shape by a module without a name nor its
+        // name by a module of its shape.
+        {"a 1 x 1 tile is module 0 and is refused", Module("Dot", 1, 1, {0}), true, SaveMatch::Kind::BuiltIn, 0,
+         {"", "Tile", "L"}, -1},
+        {"an empty name is refused", Module("", 2, 1, {0, 1}), true, SaveMatch::Kind::NoName, -1,
+         {"", "Tile", "L"}, -1},
+        {"a name of blanks is refused", Module("   ", 2, 1, {0, 1}), true, SaveMatch::Kind::NoName, -1,
+         {"", "Tile", "L"}, -1},
+        {"an empty name of module 0's shape is refused", Module("", 1, 1, {0}), true, SaveMatch::Kind::NoName, -1,
          {"", "Tile", "L"}, -1},
         {"an identical tile under another name", Module("Row3", 3, 1, {0, 1, 2}), true, SaveMatch::Kind::SameShape,
          1, {"", "Row3", "L"}, 1},
@@ -206,8 +212,19 @@ TEST(ModuleLibrary, SaveRules)
         EXPECT_EQ(done.current, c.current) << c.what;
         if (c.kind == SaveMatch::Kind::SameName && c.yes)
             EXPECT_TRUE(SameShape(*list[2], c.saved)) << c.what;
-        if (!c.yes)
+        if (!c.yes || m.refused()) {
+            EXPECT_FALSE(done.changed) << c.what;
             EXPECT_EQ(ModuleLibraryBytes(list), kTwoModules) << c.what;
+        }
+        EXPECT_TRUE(SameShape(*list[0], SinglePixelModule())) << c.what;
+    }
+    // A match on module 0, however it came about, changes nothing.
+    for (const auto kind : {SaveMatch::Kind::SameName, SaveMatch::Kind::SameShape}) {
+        ModuleList list = ListOf({Tile()});
+        const SaveApplied done = ApplySave(list, {kind, 0}, Module("Wide", 2, 1, {0, 1}), true);
+        EXPECT_FALSE(done.changed);
+        EXPECT_EQ(ModuleName(*list[0]), QString());
+        EXPECT_TRUE(SameShape(*list[0], SinglePixelModule()));
     }
 }
 

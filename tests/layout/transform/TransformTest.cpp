@@ -208,6 +208,7 @@ TEST(LayoutScale, GridSizes)
         {64, 48, {2.5f, 2.5f, 0, 0, 0, 0}, {26, 19}},
         {64, 48, {1, 1, 2, 3, 1, 0}, {69, 49}},
         {64, 48, {0.5f, 0.5f, 0, 0, 0, 0}, {128, 96}},
+        {4096, 4096, {0.5f, 0.5f, 0, 0, 0, 0}, {8192, 8192}}, // exactly the layout's cell limit
     };
     for (const Case& c : cases) {
         const auto g = ScaledGrid(c.cols, c.rows, c.p);
@@ -218,6 +219,10 @@ TEST(LayoutScale, GridSizes)
     EXPECT_FALSE(ScaledGrid(64, 48, {1, -2, 0, 0, 0, 0}));
     EXPECT_FALSE(ScaledGrid(64, 48, {1, 1, -70, 0, 0, 0})); // nothing left
     EXPECT_FALSE(ScaledGrid(60000, 60000, {0.5f, 0.5f, 0, 0, 0, 0})); // too large
+    // One column more than the layout's cell limit, and one past the side limit.
+    EXPECT_FALSE(ScaledGrid(4096, 4096, {0.5f, 0.5f, 0, 1, 0, 0}));
+    EXPECT_EQ(ScaledSize(4096, 4096, {0.5f, 0.5f, 0, 1, 0, 0}), (GridSize{8193, 8192}));
+    EXPECT_FALSE(ScaledGrid(65535, 1, {1, 1, 0, 1, 0, 0}));
 }
 
 std::vector<std::unique_ptr<CCtrlData>> TwoControllers(int cols, int rows)

@@ -70,6 +70,12 @@ protected:
             d.SetDlgItemText(CSaveModule::IDC_NAME, name);
             d.pressOk();
         });
+        RunModuleTool(left, top, right, bottom);
+        return opened;
+    }
+    // The "save as module" tool over the region; the name dialog goes to the hook in place.
+    void RunModuleTool(int left, int top, int right, int bottom)
+    {
         gc::CommandRouter::instance().dispatch(32846);
         EXPECT_EQ(m_view->m_tool, layoutview::kToolModule);
         m_view->m_anchorCol = left;
@@ -78,7 +84,6 @@ protected:
         m_view->m_bandRow = bottom - 1;
         m_view->m_selState = 1;
         m_view->ApplyRegion(false);
-        return opened;
     }
     void FileDialogAnswers(const QString& path)
     {
@@ -221,13 +226,57 @@ TEST_F(DisplayModulesTest, AnIdenticalModuleIsRenamedOnYes)
     EXPECT_EQ(ComboIndex(), 1);
     EXPECT_EQ(Library(), LibraryOf({Module(QStringLiteral("Row"), 3, 1, {0, 1, 2}), kEll}));
 
-    // A single lamp at the block's corner is module 0: renamed in memory and in the list only.
-    m_messages.queueAnswer(gc::IDYES);
+}
+
+TEST_F(DisplayModulesTest, ModuleZeroIsNeverReplacedAndEmptyNamesAreRefused)
+{
+    WriteLibrary(LibraryOf({kTile, kEll}));
+    MakeWithLibrary();
+    const QByteArray library = Library();
+    const QStringList entries{g_langTexts.m_lblSinglePixel, "Tile", "L"};
+    const auto moduleZeroStays = [&](const char* what) {
+        ASSERT_FALSE(m_option->m_modules.empty()) << what;
+        EXPECT_TRUE(SameShape(*m_option->m_modules[0], SinglePixelModule())) << what;
+        EXPECT_EQ(ModuleName(*m_option->m_modules[0]), QString()) << what;
+        EXPECT_EQ(Entries(), entries) << what;
+        EXPECT_EQ(Library(), library) << what;
+    };
+    Lamps(1, {Code(0, 5), Code(1, 5)});
+
+    // An empty name, or one of blanks: the name dialog says so and stays open.
+    int opened = 0;
+    {
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            ASSERT_EQ(d.templateId(), CSaveModule::IDD);
+            ++opened;
+            for (const char* name : {"", "   "}) {
+                d.SetDlgItemText(CSaveModule::IDC_NAME, QString::fromLatin1(name));
+                d.pressOk();
+                EXPECT_FALSE(d.ended()) << '"' << name << '"';
+            }
+            d.pressCancel();
+        });
+        RunModuleTool(0, 5, 2, 6);
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(m_messages.texts(), (QStringList{EmptyModuleNameText(), EmptyModuleNameText()}));
+    moduleZeroStays("empty names in the dialog");
+
+    // The same refusal where the module is saved.
+    m_messages.clear();
+    EXPECT_FALSE(m_option->SaveDisplayModule(QString(), 2, 1, 2, {0, 1}));
+    EXPECT_EQ(m_messages.texts(), QStringList{EmptyModuleNameText()});
+    moduleZeroStays("an empty name saved");
+
+    // A single lamp is the built-in module: the user is told, and neither module 0 nor the
+    // library changes.
+    m_messages.clear();
     Lamps(2, {Code(9, 9)});
     EXPECT_EQ(SaveRegion(9, 9, 10, 10, {"Dot"}), 1);
-    EXPECT_EQ(Entries(), (QStringList{"Dot", "Row", "L"}));
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts()[0].contains(g_langTexts.m_lblSinglePixel)) << m_messages.texts()[0].toStdString();
+    moduleZeroStays("a single lamp");
     EXPECT_EQ(ComboIndex(), 0);
-    EXPECT_EQ(Library(), LibraryOf({Module(QStringLiteral("Row"), 3, 1, {0, 1, 2}), kEll}));
 }
 
 TEST_F(DisplayModulesTest, DeleteRewritesTheLibraryAndKeepsModuleZero)

@@ -145,4 +145,24 @@ protected:
     CSculptOption* m_option = nullptr;
 };
 
+// The view, shown with its option window and routed commands, on the 32 x 24 grid with lamps on
+// port 4 of the first controller, which a refused command must leave alone.
+class WiredLayoutTest : public LayoutViewTest {
+protected:
+    void SetUp() override
+    {
+        LayoutViewTest::SetUp();
+        Make();
+        gc::CommandRouter::instance().setView(m_view);
+        WirePortFour();
+    }
+    void WirePortFour()
+    {
+        g_ctrlData[0]->m_ports[3] = kPortFour;
+        m_view->Cells().Add(kPortFour[0]);
+        m_view->Cells().Add(kPortFour[1]);
+    }
+    const std::vector<std::uint32_t> kPortFour{Code(1, 1), Code(2, 1)};
+};
+
 } // namespace layouttest

@@ -62,7 +62,20 @@ int Settings(const char* key)
 
 } // namespace
 
-class SculptOptionTest : public LayoutViewTest {};
+class SculptOptionTest : public LayoutViewTest {
+protected:
+    // A history on both stacks from the user's own steps: two empty ports inserted at port 11
+    // of the current controller, the second undone. Port 11 is selected afterwards.
+    void MakeHistory()
+    {
+        ClickRow(m_option->m_portList, 10);
+        m_option->OnPortCommand(CSculptOption::ID_PORT_INSERT);
+        m_option->OnPortCommand(CSculptOption::ID_PORT_INSERT);
+        m_view->OnUndo();
+        ASSERT_EQ(m_view->m_undoList.size(), 1u);
+        ASSERT_EQ(m_view->m_redoList.size(), 1u);
+    }
+};
 
 TEST_F(SculptOptionTest, OpensWithItsListsAndPortZeroSelected)
 {
@@ -268,6 +281,7 @@ TEST_F(SculptOptionTest, PortTypeChangeAsksWhenAPortIsTooFull)
     g_ctrlData[0]->m_ports[0] = std::vector<std::uint32_t>(300, Code(1, 1));
     g_ctrlData.push_back(std::make_unique<CCtrlData>(std::uint8_t(0)));
     m_option->OnLayoutLoaded();
+    MakeHistory();
     m_view->m_modified = 0;
 
     // Cancel: the 512 button is checked again and nothing changes.
@@ -278,6 +292,8 @@ TEST_F(SculptOptionTest, PortTypeChangeAsksWhenAPortIsTooFull)
     EXPECT_EQ(g_ctrlData[0]->m_pixelsPerPort, 512);
     EXPECT_EQ(g_ctrlData.size(), 2u);
     EXPECT_EQ(m_view->m_modified, 0);
+    EXPECT_EQ(m_view->m_undoList.size(), 1u);
+    EXPECT_EQ(m_view->m_redoList.size(), 1u);
 
     // OK: a single empty controller of the grid's size with 256 lamps per port.
     m_messages.queueAnswer(gc::IDOK);
@@ -291,6 +307,9 @@ TEST_F(SculptOptionTest, PortTypeChangeAsksWhenAPortIsTooFull)
     EXPECT_EQ(m_view->m_gridRows, 15);
     EXPECT_EQ(m_option->m_portLimit, 256);
     EXPECT_EQ(m_view->m_modified, 1);
+    // The steps of both stacks named the controllers that are gone.
+    EXPECT_TRUE(m_view->m_undoList.empty());
+    EXPECT_TRUE(m_view->m_redoList.empty());
 
     // 2048 is never too small: no question.
     g_ctrlData[0]->m_ports[0] = std::vector<std::uint32_t>(300, Code(1, 1));
@@ -369,13 +388,36 @@ TEST_F(SculptOptionTest, OneSelectedPortExchangesWithTheNextController)
         g_ctrlData[std::size_t(i)]->m_ports[3] = Lamps(0, i, i + 1);
     m_option->OnLayoutLoaded();
     m_option->m_ctrlList->setCurrentIndex(2);
+    MakeHistory();
     ClickRow(m_option->m_portList, 3);
     m_view->m_modified = 0;
     m_option->OnPortCommand(CSculptOption::ID_PORT_EXCHANGE);
     EXPECT_EQ(g_ctrlData[2]->m_ports[3], Lamps(0, 0, 1));
     EXPECT_EQ(g_ctrlData[0]->m_ports[3], Lamps(0, 2, 3));
-    EXPECT_TRUE(m_view->m_undoList.empty());
     EXPECT_EQ(m_view->m_modified, 1);
+    // No step records the exchange, and the steps before it no longer fit the wiring.
+    EXPECT_TRUE(m_view->m_undoList.empty());
+    EXPECT_TRUE(m_view->m_redoList.empty());
+    // Ctrl+Z and redo leave every controller's lamps alone.
+    m_view->OnUndo();
+    m_view->OnRedo();
+    EXPECT_EQ(g_ctrlData[2]->m_ports[3], Lamps(0, 0, 1));
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3], Lamps(0, 2, 3));
+    EXPECT_EQ(g_ctrlData[1]->m_ports[3], Lamps(0, 1, 2));
+
+    // With one controller there is no next one: the user is told, and nothing changes.
+    while (g_ctrlData.size() > 1)
+        g_ctrlData.pop_back();
+    m_option->OnLayoutLoaded();
+    MakeHistory();
+    ClickRow(m_option->m_portList, 3);
+    m_messages.clear();
+    m_view->m_modified = 0;
+    m_option->OnPortCommand(CSculptOption::ID_PORT_EXCHANGE);
+    EXPECT_EQ(m_messages.texts().size(), 1);
+    EXPECT_EQ(g_ctrlData[0]->m_ports[3], Lamps(0, 2, 3));
+    EXPECT_EQ(m_view->m_undoList.size(), 1u);
+    EXPECT_EQ(m_view->m_modified, 0);
 }
 
 TEST_F(SculptOptionTest, PortOperationDialog)

@@ -10,25 +10,16 @@
 #include "layout/dxf/DxfWriter.h"
 #include "platform/ByteStream.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 using namespace layouttest;
 
 namespace {
 
-class SculptViewIdentifyTest : public LayoutViewTest {
+class SculptViewIdentifyTest : public WiredLayoutTest {
 protected:
-    void SetUp() override
-    {
-        LayoutViewTest::SetUp();
-        Make();
-        gc::CommandRouter::instance().setView(m_view);
-        // A layout with a wired port, which a refused import must leave alone.
-        g_ctrlData[0]->m_ports[3] = {Code(1, 1), Code(2, 1)};
-        m_view->Cells().Add(Code(1, 1));
-        m_view->Cells().Add(Code(2, 1));
-    }
-
     QString WriteDrawing(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_files.file(name);
@@ -151,17 +142,24 @@ TEST_F(SculptViewIdentifyTest, RefusedDrawingsAndSpacingsLeaveTheLayout)
     unchanged();
 }
 
-TEST_F(SculptViewIdentifyTest, APictureBecomesTheLayoutPictureAndMask)
+// 3 rows of 4 black dots, 60 pixels apart, on a picture composited over white.
+QString WriteDots(const gctest::ScratchDir& dir)
 {
     QImage image(300, 200, QImage::Format_ARGB32);
-    image.fill(Qt::transparent); // composited over white
+    image.fill(Qt::transparent);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
             for (int j = 0; j < 9; ++j)
                 for (int i = 0; i < 9; ++i)
                     image.setPixel(40 + c * 60 + i, 30 + r * 60 + j, qRgba(0, 0, 0, 255));
-    const QString path = m_files.file(QStringLiteral("dots.png"));
-    ASSERT_TRUE(image.save(path));
+    const QString path = dir.file(QStringLiteral("dots.png"));
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+TEST_F(SculptViewIdentifyTest, APictureBecomesTheLayoutPictureAndMask)
+{
+    const QString path = WriteDots(m_files);
     m_view->setFocus();
     Import(32892, path, [](CDlgPixelsIdentify& d) {
         EXPECT_EQ(d.GetDlgItemText(CDlgPixelsIdentify::IDC_COUNT), QStringLiteral("12"));
@@ -212,6 +210,102 @@ TEST_F(SculptViewIdentifyTest, MeasuringShowsTheDistance)
         d.pressCancel();
     });
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("dx: 40\r\ndy: 40")});
+}
+
+// Both imports replace the layout: an unsaved one is asked about before the dialog opens, as
+// New Layout does, and what they make is an unsaved layout.
+TEST_F(SculptViewIdentifyTest, ImportsAskAboutAnUnsavedLayoutFirstAndMarkTheirResult)
+{
+    const QString drawing = WriteDrawing(QStringLiteral("runs.dxf"), TwoRuns());
+    const QString picture = WriteDots(m_files);
+    const QString kept = m_files.file(QStringLiteral("kept.scu"));
+    const QString chosen = m_files.file(QStringLiteral("chosen.scu"));
+    enum class File { None, Kept };
+    const struct {
+        const char* what;
+        int command;
+        bool modified;
+        File file;
+        int answer;             // to "Save file, Yes/No/Cancel ?" (0: not asked)
+        QStringList fileDialogs; // the file dialogs' answers in turn ("" cancels)
+        bool imported;
+        QString savedTo;        // where the old layout was saved, if anywhere
+    } cases[] = {
+        {"drawing, saved layout: no question", 32902, false, File::Kept, 0, {drawing}, true, {}},
+        {"picture, saved layout: no question", 32892, false, File::Kept, 0, {picture}, true, {}},
+        {"drawing, Cancel", 32902, true, File::Kept, gc::IDCANCEL, {}, false, {}},
+        {"picture, Cancel", 32892, true, File::Kept, gc::IDCANCEL, {}, false, {}},
+        {"drawing, No", 32902, true, File::Kept, gc::IDNO, {drawing}, true, {}},
+        {"picture, Yes saves into its file", 32892, true, File::Kept, gc::IDYES, {picture}, true, kept},
+        {"drawing, Yes without a file, Save As cancelled", 32902, true, File::None, gc::IDYES, {""}, false, {}},
+        {"picture, Yes without a file, Save As", 32892, true, File::None, gc::IDYES, {chosen, picture}, true, chosen},
+    };
+    for (const auto& c : cases) {
+        // The layout of the fixture again.
+        m_view->NewLayout(32, 24);
+        theApp.m_cols = 32;
+        theApp.m_rows = 24;
+        WirePortFour();
+        QFile::remove(kept);
+        QFile::remove(chosen);
+        if (c.file == File::Kept) {
+            theApp.m_sculptFile = WriteLayout(m_files, QStringLiteral("kept.scu"), 32, 24, {{}});
+        }
+        const QByteArray before = m_files.read(QStringLiteral("kept.scu"));
+        m_view->m_modified = c.modified ? 1 : 0;
+        m_messages.clear();
+        if (c.answer)
+            m_messages.queueAnswer(c.answer);
+
+        QStringList answers = c.fileDialogs;
+        int imports = 0;
+        {
+            gc::ScopedModalHook hook([&](gc::Dialog& d) {
+                if (d.templateId() == CDocFileDialog::IDD) {
+                    const QString path = answers.isEmpty() ? QString() : answers.takeFirst();
+                    if (path.isEmpty()) {
+                        d.pressCancel();
+                        return;
+                    }
+                    d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, path);
+                    d.pressOk();
+                    return;
+                }
+                ASSERT_EQ(d.templateId(), CDlgPixelsIdentify::IDD);
+                ++imports;
+                const QString spacing = QString::number(c.command == 32902 ? 10 : 60);
+                d.SetDlgItemText(CDlgPixelsIdentify::IDC_SPACING_X, spacing);
+                d.SetDlgItemText(CDlgPixelsIdentify::IDC_SPACING_Y, spacing);
+                d.pressOk();
+                EXPECT_TRUE(d.ended()) << c.what;
+            });
+            gc::CommandRouter::instance().dispatch(c.command);
+            Pump();
+        }
+
+        const QStringList asked = c.answer ? QStringList{g_langTexts.m_msgSaveChanges} : QStringList{};
+        EXPECT_EQ(m_messages.texts(), asked) << c.what;
+        EXPECT_TRUE(answers.isEmpty()) << c.what;
+        EXPECT_EQ(imports, c.imported ? 1 : 0) << c.what;
+        EXPECT_EQ(m_view->m_modified, c.imported || c.modified ? 1 : 0) << c.what;
+        if (c.imported) {
+            EXPECT_NE(m_view->m_gridCols, 32) << c.what;
+            EXPECT_TRUE(g_ctrlData[0]->m_ports[3].empty()) << c.what;
+        } else {
+            EXPECT_EQ(m_view->m_gridCols, 32) << c.what;
+            EXPECT_EQ(g_ctrlData[0]->m_ports[3], kPortFour) << c.what;
+        }
+        // The old layout is on disk where Yes saved it; elsewhere nothing was written.
+        if (!c.savedTo.isEmpty()) {
+            layout::LayoutState saved;
+            ASSERT_TRUE(layout::LoadLayoutFile(c.savedTo, BuiltInPinSets(), saved).ok()) << c.what;
+            EXPECT_EQ(saved.ctrls[0]->m_ports[3], kPortFour) << c.what;
+        }
+        if (c.savedTo != kept)
+            EXPECT_EQ(m_files.read(QStringLiteral("kept.scu")), before) << c.what;
+        if (c.savedTo != chosen)
+            EXPECT_FALSE(QFileInfo::exists(chosen)) << c.what;
+    }
 }
 
 } // namespace
