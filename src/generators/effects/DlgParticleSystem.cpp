@@ -3,10 +3,10 @@
 #include "core/app/LangTexts.h"
 #include "frametools/ViewToolHost.h"
 #include "platform/AppPaths.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
