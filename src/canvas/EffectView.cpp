@@ -19,10 +19,10 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QMenu>
@@ -84,7 +84,7 @@ CEffectView::CEffectView(QWidget* parent) : QWidget(parent)
     m_playTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_playTimer, &QTimer::timeout, this, &CEffectView::PlaybackTick);
     m_choosePicture = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(
+        return gc::askOpenFileName(
             parent, QString(), QString(),
             QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.gif *.ico *.tif *.tiff *.wmf *.emf *.pcx *.tga *.png);;"
                            "All files (*)"));

@@ -18,9 +18,9 @@
 #include "core/mainframe/CommandIds.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCursor>
-#include <QFileDialog>
 
 #include <optional>
 
@@ -41,9 +41,9 @@ std::optional<canvas::Align> AlignOf(int id)
 
 QString ChooseMusicFile(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                        QStringLiteral("*.mp3;*.wav;*.midi;*.mid;*.rmi;*.snd;*.au;*.wma "
-                                                       "(*.mp3 *.wav *.midi *.mid *.rmi *.snd *.au *.wma)"));
+    return gc::askOpenFileName(parent, QString(), QString(),
+                                QStringLiteral("*.mp3;*.wav;*.midi;*.mid;*.rmi;*.snd;*.au;*.wma "
+                                               "(*.mp3 *.wav *.midi *.mid *.rmi *.snd *.au *.wma)"));
 }
 
 } // namespace

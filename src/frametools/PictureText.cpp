@@ -10,9 +10,9 @@
 #include "frametools/ViewToolHost.h"
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImage>
@@ -151,7 +151,7 @@ void CPictureText::AddFiles(const QStringList& paths)
 
 void CPictureText::OnBrowse()
 {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, tr("Pictures and Text"), QString(), FileFilter());
+    const QStringList paths = gc::askOpenFileNames(this, tr("Pictures and Text"), QString(), FileFilter());
     AddFiles(paths);
 }
 

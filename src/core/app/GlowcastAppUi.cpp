@@ -15,6 +15,8 @@
 #include "platform/CommandRouter.h"
 #include "platform/LFile.h"
 #include "platform/Restart.h"
+#include "platform/TempDir.h"
+#include "platform/ui/CloseOnTermination.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -78,6 +80,13 @@ AppCommands& appCommands()
     static AppCommands target;
     return target;
 }
+
+// SIGTERM, SIGINT and SIGHUP close the main window from the event loop while it runs.
+std::unique_ptr<gc::CloseOnTermination>& terminationHolder()
+{
+    static std::unique_ptr<gc::CloseOnTermination> holder;
+    return holder;
+}
 } // namespace
 
 bool CGlowcastApp::InitInstance(const QStringList& arguments)
@@ -103,6 +112,8 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
     g_langTexts.Load(TextTableLanguage(m_language));
     gc::setFileCodePage(gc::codePageForLanguage(m_language));
 
+    // Folders of earlier runs that were killed before they could clean up.
+    gc::removeStaleRunTempDirs(QStringLiteral("Glowcast"));
     if (m_tempDir.isEmpty())
         gc::messageBox(QStringLiteral("The temporary folder could not be created. Imports, music and canvas undo "
                                       "will not be available in this session."),
@@ -127,11 +138,14 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         frame->setGeometry(screen->availableGeometry());
     frame->showMaximized();
+    terminationHolder() =
+        std::make_unique<gc::CloseOnTermination>([] { return static_cast<QWidget*>(theApp.m_pMainFrame); });
     return true;
 }
 
 int CGlowcastApp::ExitInstance()
 {
+    terminationHolder().reset();
     const LFile ini(SettingsPath(), QStringLiteral("Main"));
     QString why;
     if (!ini.WriteStrings({{QStringLiteral("Rows"), QString::number(m_rows)},

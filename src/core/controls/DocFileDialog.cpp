@@ -1,5 +1,7 @@
 #include "core/controls/DocFileDialog.h"
 
+#include "platform/ui/FileDialogs.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,7 +16,7 @@ CDocFileDialog::CDocFileDialog(bool open, const QString& proposed, const QString
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_browser = new QFileDialog(this, Qt::Widget);
-    m_browser->setOption(QFileDialog::DontUseNativeDialog);
+    gc::prepareFileDialog(m_browser);
     m_browser->setWindowFlags(Qt::Widget);
     m_browser->setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     m_browser->setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

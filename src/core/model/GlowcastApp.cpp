@@ -10,7 +10,7 @@ CGlowcastApp theApp;
 CGlowcastApp::CGlowcastApp()
 {
     gc::crtSrandTime();
-    m_tempDir = gc::makePrivateTempDir(QStringLiteral("Glowcast"));
+    m_tempDir = gc::makeRunTempDir(QStringLiteral("Glowcast"));
 }
 
 CGlowcastApp::~CGlowcastApp()

@@ -9,11 +9,11 @@
 #include "platform/LFile.h"
 #include "platform/MemoryProbe.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -444,7 +444,7 @@ void CGatherManage::ClearFrames()
 
 void CGatherManage::OnOpenMedia()
 {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = gc::askOpenFileName(
         this, tr("Open"), QString(),
         QStringLiteral("All Video file(swf,avi,mpg,asf,wmv,rm,rmvb,3gp) (*.avi *.wmv *.mpg *.mpeg *.asf *.mpv *.mpa "
                        "*.rm *.dat *.vob *.m2v *.mov *.rmvb *.3gp *.swf)"));
@@ -518,12 +518,10 @@ void CGatherManage::OnDeleteFrames()
 
 void CGatherManage::SaveVid()
 {
-    QFileDialog fd(this, tr("Save"), QString(), QStringLiteral("Ostrel document(*.vid) (*.vid)"));
-    fd.setAcceptMode(QFileDialog::AcceptSave);
-    fd.setDefaultSuffix(QStringLiteral("vid"));
-    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
-        return;
-    SaveVidTo(fd.selectedFiles().first());
+    const QString path = gc::askSaveFileName(this, tr("Save"), QString(),
+                                             QStringLiteral("Ostrel document(*.vid) (*.vid)"), QStringLiteral("vid"));
+    if (!path.isEmpty())
+        SaveVidTo(path);
 }
 
 bool CGatherManage::SaveVidTo(const QString& path)

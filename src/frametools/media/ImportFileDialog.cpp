@@ -8,6 +8,7 @@
 #include "frametools/ViewToolHost.h"
 #include "platform/ProgressSink.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -67,7 +68,7 @@ CImportFile::CImportFile(const QString& initialFile, QWidget* parent)
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 6, 0);
     m_browser = new QFileDialog(this, Qt::Widget);
-    m_browser->setOption(QFileDialog::DontUseNativeDialog);
+    gc::prepareFileDialog(m_browser);
     m_browser->setWindowFlags(Qt::Widget);
     m_browser->setAcceptMode(QFileDialog::AcceptOpen);
     m_browser->setFileMode(QFileDialog::ExistingFile);

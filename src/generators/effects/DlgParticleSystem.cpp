@@ -3,10 +3,10 @@
 #include "core/app/LangTexts.h"
 #include "frametools/ViewToolHost.h"
 #include "platform/AppPaths.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +67,8 @@ CDlgParticleSystem::CDlgParticleSystem(QWidget* parent) : gc::Dialog(IDD, parent
     }
     auto* speed = new QLineEdit(this);
     setItem(IDC_SPEED, speed);
-    grid->addWidget(new QLabel(tr("Emission (per 50 frames):"), this), row, 0);
+    grid->addWidget(new QLabel(tr("Emission (per 50 frames, 0 to %1):").arg(design::kMaxParticleEmission), this),
+                    row, 0);
     grid->addWidget(speed, row, 1);
     connect(speed, &QLineEdit::textChanged, this, [this] { RestartPreview(); });
     auto* swing = new QCheckBox(tr("Swing"), this);
@@ -236,7 +237,7 @@ void CDlgParticleSystem::SaveTemplate()
 
 void CDlgParticleSystem::OnBrowseImage()
 {
-    const QString path = QFileDialog::getOpenFileName(
+    const QString path = gc::askOpenFileName(
         this, QString(), QString(),
         tr("Picture(*.bmp *.jpg *.ico *.gif *.pcx *.wmf *.tga *.tiff *.png);;All files(*)"));
     if (!path.isEmpty())
@@ -273,6 +274,17 @@ void CDlgParticleSystem::PreviewTick()
 
 void CDlgParticleSystem::OnOK()
 {
+    bool ok = false;
+    const int emission = GetDlgItemInt(IDC_SPEED, &ok);
+    if (!ok || emission < 0 || emission > design::kMaxParticleEmission) {
+        if (auto* e = itemAs<QLineEdit>(IDC_SPEED)) {
+            e->setFocus();
+            e->selectAll();
+        }
+        gc::messageBox(tr("The emission must be a whole number from %1 to %2.").arg(0).arg(design::kMaxParticleEmission), {},
+                       gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
     m_previewTimer.stop();
     ViewToolHost host;
     ColorPanelCursor colors;

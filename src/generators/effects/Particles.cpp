@@ -57,7 +57,7 @@ float randomGrowth(float lo, float hi)
 EmissionRate EmissionRateOf(int s)
 {
     EmissionRate r;
-    r.n = s == 0 ? 1 : s;
+    r.n = s == 0 ? 1 : std::min(s, kMaxParticleEmission);
     r.p = 50;
     if (r.n % 2 == 0) {
         r.n /= 2;
@@ -159,7 +159,7 @@ void ParticleSim::begin(int k)
 {
     const int p = std::max(m_p.rate.p, 1);
     if (k % p == 0)
-        for (int i = 0; i < m_p.rate.n; ++i)
+        for (int i = 0; i < m_p.rate.n && m_particles.size() < std::size_t(kMaxLiveParticles); ++i)
             m_particles.push_back(newParticle());
     if (m_gustCounter > 5) {
         const int r = gc::crtRand();

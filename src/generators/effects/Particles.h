@@ -43,7 +43,15 @@ struct ParticleParams {
 enum ParticleCombo : int { PcStartX = 0, PcStartY, PcSize, PcVx, PcVy, PcGrowth, PcWind, PcGust, PcWindStrength };
 enum class WindMode : int { East = 0, West = 1, Random = 2, Not = 3 };
 
-// n particles every p frames for the emission value s (0 read as 1).
+// The largest emission value (particles per 50 frames) and the most particles alive at once:
+// every particle is drawn in every frame, so without these a typed value could make a run or
+// the dialog's preview (which steps on the UI thread) draw millions of sprites a frame. A
+// particle due while the list is full is not emitted.
+constexpr int kMaxParticleEmission = 1000;
+constexpr int kMaxLiveParticles = 5000;
+
+// n particles every p frames for the emission value s (0 read as 1, values above
+// kMaxParticleEmission read as that).
 struct EmissionRate {
     int n = 1;
     int p = 50;

@@ -9,9 +9,9 @@
 #include "layout/view/SculptView.h"
 #include "platform/ProgressSink.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QLocale>
 #include <QProgressDialog>
 
@@ -53,9 +53,8 @@ std::optional<QString> CardOutputDialogs::savePath(const QString& proposedName)
 
 std::optional<QString> CardOutputDialogs::chooseCard(const std::vector<CardVolume>& cards)
 {
-    const QString dir = QFileDialog::getExistingDirectory(
-        m_parent, QStringLiteral("Choose the memory card (cancel: no card)"), cards.front().root,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString dir = gc::askExistingDirectory(
+        m_parent, QStringLiteral("Choose the memory card (cancel: no card)"), cards.front().root);
     if (dir.isEmpty())
         return std::nullopt;
     return dir;

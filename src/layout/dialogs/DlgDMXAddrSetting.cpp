@@ -4,11 +4,11 @@
 #include "layout/dialogs/DialogValues.h"
 #include "layout/file/LayoutMessages.h"
 #include "layout/transform/DmxAddress.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -127,7 +127,7 @@ void CDlgDMXAddrSetting::OnFieldSwitch()
 
 void CDlgDMXAddrSetting::OnChooseFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Folder of dmraddr.dat"), m_folder);
+    const QString folder = gc::askExistingDirectory(this, tr("Folder of dmraddr.dat"), m_folder);
     if (folder.isEmpty())
         return;
     m_folder = folder;

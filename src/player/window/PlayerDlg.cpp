@@ -4,10 +4,10 @@
 #include "player/PlayerLanguage.h"
 #include "player/window/PlayerBar.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,7 +34,7 @@ CPlayerDlg::CPlayerDlg(int language, const QString& musicFolder, std::unique_ptr
     connect(m_pBar, &CPlayerBar::sliderMoved, this, &CPlayerDlg::OnSlider);
     m_session.beforeMusic = [this] { m_pBar->Music().Close(); };
     chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), PlayerFileFilter());
+        return gc::askOpenFileName(this, QString(), QString(), PlayerFileFilter());
     };
     placeBar();
 }

@@ -137,6 +137,29 @@ TEST_F(EffectDialogs, ParticleOkMakesTheDesignPanelsCount)
     EXPECT_EQ(g_pFrames->size(), 8);
 }
 
+TEST_F(EffectDialogs, ParticleOkRefusesAnEmissionOutsideItsRange)
+{
+    struct Case {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"1000", true}, {"0", true}, {"1001", false}, {"99999999", false}, {"-1", false}, {"many", false}};
+    for (const Case& c : cases) {
+        const int before = g_pFrames->size();
+        gc::ScopedMessageResponder answers;
+        CDlgParticleSystem d;
+        d.m_frameCount = 2;
+        d.OnInitDialog();
+        d.SetDlgItemText(CDlgParticleSystem::IDC_SPEED, QString::fromLatin1(c.typed));
+        d.pressOk();
+        EXPECT_EQ(d.ended(), c.taken) << c.typed;
+        EXPECT_EQ(g_pFrames->size(), before + (c.taken ? 2 : 0)) << c.typed;
+        EXPECT_EQ(answers.texts(), c.taken ? QStringList()
+                                           : QStringList{QStringLiteral("The emission must be a whole number from 0 "
+                                                                        "to 1000.")})
+            << c.typed;
+    }
+}
+
 TEST_F(EffectDialogs, RandomBlockOkMakesItsFrames)
 {
     CRandomBlock d;

@@ -37,6 +37,29 @@ TEST(ParticleEmission, ParticlesOverAHundredFrames)
     EXPECT_EQ(design::EmissionRateOf(30).p, 5);
 }
 
+TEST(ParticleEmission, ValuesAboveTheLimitEmitAsTheLimit)
+{
+    for (const int s : {design::kMaxParticleEmission, design::kMaxParticleEmission + 1, 99999999, INT32_MAX}) {
+        const design::EmissionRate r = design::EmissionRateOf(s);
+        EXPECT_EQ(r.n, 20) << s;
+        EXPECT_EQ(r.p, 1) << s;
+    }
+}
+
+TEST(ParticleSim, NoMoreParticlesLiveThanTheLimit)
+{
+    // Start "Middle", no vertical speed, no gravity: nothing ever leaves.
+    ParticleParams p;
+    p.comboSel = {1, 1, -1, -1, -1, -1, 3, -1, -1};
+    p.comboVal = {0, 0, 10, 0, 0, 0, 0, 0, 0};
+    p.edits = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    p.speed = design::kMaxParticleEmission;
+    design::ParticleSim sim(design::ResolveParticleRun(p, 40, 40));
+    for (int k = 0; k < design::kMaxLiveParticles / 20 + 50; ++k)
+        sim.Step(k);
+    EXPECT_EQ(sim.Particles().size(), std::size_t(design::kMaxLiveParticles));
+}
+
 // Start "Middle" / "Bottom", size 10, vx 0, vy "sqrt(acc*hei/2)", growth 0, wind "Not",
 // gravity 50, emission 1, on a region 101 high.
 ParticleParams riseAndFall()
