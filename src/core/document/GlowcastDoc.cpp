@@ -16,6 +16,8 @@
 #include "core/document/PackedDocument.h"
 #include "core/document/RecentFileList.h"
 #include "core/controls/SetSize.h"
+#include "layout/file/LayoutFile.h"
+#include "layout/file/LayoutMessages.h"
 #include "layout/view/SculptView.h"
 #include "platform/ByteStream.h"
 #include "platform/LFile.h"
@@ -372,6 +374,12 @@ bool CGlowcastDoc::OnNewDocument()
     const int w = dlg.m_width, h = dlg.m_height;
     const bool newLayout = layout.Exists() && !g_ctrlData.empty() && g_ctrlData.front()->m_portCount == 0 &&
                            (layout.GridCols() != w || layout.GridRows() != h);
+    // A layout grid past the layout's limits could never be opened again once saved.
+    if (newLayout && !layout::GridSizeFits(w, h)) {
+        gc::messageBox(LayoutMsgText(LayoutMsg::GridTooLarge), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                       theApp.m_pMainFrame);
+        return true;
+    }
     // A modified layout that the new one would replace is asked about first; Cancel keeps
     // everything as it was.
     if (newLayout && !layout.SaveModified())

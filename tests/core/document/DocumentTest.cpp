@@ -410,6 +410,50 @@ TEST_F(Document, ANewDocumentAsksItsSizeAndCancelChangesNothing)
     doc->SetLayout(nullptr);
 }
 
+TEST_F(Document, ANewDocumentThatWouldReplaceTheLayoutAsksAndKeepsToTheGridLimit)
+{
+    struct Case {
+        const char* name;
+        int w, h;
+        bool layoutAnswer; // to the layout's save question
+        int questions;     // layout questions asked
+        bool made;         // the new document and layout made
+        bool limitMessage;
+    };
+    const Case cases[] = {
+        {"question answered", 16, 8, true, 1, true, false},
+        {"question cancelled", 16, 8, false, 1, false, false},
+        {"grid past the limit", 8193, 8192, true, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeContent();
+        g_ctrlData.clear();
+        g_ctrlData.push_back(std::make_unique<CCtrlData>(std::uint8_t(0))); // no ports: a new layout follows
+        doc->SetModifiedFlag(false);
+        const DocState before = state();
+        FakeLayout layout;
+        layout.cols = 30;
+        layout.rows = 20;
+        layout.saveModifiedAnswer = c.layoutAnswer;
+        doc->SetLayout(&layout);
+        m_messages.clear();
+        m_onDialog = ([&](gc::Dialog& d) {
+            d.SetDlgItemInt(CSetSize::IDC_WIDTH, c.w);
+            d.SetDlgItemInt(CSetSize::IDC_HEIGHT, c.h);
+            d.pressOk();
+        });
+        EXPECT_TRUE(doc->OnNewDocument());
+        EXPECT_EQ(layout.questions, c.questions);
+        EXPECT_EQ(!layout.made.isEmpty(), c.made);
+        if (!c.made)
+            EXPECT_EQ(state(), before);
+        EXPECT_EQ(m_messages.texts().join(u'|').contains(QStringLiteral("67108864")), c.limitMessage)
+            << m_messages.texts().join(u'|').toStdString();
+        doc->SetLayout(nullptr);
+    }
+}
+
 TEST_F(Document, ASetThatCannotBeMadeGivesTheMemoryMessageAndKeepsTheOpenDocument)
 {
     makeContent();
