@@ -80,6 +80,8 @@ bool PrepareFramesWY()
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // Twins left stale by 24-bit-only edits are rebuilt before the run reads or paints them.
+    RefreshFramesWY(t);
     return t.framesWY->size() >= t.frames->size();
 }
 

@@ -753,6 +753,7 @@ void CopyFrameToWY(const CFrameData& source, CFrameDataWY& dest)
             d[2] = s[2];
         }
     }
+    dest.MarkInStepWith(source);
 }
 
 std::uint8_t GrayOf(std::uint8_t b, std::uint8_t g, std::uint8_t r) { return grayValue(b, g, r, grayLevels()); }

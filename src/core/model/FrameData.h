@@ -94,6 +94,14 @@ public:
     // and the mask it was expanded through (LampMaskOf) stay the same.
     std::uint64_t Revision() const { return m_revision; }
 
+    // The version of the frame's picture that a 5-channel twin can be in step with: a number
+    // no other frame or picture has had, taken anew by every frame and by MarkWritten. Every
+    // operation that writes an existing frame's picture marks it (the frame undo history does
+    // so for every frame an operation is about to rewrite), so a twin made before then is
+    // known to be stale.
+    std::uint64_t PictureStamp() const { return m_picture; }
+    void MarkWritten() { m_picture = NextRevision(); }
+
     // Paints the rectangle from the colour sequence (CurrentColorSequence()). key: 3 bytes,
     // pixels equal to it keep their value (null: no pixel is kept). start: a sequence
     // position (its low 16 bits, signed); direction 0..9, any other value changes nothing;
@@ -120,6 +128,7 @@ private:
     std::vector<std::uint8_t> m_lamps;
     LampMaskPtr m_lampsMask;
     std::uint64_t m_revision = NextRevision();
+    std::uint64_t m_picture = NextRevision();
 };
 
 class CFrameDataWY {
@@ -159,16 +168,28 @@ public:
     void MirrorTopBottom(int x0, int y0, int x1, int y1);
     void SetRectBytes(int x0, int y0, int x1, int y1, std::uint8_t value);
 
+    // Whether this frame is the twin of frame's picture as it is now: it was made from it or
+    // written beside it (by an operation that writes both kinds) since frame was last written.
+    // A new frame and a copy are in step with nothing.
+    bool InStepWith(const CFrameData& frame) const
+    {
+        return m_inStepWith != 0 && m_inStepWith == frame.PictureStamp() && m_width == frame.Width()
+               && m_height == frame.Height();
+    }
+    void MarkInStepWith(const CFrameData& frame) { m_inStepWith = frame.PictureStamp(); }
+
 private:
     int m_width = 0;
     int m_height = 0;
     std::size_t m_stride = 0;
     gc::FrameBodyPtr m_body;
+    std::uint64_t m_inStepWith = 0;
 };
 
 // Copies B, G, R of every pixel of the source into the first three bytes of the matching
 // pixel of the destination, where the two frames overlap, each with its own stride; W and Y
-// stay. A compacted source gives its expanded picture.
+// stay. A compacted source gives its expanded picture. A destination of the source's size is
+// then in step with it.
 void CopyFrameToWY(const CFrameData& source, CFrameDataWY& dest);
 
 // Grey conversion, active only while CGlowcastApp::m_blackWhite is set: grey =

@@ -3,6 +3,7 @@
 #include "core/model/GlowcastApp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -26,6 +27,26 @@ FrameWY makeTwin(const CFrameData& f)
 
 Frame24 copyOf(const CFrameData& f) { return std::make_unique<CFrameData>(f.Width(), f.Height(), &f); }
 FrameWY copyOf(const CFrameDataWY& f) { return std::make_unique<CFrameDataWY>(f.Width(), f.Height(), &f); }
+// The copy of a twin beside the copy of its 24-bit frame: in step with that copy when the
+// twin was in step with the frame.
+FrameWY twinCopyOf(const CFrameDataWY& twin, const CFrameData& frame, const CFrameData& frameCopy)
+{
+    FrameWY c = copyOf(twin);
+    if (twin.InStepWith(frame))
+        c->MarkInStepWith(frameCopy);
+    return c;
+}
+
+// An operation is about to rewrite frames start .. start + count - 1 of the list: their
+// twins made before are stale from now on.
+void markRewritten(const CFrameList* frames, long long start, long long count)
+{
+    if (!frames || count <= 0)
+        return;
+    const long long end = std::min<long long>(start + count, frames->size());
+    for (long long i = std::max<long long>(start, 0); i < end; ++i)
+        frames->at(i)->MarkWritten();
+}
 
 // Positions, counted from the start of a thinned range of n frames, of the frames thinning
 // with interval m removes: m, 2m + 1, 3m + 2, ... below n.
@@ -94,6 +115,25 @@ std::unique_ptr<CFrameDataWY> MakeTwinWY(const CFrameData& frame) { return makeT
 
 void AlignFramesWY(const FrameTarget& t) { alignWY(t); }
 
+bool RefreshTwinWY(const CFrameData& frame, CFrameDataWY& twin)
+{
+    if (twin.InStepWith(frame) || twin.Width() != frame.Width() || twin.Height() != frame.Height())
+        return false;
+    const CFrameDataWY background(twin.Width(), twin.Height(), theApp.m_bgColorWY.data());
+    std::memcpy(twin.Body(), background.Body(), twin.BodyBytes());
+    CopyFrameToWY(frame, twin);
+    return true;
+}
+
+void RefreshFramesWY(const FrameTarget& t)
+{
+    if (!t.frames || !t.framesWY)
+        return;
+    const int n = std::min(t.frames->size(), t.framesWY->size());
+    for (int i = 0; i < n; ++i)
+        RefreshTwinWY(*t.frames->at(i), *t.framesWY->at(i));
+}
+
 FrameTarget CurrentFrameTarget()
 {
     FrameTarget t;
@@ -118,6 +158,18 @@ void FrameHistory::SaveUndo(std::uint8_t kind, int start, int count, const Frame
         SaveUndoRange(kind, start, static_cast<int>(packed & 0xFFFFFFu), static_cast<int>(packed >> 24), t);
         return;
     }
+    // What the operation is about to write is marked once the step holds its copies, and
+    // also when the step is refused.
+    struct MarkAfter {
+        bool rewrite;
+        const CFrameList* frames;
+        int start, count;
+        ~MarkAfter()
+        {
+            if (rewrite)
+                markRewritten(frames, start, count);
+        }
+    } const markAfter{kind == FrameUndoStep::Rewrite, t.frames, start, count};
     if (!isReplaceKind(kind) || !t.frames || count < 0) {
         Clear();
         return;
@@ -139,8 +191,11 @@ void FrameHistory::SaveUndo(std::uint8_t kind, int start, int count, const Frame
             alignWY(t);
             const int end = static_cast<int>(std::min<long long>(static_cast<long long>(start) + count, size));
             for (int i = start; i < end; ++i) {
-                step->frames.push_back(copyOf(*t.frames->at(i)));
-                step->framesWY.push_back(t.framesWY && i < t.framesWY->size() ? copyOf(*t.framesWY->at(i)) : nullptr);
+                const CFrameData& f = *t.frames->at(i);
+                step->frames.push_back(copyOf(f));
+                step->framesWY.push_back(t.framesWY && i < t.framesWY->size()
+                                             ? twinCopyOf(*t.framesWY->at(i), f, *step->frames.back())
+                                             : nullptr);
             }
         }
         PushUndo(std::move(step), t);
@@ -181,8 +236,11 @@ void FrameHistory::SaveUndoRange(std::uint8_t kind, int start, int n, int m, con
             alignWY(t);
             for (int p : pos) {
                 const int i = start + p;
-                step->frames.push_back(copyOf(*t.frames->at(i)));
-                step->framesWY.push_back(t.framesWY && i < t.framesWY->size() ? copyOf(*t.framesWY->at(i)) : nullptr);
+                const CFrameData& f = *t.frames->at(i);
+                step->frames.push_back(copyOf(f));
+                step->framesWY.push_back(t.framesWY && i < t.framesWY->size()
+                                             ? twinCopyOf(*t.framesWY->at(i), f, *step->frames.back())
+                                             : nullptr);
             }
         }
         PushUndo(std::move(step), t);
@@ -195,6 +253,8 @@ void FrameHistory::PushUndo(std::unique_ptr<FrameUndoStep> step, const FrameTarg
 {
     if (!step)
         return;
+    if (step->kind == FrameUndoStep::Rewrite)
+        markRewritten(t.frames, step->start, step->count);
     bindTo(t);
     step->framesWY.resize(step->frames.size());
     switch (step->kind) {
@@ -422,7 +482,8 @@ bool playRepeat(FrameUndoStep& s, bool backwards, const FrameTarget& t)
         copiesWY.reserve(std::size_t(n * m));
         for (long long j = 0; j < n; ++j)
             for (long long r = 0; r < m; ++r)
-                copiesWY.push_back(copyOf(*wy->at(start + j)));
+                copiesWY.push_back(
+                    twinCopyOf(*wy->at(start + j), *list.at(start + j), *copies[std::size_t(j * m + r)]));
     }
     RangeEdit<CFrameData> e(list, start, n, std::size_t(n * (m + 1)));
     std::optional<RangeEdit<CFrameDataWY>> ew;

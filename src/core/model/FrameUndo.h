@@ -25,6 +25,11 @@
 // from its 24-bit frame (CopyFrameToWY over CGlowcastApp::m_bgColorWY), and a short
 // 5-channel list is first filled up from the 24-bit frames.
 //
+// Recording a rewrite marks the frames it covers as written (CFrameData::MarkWritten), in any
+// mode and also when the step is refused: an operation that writes only the 24-bit frames
+// leaves their twins stale, and whoever reads a twin later rebuilds it (RefreshTwinWY).
+// The copies a step holds keep the in-step relation of the frames they were made from.
+//
 // The history belongs to the list it was recorded on. A step it cannot replay safely (the
 // selected set changed, the list is shorter than the step says) empties the history instead
 // of being played. Memory: a step of kinds 0, 1, 2 or 5 covers at most 40,000,000 cells
@@ -74,6 +79,12 @@ std::unique_ptr<CFrameDataWY> MakeTwinWY(const CFrameData& frame);
 // Fills a short 5-channel list of the target up to the length of its 24-bit list with twins,
 // so that both are index for index (nothing without a 5-channel list).
 void AlignFramesWY(const FrameTarget& t);
+// Rebuilds a twin that is not in step with its 24-bit frame: the background
+// CGlowcastApp::m_bgColorWY with the frame's colours copied in. False when it was in step
+// already (or the two differ in size, which no list of a set holds).
+bool RefreshTwinWY(const CFrameData& frame, CFrameDataWY& twin);
+// RefreshTwinWY over every index the two lists of the target share.
+void RefreshFramesWY(const FrameTarget& t);
 // The selected set's lists and size from the globals (g_pFrames; in W/Y mode the set's
 // 5-channel list, made from the 24-bit frames when it has none).
 FrameTarget CurrentFrameTarget();

@@ -61,6 +61,7 @@ CFrameData* NextFrame(int x0, int y0, int x1, int y1, int copy)
         CFrameData* next = list.at(g_curFrame + 1);
         if (!next->HasBody())
             ExpandFrame(*next);
+        next->MarkWritten(); // the generator paints over it
         ++g_curFrame;
         return next;
     } catch (const std::bad_alloc&) {
@@ -93,6 +94,18 @@ void sizeForWY(int i, int& w, int& h)
 
 } // namespace
 
+namespace {
+
+// The 5-channel frame handed out at index i is painted beside the 24-bit frame there.
+CFrameDataWY* besideFrame(CFrameDataWY* twin, int i)
+{
+    if (const CFrameData* f = g_pFrames ? g_pFrames->get(i) : nullptr)
+        twin->MarkInStepWith(*f);
+    return twin;
+}
+
+} // namespace
+
 CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy)
 {
     if (!mayHandOut(g_pFramesWY))
@@ -119,7 +132,7 @@ CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy)
             }
             CFrameDataWY* p = f.get();
             list.insert(i, std::move(f));
-            return p;
+            return besideFrame(p, i);
         }
         // Overwrite: the existing frame whenever the list has one at i; only past the end a
         // copy of the frame before it is appended (the 24-bit list grows at the same step).
@@ -131,9 +144,9 @@ CFrameDataWY* NextFrameWY(int x0, int y0, int x1, int y1, int copy)
             f->SetRectBytes(x0, y0, x1, y1, 0);
             CFrameDataWY* p = f.get();
             list.insert(i, std::move(f));
-            return p;
+            return besideFrame(p, i);
         }
-        return list.get(i);
+        return besideFrame(list.get(i), i);
     } catch (const std::bad_alloc&) {
         refuseForMemory();
         return nullptr;

@@ -85,15 +85,16 @@ int scaled(int v, double s)
     return static_cast<int>(std::trunc(double(v) * s + 0.4));
 }
 
-// The clamped frame row and the grid column of a cell; false for a code outside the grid.
+// The frame row and the grid column of a cell; false for a code outside the grid or a row
+// past the frame's last one (a grid larger than the frame: such a lamp has no source).
 bool cellRow(std::uint32_t code, const CardGeometry& g, const Frame& f, int& r, int& x)
 {
     const int y = int(code >> 16);
     x = int(code & 0xFFFF);
     if (y >= g.gridRows || x >= g.gridCols || f.rows < 1 || f.cols < 1)
         return false;
-    r = std::clamp(scaled(y, f.sy), 0, f.rows - 1);
-    return true;
+    r = scaled(y, f.sy);
+    return r >= 0 && r < f.rows;
 }
 
 std::int64_t pixelOffset(const Frame& f, int r, int c)
@@ -101,13 +102,17 @@ std::int64_t pixelOffset(const Frame& f, int r, int c)
     return std::int64_t(f.rows - 1 - r) * std::int64_t(f.stride) + std::int64_t(c) * f.pixelBytes;
 }
 
-// The pixel offset of a flat layout's cell, or -1 for a code outside the grid.
+// The pixel offset of a flat layout's cell, or -1 for a code outside the grid or a pixel
+// outside the frame.
 std::int64_t flatOffset(std::uint32_t code, const CardGeometry& g, const Frame& f)
 {
     int r = 0, x = 0;
     if (!cellRow(code, g, f, r, x))
         return -1;
-    return pixelOffset(f, r, std::clamp(scaled(x, f.sx), 0, f.cols - 1));
+    const int c = scaled(x, f.sx);
+    if (c < 0 || c >= f.cols)
+        return -1;
+    return pixelOffset(f, r, c);
 }
 
 // The pixel offset of a sphere layout's cell, or -1 when a lookup misses.
@@ -619,13 +624,16 @@ Frames5::~Frames5() = default;
 const std::uint8_t* Frames5::body(int index, std::size_t& bytes)
 {
     const CFrameData* f = m_frames ? m_frames->get(index) : nullptr;
+    if (!f)
+        return nullptr;
+    // Only a twin in step with the 24-bit frame carries its picture; one made before the frame
+    // was last written (a paint tool, a 24-bit-only operation) or belonging to another frame
+    // of a list out of step is left alone.
     const CFrameDataWY* w = m_framesWY ? m_framesWY->get(index) : nullptr;
-    if (w && (!f || (w->Width() == f->Width() && w->Height() == f->Height()))) {
+    if (w && w->InStepWith(*f)) {
         bytes = w->BodyBytes();
         return w->Body();
     }
-    if (!f)
-        return nullptr;
     if (!m_temp || m_temp->Width() != f->Width() || m_temp->Height() != f->Height()) {
         m_temp = std::make_unique<CFrameDataWY>(f->Width(), f->Height(), m_bg.data());
         m_blank.assign(m_temp->Body(), m_temp->Body() + m_temp->BodyBytes());

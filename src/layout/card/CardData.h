@@ -10,8 +10,9 @@
 //
 // Lamp positions: the cell (row y, column x) of the layout grid reads frame pixel
 // r = trunc(y x sy + 0.4), c = trunc(x x sx + 0.4), sy = frame rows / grid rows and
-// sx = frame cols / grid cols in double precision, clamped to the frame; a cell code outside
-// the grid feeds nothing. Flat layouts with pin set 0 write R, G, B per lamp; other pin sets
+// sx = frame cols / grid cols in double precision; a cell code outside the grid, or a pixel
+// outside the frame (a grid larger than the frame), feeds nothing: its bytes stay 0 (255 on a
+// reversed port). Flat layouts with pin set 0 write R, G, B per lamp; other pin sets
 // write their channel codes per chip group; sphere layouts write B, G, R of the pixel whose
 // column the sphere model's ring gives (every lookup bounds-checked, a miss feeds nothing).
 //
@@ -145,9 +146,11 @@ private:
     std::vector<std::uint8_t> m_temp;
 };
 
-// 5-channel frames of a list; a frame the list does not have (no list, a short list, another
-// size) is made from the 24-bit frame of the same index the way a document reader makes it:
-// the background bgWY with the 24-bit colours copied in, then the grey conversion.
+// 5-channel frames of a list, each read only while it is in step with the 24-bit frame of the
+// same index (CFrameDataWY::InStepWith); a frame the list does not have (no list, a short
+// list) or holds stale is made from the 24-bit frame the way a document reader makes it: the
+// background bgWY with the 24-bit colours copied in, then the grey conversion. The lists are
+// not changed.
 class Frames5 final : public FrameSource {
 public:
     Frames5(const TFrameList<CFrameDataWY>* framesWY, const TFrameList<CFrameData>* frames,

@@ -327,7 +327,7 @@ void CDlgLightSetting::ApplyToPorts()
     }
     for (const QModelIndex& r : rows)
         SetRowTexts(r.row(), first, PortOfRow(r.row()));
-    SetChannelFlags(theApp, ComputeChannelFlags(g_ctrlData, g_pinSets));
+    UpdateChannelFlags();
 }
 
 void CDlgLightSetting::OnPinSetting()

@@ -187,9 +187,9 @@ void CDlgPinSetting::StorePinSet()
         break;
     }
     }
-    // The flags go up only now that the whole set is in the table.
-    if (r.raised.useW || r.raised.useY)
-        RaiseChannelFlags(theApp, r.raised);
+    // A set nobody uses switches no channel on; a set the ports use may have gained or lost
+    // its W or Y pins.
+    UpdateChannelFlags();
     gc::messageBox(g_langTexts.m_msgSaveSuccess, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information, this);
 }
 
@@ -198,6 +198,8 @@ void CDlgPinSetting::DeletePinSet()
     const int s = itemAs<QComboBox>(IDC_NAME)->currentIndex();
     if (s < int(kBuiltInPinSets) || !pinedit::DeletePinSet(g_pinSets, std::size_t(s), g_ctrlData))
         return;
+    // The ports that used it use set 0 now.
+    UpdateChannelFlags();
     FillNames(0);
     SetDlgItemText(IDC_COUNT, QStringLiteral("0"));
     OnCountChanged();

@@ -248,7 +248,8 @@ void NormaliseByPixels(CCtrlData& c)
 }
 
 // Merges the file's pin-set records into table (a copy of the table as it was, T entries) and
-// remaps the ports' indices. False when the table would grow past kMaxPinSets.
+// remaps the ports' indices; an index still outside the table becomes 0. False when the table
+// would grow past kMaxPinSets.
 bool MergeLayoutPinSets(const std::vector<CPinSetData>& records, bool inverseMaps, PinSetTable& table,
                         std::vector<std::unique_ptr<CCtrlData>>& ctrls)
 {
@@ -292,6 +293,12 @@ bool MergeLayoutPinSets(const std::vector<CPinSetData>& records, bool inverseMap
             if (to >= 0)
                 c->m_portPinSet[s] = static_cast<std::uint8_t>(to);
         }
+    // A port naming no set of the merged table (a record skipped or missing from the file)
+    // takes the first built-in set, so that nothing later meets an index past the table.
+    for (const auto& c : ctrls)
+        for (std::uint8_t& s : c->m_portPinSet)
+            if (s >= table.size())
+                s = 0;
     return true;
 }
 
@@ -444,7 +451,7 @@ void CommitLoadedLayout(LayoutState& state, const QString& path)
         theApp.m_rows = state.grid.rows;
         theApp.m_cols = state.grid.cols;
     }
-    RaiseChannelFlags(theApp, ComputeChannelFlags(g_ctrlData, g_pinSets));
+    UpdateChannelFlags();
     RememberLayoutPath(path);
 }
 
@@ -684,6 +691,7 @@ void ResetControllersForNewLayout()
         g_ctrlData.push_back(std::make_unique<CCtrlData>());
     else
         g_ctrlData.front()->Reset();
+    UpdateChannelFlags();
 }
 
 QString FindLayoutFile(const QString& stored, const QString& documentDir)

@@ -172,8 +172,9 @@ void ApplyIcTypeSideFile(const QByteArray& text, std::vector<std::unique_ptr<CCt
 
 // Makes a loaded layout the program's: g_ctrlData and g_pinSets take the state's controllers
 // and table (the state keeps its grid), theApp.m_sphere the grid's flag, a sphere layout also
-// sets theApp.m_rows and m_cols to the grid's size, the W/Y flags are raised from all ports of
-// all controllers (a load never clears them), and path is remembered (RememberLayoutPath).
+// sets theApp.m_rows and m_cols to the grid's size, the W/Y flags follow the pin sets the
+// loaded ports use (UpdateChannelFlags: a plain layout loaded after a W layout leaves W mode),
+// and path is remembered (RememberLayoutPath).
 void CommitLoadedLayout(LayoutState& state, const QString& path);
 
 // ---- writing ----

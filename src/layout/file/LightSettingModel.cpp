@@ -52,6 +52,11 @@ void RaiseChannelFlags(CGlowcastApp& app, ChannelFlags f)
         app.m_useWY = 1;
 }
 
+void UpdateChannelFlags()
+{
+    SetChannelFlags(theApp, ComputeChannelFlags(g_ctrlData, g_pinSets));
+}
+
 LayoutMsg ApplyPortSettings(std::vector<std::unique_ptr<CCtrlData>>& ctrls, std::size_t firstCtrl,
                             const std::vector<int>& ports, const PortSettings& s, const PinSetTable& table)
 {

@@ -43,6 +43,10 @@ ChannelFlags ComputeChannelFlags(const std::vector<std::unique_ptr<CCtrlData>>& 
 void SetChannelFlags(CGlowcastApp& app, ChannelFlags f);
 // Raises theApp's flags where f has them (never clears one).
 void RaiseChannelFlags(CGlowcastApp& app, ChannelFlags f);
+// W and Y mode follow the pin sets the ports of g_ctrlData actually use: theApp's three flags
+// recomputed from g_ctrlData and g_pinSets. Called whenever a port's pin set changes, a pin
+// set is stored or deleted, or a layout is loaded or replaced.
+void UpdateChannelFlags();
 
 // Applies the settings to the given ports (0-based port numbers) of controller firstCtrl and of
 // every controller after it. Refused, nothing changed: NoControlType when no IC type is chosen

@@ -59,12 +59,13 @@ struct StoreResult {
     Kind kind = Kind::Ignored;
     int badPin = 0;
     int index = -1;
-    ChannelFlags raised; // the flags the stored set raises
+    ChannelFlags raised; // the channels the stored set's pins carry
     bool stored() const { return kind == Kind::Replaced || kind == Kind::Appended; }
 };
 // Stores a set of count pins (pins[j] the text of pin j + 1) under name: a user set of that
 // name takes it, else a new set is appended. The table changes only when every pin is good;
-// raised says which channel flags the caller then raises (never before the set is stored).
+// raised says which channels its pins carry; the channel flags follow only the sets that ports
+// use (UpdateChannelFlags).
 StoreResult StorePinSet(PinSetTable& table, const QString& name, int count, const QStringList& pins);
 
 // The name stored for a typed name: at most 49 characters, cut at a character boundary to at

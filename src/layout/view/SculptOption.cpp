@@ -5,6 +5,7 @@
 #include "core/model/CtrlData.h"
 #include "core/model/CtrlModels.h"
 #include "core/model/GlowcastApp.h"
+#include "layout/file/LightSettingModel.h"
 #include "layout/view/ControllerDialogs.h"
 #include "layout/view/PortOperations.h"
 #include "layout/view/SculptOptionModel.h"
@@ -481,6 +482,7 @@ void CSculptOption::OnDeleteController()
         v->DeleteController(current);
     else
         DeleteController(g_ctrlData, current, Occupancy{});
+    UpdateChannelFlags();
     FillControllerList();
     m_portLimit = PortLimitAfterDelete(g_ctrlData.front()->m_model);
     ShowPortLimit();

@@ -572,3 +572,49 @@ TEST_F(FrameUndo, RedoOfRepeatMakesCopies)
 }
 
 } // namespace
+
+TEST_F(FrameUndo, ARewriteLeavesItsTwinsStaleAndUndoPutsBackTwinsInStep)
+{
+    theApp.m_useW = 1;
+    setList(range(0, 2));
+    auto inStep = [] {
+        std::vector<bool> s;
+        for (int i = 0; i < list().size(); ++i)
+            s.push_back(listWY().at(i)->InStepWith(*list().at(i)));
+        return s;
+    };
+    EXPECT_EQ(inStep(), (std::vector<bool>{false, false, false})) << "made apart, in step with nothing";
+    for (int i = 0; i < 3; ++i)
+        listWY().replace(i, MakeTwinWY(*list().at(i)));
+    listWY().at(0)->Body()[3] = 9; // a W level written beside frame 0
+    EXPECT_EQ(inStep(), (std::vector<bool>{true, true, true}));
+
+    // A paint tool on frame 1: recorded, then only the 24-bit frame painted.
+    h.SaveUndo(FrameUndoStep::Rewrite, 1, 1, T());
+    retag(*list().at(1), 77);
+    EXPECT_EQ(inStep(), (std::vector<bool>{true, false, true}));
+
+    // Undo puts back the frame as it was with its twin, still in step.
+    ASSERT_TRUE(h.Undo(T()));
+    EXPECT_EQ(tags(), range(0, 2));
+    EXPECT_EQ(inStep(), (std::vector<bool>{true, true, true}));
+    // Redo: the painted frame, with the twin that was stale beside it.
+    ASSERT_TRUE(h.Redo(T()));
+    EXPECT_EQ(tags(), (Tags{0, 77, 2}));
+    EXPECT_EQ(inStep(), (std::vector<bool>{true, false, true}));
+
+    // Rebuilt from the frame over the background: the painted colour; W levels of frames in
+    // step stay.
+    theApp.m_bgColorWY = {0, 0, 0, 5, 6};
+    RefreshFramesWY(T());
+    EXPECT_EQ(inStep(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(tagsWY(), (Tags{0, 77, 2}));
+    EXPECT_EQ(listWY().at(1)->Body()[3], 5);
+    EXPECT_EQ(listWY().at(1)->Body()[4], 6);
+    EXPECT_EQ(listWY().at(0)->Body()[3], 9);
+    EXPECT_FALSE(RefreshTwinWY(*list().at(1), *listWY().at(1)));
+
+    // A rewrite that is refused (over the cell limit) still marks what the operation writes.
+    h.SaveUndo(FrameUndoStep::Rewrite, 0, 50'000'000, T());
+    EXPECT_EQ(inStep(), (std::vector<bool>{false, false, false}));
+}

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -275,26 +276,32 @@ TEST_F(CardData, PortLimitsOfPinSetsAndOfPinSetZero)
 
 // ---- scaling and bounds ----
 
-TEST_F(CardData, LampsReadScaledPixelsClampedToTheFrame)
+TEST_F(CardData, LampsReadScaledPixelsAndNothingPastTheFrame)
 {
     struct Case {
         const char* name;
         int frameCols, frameRows, gridCols, gridRows;
         int row, col;       // lamp cell
-        int wantR, wantC;   // pixel read
+        int wantR, wantC;   // pixel read (-1: no source)
     };
     const Case cases[] = {
         {"x2", 64, 32, 32, 16, 3, 5, 6, 10},
         {"x1.5 cell 1", 15, 15, 10, 10, 1, 1, 1, 1},
         {"x1.5 cell 3", 15, 15, 10, 10, 3, 3, 4, 4},
         {"x1.5 cell 5", 15, 15, 10, 10, 5, 5, 7, 7},
-        {"1/3: last grid row", 10, 10, 30, 30, 29, 29, 9, 9},
+        {"1/3: grid row 28 reads the last row", 10, 10, 30, 30, 28, 28, 9, 9},
+        {"1/3: the last grid row lies below the frame", 10, 10, 30, 30, 29, 0, -1, -1},
+        {"1/3: the last grid column lies right of the frame", 10, 10, 30, 30, 0, 29, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto ctrl = makeCtrl(1);
         ctrl->m_ports[0] = {cell(c.row, c.col)};
         const auto map = BuildMap(*ctrl, MapKind::Rgb24, flat(c.frameCols, c.frameRows, c.gridCols, c.gridRows, &sets));
+        if (c.wantR < 0) {
+            EXPECT_TRUE(std::all_of(map.begin(), map.end(), [](std::int32_t v) { return v == -1; }));
+            continue;
+        }
         const std::size_t stride = CFrameData::Stride(c.frameCols);
         const std::int32_t o = std::int32_t(std::size_t(c.frameRows - 1 - c.wantR) * stride + std::size_t(c.wantC) * 3);
         EXPECT_EQ(map[0], o + 2);
@@ -615,14 +622,21 @@ TEST_F(CardData, CompactedFrameGivesTheBytesOfItsExpandedTwinAndStaysCompacted)
     EXPECT_EQ(slice(expanded.bytes, 0, 3), bytesOf({50, 60, 1}));
 }
 
-TEST_F(CardData, MissingFiveChannelFramesAreMadeFromTheTwentyFourBitOnes)
+TEST_F(CardData, MissingAndStaleFiveChannelFramesAreMadeFromTheTwentyFourBitOnes)
 {
     theApp.m_bgColorWY = {0, 0, 0, 9, 7};
     CFrameList list;
     list.push_back(std::make_unique<CFrameData>(4, 2, std::uint8_t(30), std::uint8_t(20), std::uint8_t(10)));
     list.push_back(std::make_unique<CFrameData>(4, 2, std::uint8_t(31), std::uint8_t(21), std::uint8_t(11)));
+    // A short list whose one frame a W-aware effect wrote beside frame 0.
     CFrameListWY shortList;
     shortList.push_back(std::make_unique<CFrameDataWY>(4, 2, std::uint8_t(5), std::uint8_t(4), std::uint8_t(3),
+                                                       std::uint8_t(2), std::uint8_t(1)));
+    shortList.get(0)->MarkInStepWith(*list.get(0));
+    // A full list whose frames are in step with nothing (frame 0 was painted after them).
+    CFrameListWY stale;
+    for (int i = 0; i < 2; ++i)
+        stale.push_back(std::make_unique<CFrameDataWY>(4, 2, std::uint8_t(5), std::uint8_t(4), std::uint8_t(3),
                                                        std::uint8_t(2), std::uint8_t(1)));
     const std::uint8_t rgbw = addSet({2, 1, 0, 100, 101});
     auto ctrl = makeCtrl(1);
@@ -638,6 +652,7 @@ TEST_F(CardData, MissingFiveChannelFramesAreMadeFromTheTwentyFourBitOnes)
     const Case cases[] = {
         {"no 5-channel list", nullptr, bytesOf({30, 20, 10, 9, 7}), bytesOf({31, 21, 11, 9, 7})},
         {"a short list", &shortList, bytesOf({3, 2, 1, 4, 5}), bytesOf({31, 21, 11, 9, 7})},
+        {"stale twins", &stale, bytesOf({30, 20, 10, 9, 7}), bytesOf({31, 21, 11, 9, 7})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,8 @@
 #include "support/TestSupport.h"
 
 #include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTableWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -160,7 +162,9 @@ TEST_F(PinSettingDialog, StoreAppendsReplacesAndRefusesBadPins)
         EXPECT_EQ(theApp.m_useWY, 0) << r.what;
     }
 
-    // A W and a Y raise all three flags once stored.
+    // A W and a Y raise all three flags once stored into a set a port uses.
+    g_ctrlData[0]->m_portCount = 1;
+    g_ctrlData[0]->m_portPinSet[0] = 7;
     m_messages.clear();
     Name()->setEditText(QStringLiteral("user7"));
     SetPins({"W1", "Y1", "R1", "G1"});
@@ -178,6 +182,55 @@ TEST_F(PinSettingDialog, StoreAppendsReplacesAndRefusesBadPins)
     m_dlg->StorePinSet();
     EXPECT_TRUE(m_messages.texts().isEmpty());
     EXPECT_EQ(g_pinSets[2]->m_count, 3);
+}
+
+TEST_F(PinSettingDialog, WModeFollowsThePinSetsThePortsUse)
+{
+    // A port in use on the first controller; the light-setting dialog works on it.
+    g_ctrlData[0]->m_portCount = 2;
+    m_folders.program().write(QStringLiteral("CtrlType.ini"), "A,1,1\n");
+    auto flags = [] { return std::vector<int>{theApp.m_useW, theApp.m_useY, theApp.m_useWY}; };
+    const std::vector<int> off{0, 0, 0}, w{1, 0, 0};
+
+    // Typed as a pin string: four channels, R, G, B and W of one lamp. Nobody uses it yet.
+    Name()->setEditText(QStringLiteral("RGBW"));
+    m_dlg->SetDlgItemText(CDlgPinSetting::IDC_COUNT, QStringLiteral("4"));
+    PinString()->setText(QStringLiteral("R1G1B1W1"));
+    m_dlg->StorePinSet();
+    ASSERT_EQ(g_pinSets.size(), 9u);
+    const CPinSetData& rgbw = *g_pinSets[8];
+    EXPECT_EQ(rgbw.m_count, 4);
+    EXPECT_EQ(std::vector<int>(rgbw.m_map.begin(), rgbw.m_map.begin() + 5), (std::vector<int>{2, 1, 0, 100, 255}));
+    EXPECT_EQ(flags(), off) << "a stored set nobody uses switches no channel on";
+
+    // Given to port 2 in the light-setting dialog: W mode.
+    CDlgLightSetting light;
+    light.OnInitDialog();
+    QTableWidget* ports = light.itemAs<QTableWidget>(CDlgLightSetting::IDC_PORTS);
+    ports->clearSelection();
+    ports->selectionModel()->select(ports->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    light.OnClassButton(1);
+    light.CheckDlgButton(CDlgLightSetting::IDC_CLASS1, true);
+    light.itemAs<QComboBox>(CDlgLightSetting::IDC_ICTYPE)->setCurrentIndex(0);
+    light.itemAs<QComboBox>(CDlgLightSetting::IDC_PINSET)->setCurrentIndex(8);
+    light.ApplyToPorts();
+    ASSERT_EQ(g_ctrlData[0]->m_portPinSet[1], 8);
+    EXPECT_EQ(flags(), w);
+
+    // Its W pin replaced by a G pin: the port keeps the set, W mode ends; back again: on.
+    Name()->setEditText(QStringLiteral("RGBW"));
+    PinString()->setText(QStringLiteral("R1G1B1G2"));
+    m_dlg->StorePinSet();
+    EXPECT_EQ(flags(), off);
+    PinString()->setText(QStringLiteral("R1G1B1W1"));
+    m_dlg->StorePinSet();
+    EXPECT_EQ(flags(), w);
+
+    // Deleted: the port falls back to set 0 and W mode ends.
+    Name()->setCurrentIndex(8);
+    m_dlg->DeletePinSet();
+    EXPECT_EQ(g_ctrlData[0]->m_portPinSet[1], 0);
+    EXPECT_EQ(flags(), off);
 }
 
 TEST_F(PinSettingDialog, DeleteRenumbersThePortsAndSaysSo)

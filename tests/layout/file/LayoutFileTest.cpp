@@ -641,7 +641,8 @@ TEST_F(LayoutFiles, PinSetMerge)
     Ctrl c;
     c.ports = {{Cell(0, 0)}, {Cell(0, 1)}, {Cell(0, 2)}, {Cell(0, 3)}, {Cell(0, 4)}};
     // File 6: new, file 7: new, file 8: the map of built-in 3, file 9: not used, file 10:
-    // unusable (no name), port 4 on file index 40 (no such record: kept).
+    // unusable (no name), port 4 on file index 40 (no such record). The last two name no set
+    // of the merged table: they take set 0.
     c.pinSet = {6, 7, 8, 10, 40};
     c.icId = {0, 0, 0, 0, 0};
     c.flags = {0, 0, 0, 0, 0};
@@ -663,8 +664,8 @@ TEST_F(LayoutFiles, PinSetMerge)
     EXPECT_EQ(d.m_portPinSet[0], 7);
     EXPECT_EQ(d.m_portPinSet[1], 8);
     EXPECT_EQ(d.m_portPinSet[2], 3);
-    EXPECT_EQ(d.m_portPinSet[3], 10);
-    EXPECT_EQ(d.m_portPinSet[4], 40);
+    EXPECT_EQ(d.m_portPinSet[3], 0);
+    EXPECT_EQ(d.m_portPinSet[4], 0);
     // A and B carry W and Y: the flags rise.
     EXPECT_EQ(theApp.m_useW, 1);
     EXPECT_EQ(theApp.m_useY, 1);
@@ -705,13 +706,17 @@ TEST_F(LayoutFiles, VersionFiveInverseMapOfAUserSet)
     EXPECT_EQ(set->m_map[2], 0);
 }
 
-TEST_F(LayoutFiles, LoadingNeverClearsWMode)
+TEST_F(LayoutFiles, LoadingAPlainLayoutAfterAWLayoutEndsWMode)
 {
     theApp.m_useW = 1;
+    theApp.m_useY = 1;
+    theApp.m_useWY = 1;
     dir.write(QStringLiteral("plain.scu"), Block(TwoControllers(), '7'));
     LayoutState st;
     ASSERT_TRUE(Open(dir.file(QStringLiteral("plain.scu")), st).ok());
-    EXPECT_EQ(theApp.m_useW, 1);
+    EXPECT_EQ(theApp.m_useW, 0);
+    EXPECT_EQ(theApp.m_useY, 0);
+    EXPECT_EQ(theApp.m_useWY, 0);
 }
 
 TEST_F(LayoutFiles, FirstControllerNormalisation)
