@@ -139,6 +139,7 @@ void CDlgDelOrCopy::OnOK()
                 std::vector<std::uint8_t> companion;
                 if (t.framesWY) {
                     AlignFramesWY(t);
+                    RefreshFramesWY(t); // twins that show what the frames show
                     companion = fops::EncodeCompanionWY(*t.framesWY, first, count, *area);
                 }
                 PutBlock(block, std::move(companion));

@@ -215,8 +215,10 @@ OpResult RepeatFrames(const FrameTarget& t, int first, int count, int n, FrameHi
     std::vector<Frame24> copies, taken, result;
     std::vector<FrameWY> copiesWY, takenWY, resultWY;
     try {
-        if (wy)
+        if (wy) {
             AlignFramesWY(t);
+            RefreshFramesWY(t);
+        }
         copies.reserve(std::size_t(made));
         for (int i = first; i < first + count; ++i) {
             const CFrameData& f = *list.at(i);
@@ -230,8 +232,13 @@ OpResult RepeatFrames(const FrameTarget& t, int first, int count, int n, FrameHi
             copiesWY.reserve(std::size_t(made));
             for (int i = first; i < first + count; ++i) {
                 const CFrameDataWY& f = *wy->at(i);
-                for (int k = 0; k < n; ++k)
+                // A twin in step with its frame stays in step with the frame's copies.
+                const bool inStep = f.InStepWith(*list.at(i));
+                for (int k = 0; k < n; ++k) {
                     copiesWY.push_back(std::make_unique<CFrameDataWY>(f.Width(), f.Height(), &f));
+                    if (inStep)
+                        copiesWY.back()->MarkInStepWith(*copies[std::size_t(i - first) * n + k]);
+                }
             }
             takenWY.reserve(std::size_t(count));
             resultWY.reserve(std::size_t(made + count));
@@ -450,6 +457,8 @@ OpResult PasteBlock(const FrameClipboardBlock& block, const CellRect& area, int 
                     if (useCompanion) {
                         auto fw = std::make_unique<CFrameDataWY>(t.width, t.height, nullptr);
                         std::memcpy(fw->Body(), companionWY.data() + std::size_t(src) * frameBytesWY, frameBytesWY);
+                        // The clipboard's twins belong to its frames, which the new ones copy whole.
+                        fw->MarkInStepWith(*fresh[std::size_t(k)]);
                         freshWY.push_back(std::move(fw));
                     } else {
                         freshWY.push_back(MakeTwinWY(*fresh[std::size_t(k)]));

@@ -163,6 +163,42 @@ TEST_F(RangeOps, RepeatingFramesInPlace)
     EXPECT_EQ(tags(), (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(RangeOps, RepeatedAndCopiedFramesCarryTwinsThatShowWhatTheyShow)
+{
+    theApp.m_useWY = 1;
+    makeSet(2, 1, 2);
+    // Frame 1 is painted after its twin was made: the twin is stale.
+    std::memset(g_pFrames->at(0)->Body(), 9, 6);
+    g_pFrames->at(0)->MarkWritten();
+    auto expectInStep = [&](const char* what) {
+        const CFrameListWY* wy = g_frameManager.FramesWY(g_frameManager.GetSelected());
+        ASSERT_EQ(wy->size(), g_pFrames->size()) << what;
+        for (int i = 0; i < g_pFrames->size(); ++i) {
+            EXPECT_TRUE(wy->at(i)->InStepWith(*g_pFrames->at(i))) << what << " frame " << i;
+            EXPECT_EQ(wy->at(i)->Body()[0], g_pFrames->at(i)->Body()[0]) << what << " frame " << i;
+        }
+    };
+
+    ASSERT_EQ(RepeatFrames(target(), 0, 2, 2, &history), OpResult::Done);
+    EXPECT_EQ(tags(), (std::vector<int>{9, 9, 9, 2, 2, 2}));
+    expectInStep("repeat");
+
+    // Copied to the clipboard and pasted back whole, with the clipboard's twins.
+    std::memset(g_pFrames->at(3)->Body(), 7, 6);
+    g_pFrames->at(3)->MarkWritten();
+    QByteArray bytes;
+    ASSERT_EQ(fops::EncodeFrames(*g_pFrames, 3, 1, CellRect{0, 0, 2, 1}, bytes), fops::EditResult::Done);
+    RefreshFramesWY(target());
+    const std::vector<std::uint8_t> companion =
+        fops::EncodeCompanionWY(*g_frameManager.FramesWY(g_frameManager.GetSelected()), 3, 1, CellRect{0, 0, 2, 1});
+    FrameClipboardBlock block;
+    ASSERT_TRUE(FrameClipboardBlock::Decode(bytes, block));
+    ASSERT_EQ(PasteBlock(block, CellRect{0, 0, 2, 1}, 6, PasteOptions{}, target(), companion, &history),
+              OpResult::Done);
+    EXPECT_EQ(g_pFrames->at(6)->Body()[0], 7);
+    expectInStep("paste");
+}
+
 // ---- the clipboard block ----
 
 TEST_F(RangeOps, BlockOfASelectionGoldenBytes)

@@ -285,8 +285,11 @@ EditResult CutFrames(const FrameTarget& t, int first, int count, const CellRect*
     const CellRect a = area ? holdArea(*area, t.width, t.height) : WholeArea(t);
     if (a.IsEmpty())
         return EditResult::Nothing;
-    if (t.framesWY)
+    if (t.framesWY) {
         AlignFramesWY(t);
+        // The clipboard gets twins that show what the frames show.
+        RefreshFramesWY(t);
+    }
 
     // The block first: nothing changes unless it is complete.
     QByteArray bytes;

@@ -335,6 +335,8 @@ void CDlgLightSetting::OnPinSetting()
     CDlgPinSetting editor(this);
     editor.m_pCtrl = Controller(ShownController());
     editor.DoModal();
+    if (editor.m_portsChanged)
+        m_modified = true;
     FillPinSetNames(m_pinSet->currentIndex());
     QString error;
     if (!SavePinSetLibrary(g_pinSets, PinSetLibraryWritePath(), &error))

@@ -196,9 +196,12 @@ void CDlgPinSetting::StorePinSet()
 void CDlgPinSetting::DeletePinSet()
 {
     const int s = itemAs<QComboBox>(IDC_NAME)->currentIndex();
-    if (s < int(kBuiltInPinSets) || !pinedit::DeletePinSet(g_pinSets, std::size_t(s), g_ctrlData))
+    int portsReset = 0;
+    if (s < int(kBuiltInPinSets) || !pinedit::DeletePinSet(g_pinSets, std::size_t(s), g_ctrlData, &portsReset))
         return;
-    // The ports that used it use set 0 now.
+    // The ports that used it use set 0 now: a change of the layout.
+    if (portsReset > 0)
+        m_portsChanged = true;
     UpdateChannelFlags();
     FillNames(0);
     SetDlgItemText(IDC_COUNT, QStringLiteral("0"));

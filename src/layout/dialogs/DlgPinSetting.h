@@ -42,6 +42,8 @@ public:
 
     // The controller of the test files (may be null: its IC ids are then written as zeros).
     CCtrlData* m_pCtrl = nullptr;
+    // A deleted set was in use: ports of the layout changed their pin set.
+    bool m_portsChanged = false;
 
     QComboBox* Pin(int j) const; // 0-based pin
 

@@ -157,8 +157,11 @@ StoreResult StorePinSet(PinSetTable& table, const QString& name, int count, cons
     return r;
 }
 
-bool DeletePinSet(PinSetTable& table, std::size_t s, std::vector<std::unique_ptr<CCtrlData>>& ctrls)
+bool DeletePinSet(PinSetTable& table, std::size_t s, std::vector<std::unique_ptr<CCtrlData>>& ctrls,
+                  int* portsReset)
 {
+    if (portsReset)
+        *portsReset = 0;
     if (s < kBuiltInPinSets || s >= table.size())
         return false;
     table.erase(table.begin() + std::ptrdiff_t(s));
@@ -166,9 +169,11 @@ bool DeletePinSet(PinSetTable& table, std::size_t s, std::vector<std::unique_ptr
         if (!c)
             continue;
         for (std::uint8_t& used : c->m_portPinSet) {
-            if (used == s)
+            if (used == s) {
                 used = 0;
-            else if (used > s)
+                if (portsReset)
+                    ++*portsReset;
+            } else if (used > s)
                 --used;
             if (used >= table.size())
                 used = 0;

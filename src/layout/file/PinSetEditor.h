@@ -74,8 +74,10 @@ QString StoredPinSetName(const QString& name);
 
 // Deletes user set s (s >= 6): ports of every controller that used s use set 0, ports above s
 // go down by one, ports naming no set of the new table use 0. False, nothing changed, for a
-// built-in set or an index outside the table.
-bool DeletePinSet(PinSetTable& table, std::size_t s, std::vector<std::unique_ptr<CCtrlData>>& ctrls);
+// built-in set or an index outside the table. portsReset (when given) gets the number of ports
+// that used s and so changed their pin set.
+bool DeletePinSet(PinSetTable& table, std::size_t s, std::vector<std::unique_ptr<CCtrlData>>& ctrls,
+                  int* portsReset = nullptr);
 
 // ---- the controller test files ----
 constexpr int kTestFrameBytes = 6144; // four port blocks of 1536 bytes

@@ -243,8 +243,10 @@ TEST_F(PinSettingDialog, DeleteRenumbersThePortsAndSaysSo)
     EXPECT_EQ(g_pinSets.size(), 8u) << "a built-in set stays";
     EXPECT_TRUE(m_messages.texts().isEmpty());
 
+    EXPECT_FALSE(m_dlg->m_portsChanged);
     Name()->setCurrentIndex(6);
     m_dlg->DeletePinSet();
+    EXPECT_TRUE(m_dlg->m_portsChanged) << "port 1 used the set: the layout changed";
     EXPECT_EQ(m_messages.texts(), QStringList{g_langTexts.m_msgDeleteSuccess});
     ASSERT_EQ(g_pinSets.size(), 7u);
     EXPECT_EQ(Name()->count(), 7);
