@@ -128,6 +128,8 @@ public:
     void OnFrameSetRemoved() override;
     void OnFrameSetsCleared() override;
     void OnFrameSetSelected(int index) override;
+    // Every change of the document's content: the document is modified, the title says so.
+    void OnDocumentChanged() override;
 
     // ---- documents and closing ----
     // The window's document (it lives as long as the window). The document's commands are
