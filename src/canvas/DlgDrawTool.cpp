@@ -5,6 +5,7 @@
 #include "canvas/shapes/Layer.h"
 #include "core/app/LangTexts.h"
 #include "core/controls/ColorPickerBtn.h"
+#include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
 
 #include <QButtonGroup>
@@ -243,13 +244,22 @@ void CDlgDrawTool::Repaint()
         view->CanvasChanged();
 }
 
+void CDlgDrawTool::SelectionEdited()
+{
+    if (CEffectView* view = View(); view && !view->m_selection.empty())
+        view->CanvasEdited();
+    Repaint();
+}
+
+void CDlgDrawTool::LayersEdited() { NoteDocumentChanged(); }
+
 void CDlgDrawTool::OnColor()
 {
     m_color = m_colorButton->GetColor();
     if (CEffectView* view = View())
         for (CGraphic* s : view->m_selection)
             s->m_color = canvas::OpaqueArgb(m_color);
-    Repaint();
+    SelectionEdited();
 }
 
 void CDlgDrawTool::OnPenWidthEdit()
@@ -268,7 +278,7 @@ void CDlgDrawTool::OnPenWidthEdit()
     if (CEffectView* view = View())
         for (CGraphic* s : view->m_selection)
             s->m_penWidth = m_penWidth;
-    Repaint();
+    SelectionEdited();
 }
 
 void CDlgDrawTool::OnPenWidthSelect(int item)
@@ -279,7 +289,7 @@ void CDlgDrawTool::OnPenWidthSelect(int item)
     if (CEffectView* view = View())
         for (CGraphic* s : view->m_selection)
             s->m_penWidth = m_penWidth;
-    Repaint();
+    SelectionEdited();
 }
 
 void CDlgDrawTool::OnFilled()
@@ -287,16 +297,21 @@ void CDlgDrawTool::OnFilled()
     if (CEffectView* view = View())
         for (CGraphic* s : view->m_selection)
             s->m_filled = m_filledBox->isChecked() ? 1 : 0;
-    Repaint();
+    SelectionEdited();
 }
 
 void CDlgDrawTool::OnCornerChange()
 {
     const int corner = Props().corner;
+    bool edited = false;
     if (CEffectView* view = View())
         for (CGraphic* s : view->m_selection)
-            if (s->m_type == kShapeRoundRect)
+            if (s->m_type == kShapeRoundRect) {
                 static_cast<CRoundRect*>(s)->m_corner = std::uint16_t(corner);
+                edited = true;
+            }
+    if (edited)
+        View()->CanvasEdited();
     Repaint();
 }
 
@@ -312,7 +327,7 @@ void CDlgDrawTool::OnBoxEdit(int e)
     float* fields[] = {&s->m_x, &s->m_y, &s->m_w, &s->m_h};
     *fields[e] = float(*v);
     s->BuildPoints(-1);
-    Repaint();
+    SelectionEdited();
 }
 
 void CDlgDrawTool::FillList(int select)
@@ -352,9 +367,11 @@ void CDlgDrawTool::OnLayerSelChange(int i)
         checked.push_back(m_layerCheckList->item(k)->checkState() == Qt::Checked);
     bool makeCurrent = false;
     const int cur = canvas::LayerSelChange(checked, i, m_curLayerIndex, makeCurrent);
+    bool shown = false;
     {
         const QSignalBlocker block(m_layerCheckList);
         for (std::size_t k = 0; k < checked.size() && k < g_layerList.size(); ++k) {
+            shown = shown || g_layerList[k]->m_visible != checked[k];
             g_layerList[k]->m_visible = checked[k];
             m_layerCheckList->item(int(k))->setCheckState(checked[k] ? Qt::Checked : Qt::Unchecked);
         }
@@ -366,6 +383,8 @@ void CDlgDrawTool::OnLayerSelChange(int i)
             view->m_pCurLayer = g_layerList[std::size_t(i)].get();
         view->m_selection.clear();
     }
+    if (shown)
+        LayersEdited();
     Repaint();
 }
 
@@ -378,6 +397,7 @@ void CDlgDrawTool::OnAddLayer()
     if (CEffectView* view = View())
         view->m_pCurLayer = added;
     FillList(int(g_layerList.size()) - 1);
+    LayersEdited();
 }
 
 void CDlgDrawTool::OnDeleteLayer()
@@ -404,15 +424,19 @@ void CDlgDrawTool::OnDeleteLayer()
 void CDlgDrawTool::OnLayerUp()
 {
     const int i = m_layerCheckList->currentRow();
-    if (canvas::MoveLayer(g_layerList, i, true))
+    if (canvas::MoveLayer(g_layerList, i, true)) {
         FillList(i - 1);
+        LayersEdited();
+    }
 }
 
 void CDlgDrawTool::OnLayerDown()
 {
     const int i = m_layerCheckList->currentRow();
-    if (canvas::MoveLayer(g_layerList, i, false))
+    if (canvas::MoveLayer(g_layerList, i, false)) {
         FillList(i + 1);
+        LayersEdited();
+    }
 }
 
 CLayer* EnsureFirstLayer()

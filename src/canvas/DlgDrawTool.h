@@ -76,6 +76,11 @@ public:
 
 private:
     void Repaint();
+    // A property went to the selected shapes: the document is marked when there were any,
+    // and the canvas repaints.
+    void SelectionEdited();
+    // The layers changed (visibility, order, a layer added): the document is marked.
+    void LayersEdited();
     void FillList(int select);
     QButtonGroup* m_toolGroup = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "core/mainframe/DlgMF.h"
 #include "core/mainframe/MainFrame.h"
 #include "core/model/FrameManager.h"
+#include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -708,12 +709,20 @@ void CEffectView::SaveUndoStep()
 {
     m_undo.SetFolder(theApp.m_tempDir);
     m_undo.Record(g_layerList, m_pCurLayer);
+    CanvasEdited();
+}
+
+void CEffectView::CanvasEdited()
+{
+    NoteDocumentChanged();
 }
 
 void CEffectView::ResetUndo()
 {
+    // The canvas as it is now is the first step; that is no edit.
     m_undo.Reset();
-    SaveUndoStep();
+    m_undo.SetFolder(theApp.m_tempDir);
+    m_undo.Record(g_layerList, m_pCurLayer);
 }
 
 bool CEffectView::StepUndo(bool back)

@@ -55,12 +55,15 @@ public:
     std::function<QString(QWidget*)> m_chooseMusic;
 
     // ---- canvas undo ----
-    // Records the canvas as the next step (after an edit).
+    // Records the canvas as the next step (after an edit); the document is marked modified.
     void SaveUndoStep();
+    // The canvas, its layers, its size or its music changed: the document is marked
+    // modified. Recording a step does it; the edits that record none call it themselves.
+    void CanvasEdited();
     void OnUndo();
     void OnRedo();
     // Forgets the history and records the canvas as its first step (a document was opened or
-    // started, or the window is shown the first time).
+    // started, or the window is shown the first time); the document stays as it is.
     void ResetUndo();
     int UndoStep() const { return m_undo.m_step; }
     int UndoMax() const { return m_undo.m_max; }

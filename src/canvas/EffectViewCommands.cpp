@@ -3,7 +3,8 @@
 // Every command that changes the layers records one canvas undo step, paste, the alignments,
 // distribution, centring, the mask commands and the video box included, so that undo takes
 // back exactly the last edit. The canvas size is no part of the canvas snapshot and records
-// none; nor do the arrow keys (one step per key press would fill the history).
+// none; nor do the arrow keys (one step per key press would fill the history), nor the
+// music: those mark the document themselves.
 //
 // Playback runs on this thread's frame clock, so a command never frees a shape that a
 // drawing in progress uses: the next tick draws the edited layers.
@@ -65,9 +66,14 @@ bool CEffectView::OnEditCommand(int id)
         dlg.m_width = m_canvasWidth;
         dlg.m_height = m_canvasHeight;
         if (dlg.DoModal() == gc::IDOK) {
-            m_canvasWidth = canvas::ClampCanvasSide(dlg.m_width);
-            m_canvasHeight = canvas::ClampCanvasSide(dlg.m_height);
+            const std::int16_t w = canvas::ClampCanvasSide(dlg.m_width);
+            const std::int16_t h = canvas::ClampCanvasSide(dlg.m_height);
+            const bool resized = w != m_canvasWidth || h != m_canvasHeight;
+            m_canvasWidth = w;
+            m_canvasHeight = h;
             UpdateScrollBars();
+            if (resized)
+                CanvasEdited();
         }
         CanvasChanged();
         return true;
@@ -112,11 +118,18 @@ bool CEffectView::OnEditCommand(int id)
     }
     case cmd::EffectChooseMusic: {
         const QString path = m_chooseMusic ? m_chooseMusic(this) : ChooseMusicFile(this);
-        if (!path.isEmpty())
+        if (!path.isEmpty() && path != m_musicPath) {
             m_musicPath = path;
+            CanvasEdited();
+        }
         return true;
     }
-    case cmd::EffectClearMusic: m_musicPath.clear(); return true;
+    case cmd::EffectClearMusic:
+        if (!m_musicPath.isEmpty()) {
+            m_musicPath.clear();
+            CanvasEdited();
+        }
+        return true;
     case cmd::EffectAddVideo: {
         if (!m_pCurLayer || m_pCurLayer->m_shapes.size() >= std::size_t(kMaxListCount))
             return true;
@@ -182,10 +195,14 @@ bool CEffectView::OnKeyDown(int key, bool ctrl, bool shift)
     case A::Move:
         for (CGraphic* s : m_selection)
             s->Offset(hit.dx, hit.dy);
+        if (!m_selection.empty())
+            CanvasEdited();
         break;
     case A::Resize:
         for (CGraphic* s : m_selection)
             s->ResizeByHandle(15, hit.dx, hit.dy);
+        if (!m_selection.empty())
+            CanvasEdited();
         break;
     case A::ScrollGrid: ScrollMapGrid(hit.arrow, ctrl, shift); return true;
     case A::ZoomInCursor: ZoomAbout(mapFromGlobal(QCursor::pos()), canvas::KeyZoom(m_zoom, true)); break;

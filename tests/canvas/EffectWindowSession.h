@@ -17,9 +17,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace canvastest {
+
+// A row of the tables of user actions against whether they mark the document as modified.
+struct MarkCase {
+    std::string action;
+    std::function<void()> prepare; // may be empty
+    std::function<void()> act;
+    bool marks;
+};
 
 // Music that plays nowhere.
 class NoMusic : public canvas::IMusicBackend {

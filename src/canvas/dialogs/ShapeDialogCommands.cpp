@@ -1,6 +1,7 @@
 #include "canvas/dialogs/ShapeDialogCommands.h"
 
 #include "canvas/EffectView.h"
+#include "canvas/CanvasUndo.h"
 #include "canvas/ShapeProperties.h"
 #include "canvas/dialogs/DlgEddyAndZoom.h"
 #include "canvas/dialogs/DlgIntervalCancel.h"
@@ -68,7 +69,12 @@ void RunShapeProperties(CEffectView& view)
         }
         sheet.AddPage(owned.back().get());
     }
+    // The pages write the shapes directly (rotation, swing, points, sides): whatever they
+    // changed marks the document.
+    const QByteArray before = CanvasUndo::Snapshot(g_layerList, view.m_pCurLayer);
     sheet.DoModal();
+    if (CanvasUndo::Snapshot(g_layerList, view.m_pCurLayer) != before)
+        view.CanvasEdited();
     view.CanvasChanged();
 }
 

@@ -6,6 +6,7 @@
 #include "core/model/CtrlData.h"
 #include "core/model/DocumentFile.h"
 #include "core/model/FrameManager.h"
+#include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/controls/DocFileDialog.h"
@@ -348,6 +349,7 @@ bool CGlowcastDoc::DoSave(const QString& path)
 
 void CGlowcastDoc::OnFirstDocument()
 {
+    const DocumentLoadScope loading;
     if (g_frameManager.GetCount() == 0 && !g_frameManager.Add(theApp.m_cols, theApp.m_rows))
         g_frameManager.Add(64, 64);
     m_pathName.clear();
@@ -356,6 +358,7 @@ void CGlowcastDoc::OnFirstDocument()
 
 bool CGlowcastDoc::OnNewDocument()
 {
+    const DocumentLoadScope loading;
     if (g_frameManager.GetCount() == 0) {
         OnFirstDocument();
         return true;
@@ -545,6 +548,7 @@ QString CGlowcastDoc::NextMusicPath()
 
 bool CGlowcastDoc::OnOpenDocument(const QString& path)
 {
+    const DocumentLoadScope loading;
     auto openFailed = [] {
         gc::reportProgress(0);
         gc::messageBox(OpenFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);

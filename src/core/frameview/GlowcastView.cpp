@@ -3,6 +3,7 @@
 // commands live in the FrameView*.cpp files beside this one.
 #include "core/frameview/GlowcastView.h"
 
+#include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/mainframe/DlgMF.h"
@@ -61,6 +62,8 @@ FrameDrawingState IFrameViewHost::DrawingState() const
     }
     return d;
 }
+
+void IFrameViewHost::SetDocumentModified() { NoteDocumentChanged(); }
 
 void IFrameViewHost::SetStatusText(int pane, const QString& text)
 {

@@ -67,8 +67,8 @@ public:
     virtual void SetFrameNumber(int oneBased) {}
     // Refreshes the frame count (status pane 4 "Frames: %d" and the frame slider).
     virtual void UpdateFrameCount() {}
-    // The document changed (its modified flag is set).
-    virtual void SetDocumentModified() {}
+    // The frames changed: the document is marked modified (NoteDocumentChanged).
+    virtual void SetDocumentModified();
     // The Color panel's drawing state (g_pDlgColor; the selection tool without it).
     virtual FrameDrawingState DrawingState() const;
     // Writes a status-bar pane (1 the cell, 2 the selection, 3 the colour under the pointer).

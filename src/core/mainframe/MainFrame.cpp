@@ -64,12 +64,6 @@ public:
         m_frame.m_view->RefreshStatus();
     }
     void UpdateFrameCount() override { m_frame.UpdateFrameCount(); }
-    void SetDocumentModified() override
-    {
-        if (CGlowcastDoc* doc = m_frame.GetActiveDocument())
-            doc->SetModifiedFlag(true);
-        m_frame.RefreshTitle();
-    }
 
 private:
     CMainFrame& m_frame;
@@ -304,6 +298,13 @@ void CMainFrame::OnFrameSetSelected(int index)
         PostToView(kViewFrames, cmd::FrameViewFit);
     else if (QWidget* v = ActiveView())
         v->update();
+}
+
+void CMainFrame::OnDocumentChanged()
+{
+    if (m_document)
+        m_document->SetModifiedFlag(true);
+    RefreshTitle();
 }
 
 // ---------------------------------------------------------------- window events, closing and documents

@@ -129,6 +129,8 @@ public:
     void OnFrameSetRemoved() override;
     void OnFrameSetsCleared() override;
     void OnFrameSetSelected(int index) override;
+    // Every change of the document's content: the document is modified, the title says so.
+    void OnDocumentChanged() override;
 
     // ---- the layout of the selected frame set ----
     // Each frame set belongs to a layout: the card is written from it and the layout view

@@ -29,6 +29,12 @@ IFrameModelUi& CFrameManager::ui() const
     return IsStaging() ? quiet : FrameModelUi();
 }
 
+void CFrameManager::changed() const
+{
+    if (!IsStaging())
+        NoteDocumentChanged();
+}
+
 bool CFrameManager::publishes() const
 {
     for (const std::unique_ptr<FrameSet>& s : m_sets)
@@ -72,6 +78,7 @@ bool CFrameManager::Add(int width, int height)
     const int n = GetCount() - 1;
     Select(n);
     ui().OnFrameSetAdded(n + 1);
+    changed();
     return true;
 }
 
@@ -105,6 +112,7 @@ bool CFrameManager::AddSet(int width, int height, const QString& name, CFrameLis
         return false;
     }
     ui().OnFrameSetAdded(GetCount());
+    changed();
     return true;
 }
 
@@ -141,13 +149,17 @@ void CFrameManager::Adopt(CFrameManager& staged)
     for (int i = 0; i < GetCount(); ++i)
         bar.OnFrameSetAdded(i + 1);
     Select(0);
+    changed();
 }
 
 void CFrameManager::Delete(int index)
 {
     if (index < 0) {
+        const bool had = GetCount() > 0;
         clearAll();
         ui().OnFrameSetsCleared();
+        if (had)
+            changed();
     } else if (index < GetCount() && GetCount() >= 2) {
         const bool published = publishes();
         m_sets.erase(m_sets.begin() + index);
@@ -157,6 +169,7 @@ void CFrameManager::Delete(int index)
         }
         ui().OnFrameSetRemoved();
         Select(0);
+        changed();
     }
     if (theApp.m_mini && !IsStaging())
         DiscardLampMask();

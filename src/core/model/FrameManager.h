@@ -244,6 +244,9 @@ public:
     CFrameManager(const CFrameManager&) = delete;
     CFrameManager& operator=(const CFrameManager&) = delete;
 
+    // Every change of the set list (Add, AddSet, Adopt, Delete, Load) of the document's
+    // manager marks the document (NoteDocumentChanged).
+    //
     // Appends a set of width x height (1..65535) holding one background frame and one
     // 5-channel background frame, with an empty name, and selects it. False, changing
     // nothing, when 16 sets exist, for a size outside 1..65535 or when memory is short; the
@@ -323,6 +326,8 @@ private:
         QString name;
     };
     void clearAll();
+    // The set list changed: the document is marked (a staging manager marks nothing).
+    void changed() const;
     // Whether g_pFrames points at one of these sets.
     bool publishes() const;
     // The frame bar's interface; a do-nothing one for a staging manager.

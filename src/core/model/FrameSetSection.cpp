@@ -261,5 +261,6 @@ bool CFrameManager::Load(gc::ByteReader& in)
         m_sets.push_back(std::move(set));
         ui().OnFrameSetAdded(GetCount());
     }
+    changed();
     return true;
 }

@@ -171,7 +171,7 @@ void FrameHistory::SaveUndo(std::uint8_t kind, int start, int count, const Frame
         }
     } const markAfter{kind == FrameUndoStep::Rewrite, t.frames, start, count};
     if (!isReplaceKind(kind) || !t.frames || count < 0) {
-        Clear();
+        refuse();
         return;
     }
     if (count == 0)
@@ -179,7 +179,7 @@ void FrameHistory::SaveUndo(std::uint8_t kind, int start, int count, const Frame
     const long long cells = static_cast<long long>(std::max(t.width, 0)) * std::max(t.height, 0) * count;
     const int size = t.frames->size();
     if (cells > kCellLimit || start < 0 || start > size) {
-        Clear();
+        refuse();
         return;
     }
     try {
@@ -201,21 +201,21 @@ void FrameHistory::SaveUndo(std::uint8_t kind, int start, int count, const Frame
         PushUndo(std::move(step), t);
     } catch (const std::bad_alloc&) {
         // Too little memory to keep the frames: the operation cannot be undone.
-        Clear();
+        refuse();
     }
 }
 
 void FrameHistory::SaveUndoRange(std::uint8_t kind, int start, int n, int m, const FrameTarget& t)
 {
     if ((kind != FrameUndoStep::Repeat && kind != FrameUndoStep::Thin) || !t.frames || n < 0 || m < 1 || m > 255) {
-        Clear();
+        refuse();
         return;
     }
     if (n == 0)
         return;
     const int size = t.frames->size();
     if (start < 0 || start >= size) {
-        Clear();
+        refuse();
         return;
     }
     n = std::min(n, size - start);
@@ -230,7 +230,7 @@ void FrameHistory::SaveUndoRange(std::uint8_t kind, int start, int n, int m, con
             const long long cells =
                 static_cast<long long>(std::max(t.width, 0)) * std::max(t.height, 0) * static_cast<long long>(pos.size());
             if (cells > kCellLimit) {
-                Clear();
+                refuse();
                 return;
             }
             alignWY(t);
@@ -245,7 +245,7 @@ void FrameHistory::SaveUndoRange(std::uint8_t kind, int start, int n, int m, con
         }
         PushUndo(std::move(step), t);
     } catch (const std::bad_alloc&) {
-        Clear();
+        refuse();
     }
 }
 
@@ -265,6 +265,17 @@ void FrameHistory::PushUndo(std::unique_ptr<FrameUndoStep> step, const FrameTarg
     pushOn(m_undo, std::move(step));
     for (auto& r : m_redo)
         r.reset();
+    changed();
+}
+
+void FrameHistory::refuse()
+{
+    Clear();
+    changed();
+}
+
+void FrameHistory::changed() const
+{
     if (m_onModified)
         m_onModified();
 }

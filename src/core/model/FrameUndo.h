@@ -98,7 +98,9 @@ public:
     FrameHistory(const FrameHistory&) = delete;
     FrameHistory& operator=(const FrameHistory&) = delete;
 
-    // Called whenever a step is pushed (the document's modified flag).
+    // Called whenever an operation is recorded (the document's modified flag): a step is
+    // pushed, or a step is refused and the operation goes on without one. Undo, Redo and
+    // Clear leave the flag alone.
     void SetModifiedCallback(std::function<void()> cb) { m_onModified = std::move(cb); }
 
     // Records a step for an operation the caller is about to carry out on the target. Kinds 4
@@ -136,6 +138,9 @@ public:
     const CFrameList* BoundList() const { return m_bound; }
 
 private:
+    // A step that cannot be kept: the history empties and the change is still reported.
+    void refuse();
+    void changed() const;
     bool bindTo(const FrameTarget& t);
     bool matches(const FrameTarget& t) const;
     void pushOn(std::array<std::unique_ptr<FrameUndoStep>, kDepth>& stack, std::unique_ptr<FrameUndoStep> s);

@@ -419,6 +419,9 @@ DocumentImportResult ImportVidDocument(const QString& path, IGeneratorHost& host
     }
     if (theApp.m_mini && g_pFrames->back())
         CompactFrame(g_pFrames->back(), g_pFrames->back());
+    // The frames came in with the history emptied, so no step marks the document.
+    if (res.made > 0)
+        NoteDocumentChanged();
     res.ok = true;
     gc::reportProgress(0);
     host.SetFrameNumber(g_curFrame + 1);

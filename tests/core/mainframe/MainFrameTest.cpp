@@ -1094,6 +1094,8 @@ TEST_F(MainFrameTest, EveryViewsTitleNamesTheDocumentWithItsModifiedMarkAndTheEd
     m_frame->ActivatePreviousInstance();
     ASSERT_EQ(theApp.m_windowTitle, QStringLiteral("Glowcast2"));
     makeSet(3);
+    // The set made here stands for the document's own first set.
+    m_frame->GetActiveDocument()->SetModifiedFlag(false);
     theApp.m_sphere = 1;
     struct Case {
         int command;

@@ -90,8 +90,11 @@ public:
         comboShown = -1;
     }
     void OnFrameSetSelected(int i) override { events << QStringLiteral("selected %1").arg(i); }
+    void OnDocumentChanged() override { ++changes; }
 
     QStringList events;
+    // How often the document was marked modified.
+    int changes = 0;
     int comboEntries = 0;
     int comboShown = -1;
 };
