@@ -740,6 +740,8 @@ bool CEffectView::StepUndo(bool back)
     if (g_pDlgDrawTool)
         g_pDlgDrawTool->RefreshLayerList();
     CanvasChanged();
+    // The canvas is another one now: what a saved file holds is not what the window shows.
+    CanvasEdited();
     return true;
 }
 

@@ -119,6 +119,9 @@ public:
     std::unique_ptr<CDlgMapGrid> m_pMapGrid;
     std::unique_ptr<canvas::CPlayerWM> m_pMusic;
     QString m_musicPath;
+    // The canvas has music that only the document holds (it could not be written to a file
+    // to play from); choosing or clearing the music ends that.
+    bool m_musicHeld = false;
     float m_zoom = 1.0f;
     float m_offsetX = 0.0f;
     float m_offsetY = 0.0f;

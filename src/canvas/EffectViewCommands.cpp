@@ -120,13 +120,15 @@ bool CEffectView::OnEditCommand(int id)
         const QString path = m_chooseMusic ? m_chooseMusic(this) : ChooseMusicFile(this);
         if (!path.isEmpty() && path != m_musicPath) {
             m_musicPath = path;
+            m_musicHeld = false;
             CanvasEdited();
         }
         return true;
     }
     case cmd::EffectClearMusic:
-        if (!m_musicPath.isEmpty()) {
+        if (!m_musicPath.isEmpty() || m_musicHeld) {
             m_musicPath.clear();
+            m_musicHeld = false;
             CanvasEdited();
         }
         return true;

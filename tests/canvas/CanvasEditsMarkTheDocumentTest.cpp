@@ -197,6 +197,10 @@ TEST_F(CanvasMarks, EveryEditOfTheCanvasItsLayersOrItsMusicMarksTheDocument)
          }, [&] { click(CDlgDrawTool::IDC_DELETE_LAYER); }, true},
 
         {"rubber band on empty canvas", {}, [&] { drag({600, 400}, {650, 450}); }, false},
+        {"undo of a saved edit", [&] {
+             dispatch(cmd::EffectDelete);
+             unmark();
+         }, [&] { view->OnUndo(); }, true},
         {"select all", {}, [&] { dispatch(cmd::EffectSelectAll); }, false},
         {"centre the canvas", {}, [&] { dispatch(cmd::EffectCenterCanvas); }, false},
         {"copy", {}, [&] { dispatch(cmd::EffectCopy); }, false},

@@ -409,6 +409,7 @@ void CGlowcastDoc::DropMusic()
     if (CEffectView* effect = theApp.m_pEffectView) {
         effect->OnStop();
         effect->m_musicPath.clear();
+        effect->m_musicHeld = false;
     }
     if (!m_extractedMusic.isEmpty())
         QFile::remove(m_extractedMusic);
@@ -473,7 +474,7 @@ bool CGlowcastDoc::OnSaveDocument(const QString& path)
         state.canvasHeight = static_cast<std::uint16_t>(effect->m_canvasHeight);
         switch (readMusic(effect->m_musicPath, state.music)) {
         case MusicRead::Read:
-            if (effect->m_musicPath.isEmpty())
+            if (effect->m_musicPath.isEmpty() && effect->m_musicHeld)
                 state.music = m_heldMusic;
             break;
         case MusicRead::Unreadable:
@@ -656,8 +657,10 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         if (effect && !g_layerList.empty())
             effect->m_pCurLayer = g_layerList.back().get();
         if (newMusic) {
-            if (effect)
+            if (effect) {
                 effect->m_musicPath = musicPath;
+                effect->m_musicHeld = musicHeld;
+            }
             // The music of the document opened before is no one's any more.
             if (!m_extractedMusic.isEmpty() && m_extractedMusic != musicPath)
                 QFile::remove(m_extractedMusic);

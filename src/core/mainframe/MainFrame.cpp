@@ -307,6 +307,12 @@ void CMainFrame::OnDocumentChanged()
     RefreshTitle();
 }
 
+void CMainFrame::OnSetLayoutChanged()
+{
+    if (m_document && (m_document->IsModified() || !m_document->GetPathName().isEmpty()))
+        OnDocumentChanged();
+}
+
 // ---------------------------------------------------------------- window events, closing and documents
 
 bool CMainFrame::event(QEvent* e)

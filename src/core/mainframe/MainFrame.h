@@ -131,6 +131,7 @@ public:
     void OnFrameSetSelected(int index) override;
     // Every change of the document's content: the document is modified, the title says so.
     void OnDocumentChanged() override;
+    void OnSetLayoutChanged() override;
 
     // ---- the layout of the selected frame set ----
     // Each frame set belongs to a layout: the card is written from it and the layout view

@@ -16,5 +16,11 @@ void NoteDocumentChanged()
         FrameModelUi().OnDocumentChanged();
 }
 
+void NoteSetLayoutChanged()
+{
+    if (s_loadDepth == 0)
+        FrameModelUi().OnSetLayoutChanged();
+}
+
 DocumentLoadScope::DocumentLoadScope() { ++s_loadDepth; }
 DocumentLoadScope::~DocumentLoadScope() { --s_loadDepth; }

@@ -24,6 +24,10 @@ public:
     // its music): the document is marked modified and the title shows it. Reached through
     // NoteDocumentChanged only.
     virtual void OnDocumentChanged() {}
+    // A frame set now belongs to another layout file: a change of a document that holds work
+    // (one with a file or with changes); the untitled document nobody changed stays as it is,
+    // since nothing of the user's is in it. Reached through NoteSetLayoutChanged only.
+    virtual void OnSetLayoutChanged() {}
 };
 
 // Installs the implementation (not owned; null restores the do-nothing default).
@@ -35,6 +39,8 @@ IFrameModelUi& FrameModelUi();
 // edits that record no step. Delivered to the installed window interface unless the document
 // itself is being made or read (DocumentLoadScope).
 void NoteDocumentChanged();
+// A set's layout path was changed (Return to Frames); delivered as NoteDocumentChanged is.
+void NoteSetLayoutChanged();
 
 // While one lives, NoteDocumentChanged delivers nothing: the document's own New and Open
 // replace the content and end unmodified. Scopes nest.

@@ -357,6 +357,10 @@ bool FrameHistory::replay(std::array<std::unique_ptr<FrameUndoStep>, kDepth>& fr
         return false;
     }
     pushOn(to, std::move(s));
+    // Undoing and redoing change the frames as much as the step did: a saved file no longer
+    // holds what the window shows.
+    if (m_onModified)
+        m_onModified();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
+#include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/dialogs/DlgLightSetting.h"
 #include "layout/dialogs/DlgNew.h"
@@ -360,8 +361,13 @@ bool CSculptView::OnReturnToFrames()
 
     const int set = g_frameManager.GetSelected();
     const bool haveSet = set >= 0 && set < g_frameManager.GetCount();
-    if (haveSet)
-        g_frameManager.SetName(set, theApp.m_sculptFile.left(CFrameManager::kNameBytes - 1));
+    if (haveSet) {
+        const QString name = theApp.m_sculptFile.left(CFrameManager::kNameBytes - 1);
+        if (g_frameManager.Name(set) != name) {
+            g_frameManager.SetName(set, name);
+            NoteSetLayoutChanged();
+        }
+    }
     m_gridCols = static_cast<std::uint16_t>(theApp.m_cols);
     m_gridRows = static_cast<std::uint16_t>(theApp.m_rows);
     if (haveSet) {

@@ -650,6 +650,14 @@ TEST_F(Document, MusicThatCannotBeReadOrWrittenIsNeverDroppedSilently)
     ASSERT_TRUE(doc->OnSaveDocument(scratch(QStringLiteral("again.vid"))));
     EXPECT_TRUE(m_messages.texts().isEmpty());
     EXPECT_EQ(readFile(scratch(QStringLiteral("again.vid"))), saved);
+    // Until the user clears it: then it is gone from the next save too.
+    doc->SetModifiedFlag(false);
+    ASSERT_TRUE(effect().OnEditCommand(cmd::EffectClearMusic));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->OnSaveDocument(scratch(QStringLiteral("cleared.vid"))));
+    EXPECT_TRUE(readFile(scratch(QStringLiteral("cleared.vid"))).endsWith(QByteArray(4, '\0')));
+    EXPECT_FALSE(readFile(scratch(QStringLiteral("cleared.vid"))).contains("ID3 a short song"));
+    ASSERT_TRUE(doc->OpenDocumentFile(dest)); // the music held again for what follows
 
     // A later document with music that plays replaces the held music.
     theApp.m_tempDir = m_temp.path() + u'/';

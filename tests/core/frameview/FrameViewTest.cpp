@@ -618,7 +618,7 @@ TEST_F(FrameView, UndoThroughTheViewAndItsCommands)
     EXPECT_EQ(g_pFrames->size(), 8);
     EXPECT_EQ(g_curFrame, 4);
     EXPECT_EQ(host.counts, 2);
-    EXPECT_EQ(host.modified, 1);
+    EXPECT_EQ(host.modified, 3) << "the undo and the redo changed the frames";
     // Through the router as the menus and toolbars reach it.
     auto& router = gc::CommandRouter::instance();
     router.setView(view.get());

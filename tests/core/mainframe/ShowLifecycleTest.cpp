@@ -420,3 +420,39 @@ TEST_F(ShowLifecycleTest, ASetWhoseLayoutIsMissingIsToldOnceAndItsCardRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShowLifecycleTest, ReturnToFramesMarksADocumentOfWorkWhoseSetChangesItsLayout)
+{
+    Start(m_layoutA);
+    struct Case {
+        const char* name;
+        bool saved;        // the document has a file
+        QString setLayout; // what its set names before
+        bool marked;
+    };
+    const Case cases[] = {
+        {"the untitled start document", false, QString(), false},
+        {"a saved show, same layout", true, m_layoutA, false},
+        {"a saved show, another layout", true, m_layoutB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.saved)
+            SaveShow(c.setLayout);
+        else
+            g_frameManager.SetName(0, c.setLayout);
+        Doc().SetModifiedFlag(false);
+        Dispatch(cmd::ViewLayout);
+        // The layout view opens layout A (its Open command), which the set then belongs to.
+        ASSERT_TRUE(Sculpt().LoadLayout(m_layoutA));
+        m_messages.clear();
+        Dispatch(cmd::LayoutReturn);
+        ASSERT_EQ(m_frame->m_curViewId, 128);
+        EXPECT_EQ(g_frameManager.Name(0), m_layoutA);
+        EXPECT_EQ(Doc().IsModified(), c.marked);
+    }
+}
+
+} // namespace

@@ -147,7 +147,7 @@ TEST_F(DocumentChange, EveryOperationTheHistoryRecordsOrRefusesMarksTheDocument)
              h.SetModifiedCallback([] { NoteDocumentChanged(); });
              EXPECT_TRUE(h.Undo(t));
              EXPECT_TRUE(h.Redo(t));
-         }, 0},
+         }, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

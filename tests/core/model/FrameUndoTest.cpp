@@ -317,7 +317,10 @@ TEST_F(FrameUndo, PushingSetsTheModifiedFlag)
     EXPECT_EQ(modified, 1);
     ASSERT_TRUE(h.Undo(T()));
     ASSERT_TRUE(h.Redo(T()));
-    EXPECT_EQ(modified, 1); // Undo and Redo leave the flag alone
+    EXPECT_EQ(modified, 3); // undo and redo change the frames too
+    h.Clear();
+    EXPECT_FALSE(h.Undo(T()));
+    EXPECT_EQ(modified, 3); // nothing undone, nothing changed
 }
 
 TEST_F(FrameUndo, ShortInsertAmendedUndoesOnlyWhatWasMade)
