@@ -98,9 +98,9 @@ public:
     FrameHistory(const FrameHistory&) = delete;
     FrameHistory& operator=(const FrameHistory&) = delete;
 
-    // Called whenever an operation is recorded (the document's modified flag): a step is
-    // pushed, or a step is refused and the operation goes on without one. Undo, Redo and
-    // Clear leave the flag alone.
+    // Called whenever the frames change through the history (the document's modified flag):
+    // a step is pushed, a step is refused and the operation goes on without one, or a step is
+    // undone or redone. Clear and a refused undo change no frame and call nothing.
     void SetModifiedCallback(std::function<void()> cb) { m_onModified = std::move(cb); }
 
     // Records a step for an operation the caller is about to carry out on the target. Kinds 4
