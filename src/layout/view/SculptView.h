@@ -230,6 +230,10 @@ public:
     bool ScaleLayout(const layouttransform::ScaleParams& p);
     // The array dialog preset with the counts that fit; nothing for Cancel.
     std::optional<layoutview::ArrayCounts> AskArrayCounts(const layoutview::ArrayCounts& preset);
+    // The refusal of a counted array none of whose tiles lies on the grid (cells counted from 1).
+    static QString ArrayPlacesNothingText(const layoutview::ArrayCounts& counts, int col, int row, int gridCols,
+                                          int gridRows);
+    void TellArrayPlacesNothing(const layoutview::ArrayCounts& counts, const layoutview::Region& rg);
     // Tool 5: the repeat dialog with the zone's lamp position, then every lamp of the zone
     // repeated (cannot be undone).
     void RepeatLampsInZone(const layoutview::CellRect& zone);

@@ -366,8 +366,10 @@ void CSculptView::AutoWireRegion(const Region& rg, bool countedArray)
             return;
         options.arrayCols = counts->cols;
         options.arrayRows = counts->rows;
-        layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, tile,
-                                   options);
+        const AutoWireResult r = layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol,
+                                                            rg.anchorRow, tile, options);
+        if (r.placedNone)
+            return TellArrayPlacesNothing(*counts, rg);
     } else {
         layoutview::AutoWireRegion(ctx, history, rg.left, rg.top, rg.right, rg.bottom, tile, options);
     }
@@ -400,8 +402,29 @@ void CSculptView::WireByTemplate(const CellRect& zone, const Region& rg)
     options.arrayCols = counts->cols;
     options.arrayRows = counts->rows;
     WiringHistory history = History();
-    layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, *tile, options);
+    const AutoWireResult r =
+        layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, *tile, options);
+    if (r.placedNone)
+        return TellArrayPlacesNothing(*counts, rg);
     WiringChanged(false);
+}
+
+QString CSculptView::ArrayPlacesNothingText(const ArrayCounts& counts, int col, int row, int gridCols, int gridRows)
+{
+    return QStringLiteral("The array of %1 x %2 tiles from cell (%3, %4) places no tile on the %5 x %6 grid: "
+                          "nothing was wired.")
+        .arg(counts.cols)
+        .arg(counts.rows)
+        .arg(col + 1)
+        .arg(row + 1)
+        .arg(gridCols)
+        .arg(gridRows);
+}
+
+void CSculptView::TellArrayPlacesNothing(const ArrayCounts& counts, const Region& rg)
+{
+    gc::messageBox(ArrayPlacesNothingText(counts, rg.anchorCol, rg.anchorRow, m_gridCols, m_gridRows), QString(),
+                   gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
 }
 
 void CSculptView::SaveRegionAsModule(const CellRect& zone)
