@@ -150,6 +150,11 @@ public:
     void SelectRegion(const layoutview::CellRect& zone);
     // The pattern buffer as the wiring operations take it.
     PatternData Pattern() const;
+    // The pattern buffer becomes a copy of one port of the current controller (sent on to the
+    // other running editor as a region copy is); false when the port holds no lamp.
+    bool CopyPortToPattern(int port);
+    // The pattern buffer becomes the given one (a port copy, the other editor's block).
+    void TakePattern(PatternData pattern);
     // Commands 32776 and 32886: the last step of one stack is replayed on the current
     // controller and goes to the other stack.
     void OnUndo();

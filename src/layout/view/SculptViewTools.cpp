@@ -488,6 +488,28 @@ void CSculptView::CopyRegionToPattern(const CellRect& zone)
         SendPattern(theApp.m_pMainFrame->PatternPeerTitle(), Pattern());
 }
 
+bool CSculptView::CopyPortToPattern(int port)
+{
+    const CCtrlData* ctrl = CurrentCtrl();
+    std::optional<PatternData> copied = ctrl ? layoutview::CopyPortToPattern(*ctrl, port) : std::nullopt;
+    if (!copied)
+        return false;
+    TakePattern(std::move(*copied));
+    if (theApp.m_pMainFrame)
+        SendPattern(theApp.m_pMainFrame->PatternPeerTitle(), Pattern());
+    return true;
+}
+
+void CSculptView::TakePattern(PatternData pattern)
+{
+    m_patternLineCount = static_cast<std::int16_t>(std::min<std::size_t>(pattern.lines.size(), 0x7FFF));
+    for (std::size_t i = 0; i < 4; ++i)
+        m_patternRect[i] = static_cast<int>(pattern.box[i]);
+    m_patternLines = std::move(pattern.lines);
+    m_patternLines.resize(std::size_t(m_patternLineCount));
+    m_patternSteps = std::move(pattern.steps);
+}
+
 PatternData CSculptView::Pattern() const
 {
     PatternData d;
