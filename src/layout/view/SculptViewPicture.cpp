@@ -2,6 +2,8 @@
 // export as a picture file and printing.
 #include "layout/view/SculptView.h"
 
+#include "core/controls/PrinterSetup.h"
+
 #include "core/app/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/controls/SetSize.h"
@@ -23,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+
 
 #include <algorithm>
 
@@ -219,7 +222,7 @@ void CSculptView::PrintLayout(QPrinter* printer)
 
 void CSculptView::OnPrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = gc::EditorPrinter();
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -228,7 +231,7 @@ void CSculptView::OnPrint()
 
 void CSculptView::OnPrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = gc::EditorPrinter();
     QPrintPreviewDialog dlg(&printer, this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintLayout(p); });
     dlg.exec();
