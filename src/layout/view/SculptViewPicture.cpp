@@ -101,8 +101,7 @@ void CSculptView::OnPaintEdit()
         m_hPicture.fill(0xFF000000u);
         update();
     }
-    const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
-    const QString program = gc::paintProgramPath(ini.GetString(QStringLiteral("PaintPath")));
+    const QString program = theApp.PaintProgram();
     if (!m_paintEdit) {
         m_paintEdit = std::make_unique<gc::PaintEditWatch>();
         connect(m_paintEdit.get(), &gc::PaintEditWatch::edited, this, [this](const QString& path) { LoadPaintBitmap(path); });
