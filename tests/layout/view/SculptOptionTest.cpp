@@ -136,6 +136,7 @@ TEST_F(SculptOptionTest, PortListSelectionWithTheMouse)
 TEST_F(SculptOptionTest, DoubleClickCentresOnThePortAndOpensAndClosesGroups)
 {
     Make();
+    AtDefaultZoom();
     g_ctrlData[0]->m_ports[16] = {Code(20, 10)};
     g_ctrlData[0]->m_ports[20] = Lamps(0, 0, 4);
     m_option->UpdatePortList(false);

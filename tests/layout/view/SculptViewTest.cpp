@@ -78,11 +78,12 @@ TEST_F(SculptViewTest, StartsWithTheGridOfTheMatrixSizeCentredAndOneController)
     EXPECT_EQ(m_view->m_gridRows, 5);
     EXPECT_EQ(m_view->m_cells, std::vector<std::uint32_t>(30, 0));
     EXPECT_EQ(m_view->m_pictureRect, (std::array<int, 4>{0, 0, 60, 50}));
-    EXPECT_EQ(m_view->m_cellSize, 10);
+    // Fitted and centred once shown: 6 x 5 cells in 418 x 318 less the scroll bars' room on
+    // both sides take cells of min(382 / 6, 282 / 5) = 56 pixels.
+    EXPECT_EQ(m_view->m_cellSize, 56);
     EXPECT_EQ(m_view->m_bandCol, -100);
     EXPECT_EQ(g_ctrlData.size(), 1u);
     EXPECT_EQ(g_pinSets.size(), kBuiltInPinSets);
-    // Centred by the command that creation posts.
     EXPECT_EQ(m_view->m_originX, 209);
     EXPECT_EQ(m_view->m_originY, 159);
 }
@@ -119,6 +120,7 @@ TEST_F(SculptViewTest, OpensWithTheLastLayout)
 TEST_F(SculptViewTest, WheelZoomsAroundThePointerAndSetsTheScrollBars)
 {
     Make();
+    AtDefaultZoom();
     ASSERT_EQ(m_view->m_originX, 209);
     // 5 cells right of the grid centre; the grid point there comes to the client centre.
     Wheel(m_view, QPoint(259, 159), 120);
@@ -137,6 +139,7 @@ TEST_F(SculptViewTest, WheelZoomsAroundThePointerAndSetsTheScrollBars)
 TEST_F(SculptViewTest, PlusAndMinusKeysZoomAroundThePointer)
 {
     Make();
+    AtDefaultZoom();
     QCursor::setPos(m_view->mapToGlobal(QPoint(209, 159)));
     m_view->setFocus();
     QTest::keyClick(m_view, Qt::Key_Plus);
@@ -154,6 +157,7 @@ TEST_F(SculptViewTest, PlusAndMinusKeysZoomAroundThePointer)
 TEST_F(SculptViewTest, ScrollBarsMoveTheGridByLinesPagesAndTheThumb)
 {
     Make();
+    AtDefaultZoom();
     m_view->UpdateScrollBars();
     QScrollBar* h = m_view->HScrollBar();
     ASSERT_EQ(h->value(), 160 - 209 + 100);
@@ -177,6 +181,7 @@ TEST_F(SculptViewTest, ScrollBarsMoveTheGridByLinesPagesAndTheThumb)
 TEST_F(SculptViewTest, MiddleButtonAndArrowKeysPan)
 {
     Make();
+    AtDefaultZoom();
     Mouse(m_view, QEvent::MouseButtonPress, QPoint(100, 100), Qt::MiddleButton, Qt::MiddleButton);
     Mouse(m_view, QEvent::MouseMove, QPoint(130, 90), Qt::NoButton, Qt::MiddleButton);
     Mouse(m_view, QEvent::MouseButtonRelease, QPoint(130, 90), Qt::MiddleButton, Qt::NoButton);
@@ -205,6 +210,7 @@ TEST_F(SculptViewTest, TheWindowShowsTheGridTheWiringLinesAndThePortColours)
     theApp.m_cols = 6;
     theApp.m_rows = 5;
     Make(138, 118);
+    AtDefaultZoom();
     g_ctrlData[0]->m_ports[0] = {Code(0, 0), Code(5, 0)};
     g_ctrlData[0]->m_ports[1] = {Code(0, 4), Code(5, 4)};
     g_ctrlData.push_back(std::make_unique<CCtrlData>(std::uint8_t(0)));
@@ -239,6 +245,7 @@ TEST_F(SculptViewTest, ABandAndThePatternPreviewAreDrawnOverTheLayout)
     theApp.m_cols = 6;
     theApp.m_rows = 5;
     Make(138, 118);
+    AtDefaultZoom();
     QImage plain;
     m_view->Render(plain);
     m_view->m_selState = 1;
