@@ -128,7 +128,7 @@ int FitCellSize(int cols, int rows, int clientWidth, int clientHeight)
     const long long roomW = std::max(0, clientWidth - 2 * kScrollBarSize);
     const long long roomH = std::max(0, clientHeight - 2 * kScrollBarSize);
     const long long cell = std::min(roomW / cols, roomH / rows);
-    return int(std::clamp<long long>(cell, kMinCellSize, kMaxWheelCellSize));
+    return int(std::clamp<long long>(cell, kMinCellSize, kMaxCellSize));
 }
 
 Origin OriginOnCell(const GridPlacement& g, int column, int row, int clientWidth, int clientHeight)

@@ -153,7 +153,7 @@ TEST(LayoutNavigation, TheFitTakesTheLargestCellThatKeepsTheGridInTheDrawingArea
     } cases[] = {
         {3, 8, 1000, 800, 95},     // (800 - 36) / 8: the rows decide
         {32, 24, 418, 318, 11},    // (418 - 36) / 32 and (318 - 36) / 24
-        {1, 1, 1600, 1200, 100},   // no more than the wheel reaches
+        {1, 1, 1600, 1200, kMaxCellSize},
         {2000, 10, 800, 600, 1},   // a grid wider than the window: one pixel a cell
         {10, 10, 20, 20, 1},       // no room at all
         {0, 10, 800, 600, kDefaultCellSize},
