@@ -219,9 +219,8 @@ public:
     void OnPicturePlacement();
     // 32892 (a picture) and 32902 (a DXF drawing): a modified layout is asked about first
     // (SaveModifiedLayout), then the import dialog; on OK the new grid fitted to the window
-    // (FitToWindow), the dialog's picture (when it made one) as the
-    // layout picture over the whole grid, the drawing's wired lamps on the occupancy; the
-    // layout is modified.
+    // (FitToWindow), the dialog's picture (when it made one) as the layout picture over the
+    // whole grid, the drawing's wired lamps on the occupancy; the layout is modified.
     void OnIdentifyPicture();
     void OnIdentifyImport();
     // The picture and view state after an import made a new grid (result: null for none).
