@@ -1,32 +1,31 @@
 #include "frametools/PaintProgram.h"
 
 #include "core/model/GlowcastApp.h"
-#include "platform/LFile.h"
+#include "platform/PaintEditWatch.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
 #include <QUrl>
 
 namespace frametools {
 
-QString PaintProgramPath()
-{
-    const QString path = LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetString(QStringLiteral("PaintPath"));
-    if (path.isEmpty())
-        return {};
-    const QFileInfo info(path);
-    return info.exists() && info.isFile() ? path : QString();
-}
-
 bool OpenWithDesktop(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-bool OpenInPaintProgram(const QString& picturePath)
+bool OpenInPaintProgram(const QString& picturePath, QString* why)
 {
-    const QString program = PaintProgramPath();
-    if (!program.isEmpty())
-        return QProcess::startDetached(program, {picturePath});
-    return OpenWithDesktop(picturePath);
+    const QString program = theApp.PaintProgram();
+    if (program.isEmpty()) {
+        if (why)
+            *why = gc::NoPaintProgramText();
+        return false;
+    }
+    if (QProcess::startDetached(program, {picturePath}))
+        return true;
+    if (why)
+        *why = QObject::tr("The paint program %1 could not be started.").arg(program);
+    return false;
 }
 
 } // namespace frametools

@@ -12,6 +12,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/FileDialogs.h"
 
+#include <QDir>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -187,10 +188,15 @@ void CPictureText::OnEditFile()
     if (row < 0 || row >= m_files.size())
         return;
     const QString path = m_files[row];
-    if (path.right(4).compare(QLatin1String(".txt"), Qt::CaseInsensitive) == 0)
-        frametools::OpenWithDesktop(path);
-    else
-        frametools::OpenInPaintProgram(path);
+    if (path.right(4).compare(QLatin1String(".txt"), Qt::CaseInsensitive) == 0) {
+        if (!frametools::OpenWithDesktop(path))
+            gc::messageBox(tr("No program of the desktop opens %1.").arg(QDir::toNativeSeparators(path)), {},
+                           gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
+    QString why;
+    if (!frametools::OpenInPaintProgram(path, &why))
+        gc::messageBox(why, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
 }
 
 void CPictureText::OnFont()

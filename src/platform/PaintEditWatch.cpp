@@ -26,6 +26,12 @@ QString paintProgramPath(const QString& configured)
     return QString();
 }
 
+QString NoPaintProgramText()
+{
+    return QObject::tr("No paint program is set or found. Choose one in Options > Settings (\"Paint program:\"), "
+                       "or install kolourpaint, pinta, mtpaint or gimp.");
+}
+
 PaintEditWatch::PaintEditWatch(QObject* parent) : QObject(parent)
 {
     m_settle = new QTimer(this);
@@ -63,7 +69,7 @@ bool PaintEditWatch::startWithFile(const QByteArray& fileBytes, const QString& t
     if (fileBytes.isEmpty())
         return fail(tr("There is no picture to edit."));
     if (program.isEmpty())
-        return fail(tr("No paint program is set or found."));
+        return fail(NoPaintProgramText());
     if (tempRoot.isEmpty() || !QFileInfo(tempRoot).isDir())
         return fail(tr("The temporary folder is missing."));
 

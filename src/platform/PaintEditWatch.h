@@ -25,6 +25,8 @@ namespace gc {
 // The paint program to start: `configured` when that file exists, else the first of
 // kolourpaint, pinta, mtpaint and gimp found on PATH; empty when there is none.
 QString paintProgramPath(const QString& configured);
+// What every picture edit says when there is no paint program: how to choose one.
+QString NoPaintProgramText();
 
 class PaintEditWatch : public QObject {
     Q_OBJECT

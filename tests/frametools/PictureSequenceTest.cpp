@@ -9,10 +9,13 @@
 #include "generators/GeneratorTestSupport.h"
 #include "platform/CodePage.h"
 #include "platform/LFile.h"
+#include "platform/PaintEditWatch.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QFileInfo>
+#include <QThread>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -531,4 +534,42 @@ TEST_F(PictureSequence, TheDesignTabRunsTheCategoryItems)
     design.OnSelChangeCategory();
     EXPECT_TRUE(design.m_pPictureText->isHidden());
     SetColorSequenceSource(nullptr);
+}
+
+// The panel's Edit button follows the one paint-program rule: "PaintPath", else a paint program
+// on PATH, else a message that says how to choose one; never the desktop's viewer.
+TEST_F(PictureSequence, EditStartsThePaintProgramOfTheSettingsOrSaysHowToChooseOne)
+{
+    gctest::ScopedAppFolders folders;
+    makeSet(8, 4);
+    CPictureText panel(nullptr);
+    panel.SetHost(&host);
+    panel.SetColors(&colors);
+    dir.write("red.png", png(3, 3, qRgb(255, 0, 0)));
+    panel.AddFiles({dir.file("red.png")});
+    panel.itemAs<QListWidget>(CPictureText::IDC_FILES)->item(0)->setSelected(true);
+
+    const QByteArray path = qgetenv("PATH");
+    gctest::ScratchDir emptyBin;
+    qputenv("PATH", emptyBin.path().toLocal8Bit());
+    {
+        gc::ScopedMessageResponder answers;
+        panel.OnEditFile();
+        EXPECT_EQ(answers.texts(), QStringList{gc::NoPaintProgramText()});
+    }
+    // A program in the settings: it gets the picture as its one argument.
+    const QString seen = dir.file("seen.txt");
+    const QString program = dir.file("paint.sh");
+    dir.write("paint.sh", QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\n").arg(seen).toUtf8());
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("PaintPath"), program));
+    {
+        gc::ScopedMessageResponder answers;
+        panel.OnEditFile();
+        EXPECT_TRUE(answers.texts().isEmpty());
+    }
+    for (int i = 0; i < 100 && !QFileInfo::exists(seen); ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(dir.read("seen.txt").trimmed(), dir.file("red.png").toUtf8());
+    qputenv("PATH", path);
 }

@@ -110,6 +110,19 @@ Pen makePen(int width)
     return pen;
 }
 
+// The cells of a rectangle or ellipse dragged between two corners: the corners in either order,
+// the right and bottom edge left out (as the shape tools of every paint program draw them), so a
+// drag from (20, 5) to (30, 12) covers 10 x 7 cells and a click without a move covers none.
+struct Box {
+    long long x0 = 0, y0 = 0, x1 = -1, y1 = -1; // inclusive
+    bool empty() const { return x1 < x0 || y1 < y0; }
+};
+Box BoxOf(Cell a, Cell b)
+{
+    return {std::min<long long>(a.c, b.c), std::min<long long>(a.r, b.r), std::max<long long>(a.c, b.c) - 1,
+            std::max<long long>(a.r, b.r) - 1};
+}
+
 long long clampCoord(long long v) { return std::clamp<long long>(v, -(1LL << 40), 1LL << 40); }
 
 } // namespace
@@ -241,8 +254,10 @@ void DrawRectangle(CFrameData& f, Cell corner1, Cell corner2, Bgr colour, int pe
         return;
     // Only the rows and columns near the frame matter: the box is held to a pen width beyond it.
     const long long width = HoldPenWidth(penWidth);
-    const long long x0 = std::min(corner1.c, corner2.c), x1 = std::max(corner1.c, corner2.c);
-    const long long y0 = std::min(corner1.r, corner2.r), y1 = std::max(corner1.r, corner2.r);
+    const Box box = BoxOf(corner1, corner2);
+    if (box.empty())
+        return;
+    const long long x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
     const long long top = std::max<long long>(y0, -width - 1), bottom = std::min<long long>(y1, f.Height() + width);
     const long long lo = std::max<long long>(x0, -width - 1), hi = std::min<long long>(x1, f.Width() + width);
     if (top > bottom || lo > hi)
@@ -268,8 +283,10 @@ void DrawEllipse(CFrameData& f, Cell corner1, Cell corner2, Bgr colour, int penW
 {
     if (!f.HasBody())
         return;
-    const long long x0 = std::min(corner1.c, corner2.c), x1 = std::max(corner1.c, corner2.c);
-    const long long y0 = std::min(corner1.r, corner2.r), y1 = std::max(corner1.r, corner2.r);
+    const Box box = BoxOf(corner1, corner2);
+    if (box.empty())
+        return;
+    const long long x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
     // The box of the ellipse in continuous coordinates: x0 .. x1 + 1, y0 .. y1 + 1.
     const double cx = (static_cast<double>(x0) + static_cast<double>(x1) + 1.0) / 2.0;
     const double cy = (static_cast<double>(y0) + static_cast<double>(y1) + 1.0) / 2.0;

@@ -61,14 +61,7 @@ bool CMainFrame::OnCopyData(const QByteArray& block)
     CSculptView* view = theApp.m_pSculptView;
     if (!pattern || !view)
         return false;
-    view->ClearPattern();
-    view->m_patternLineCount = static_cast<std::int16_t>(pattern->lines.size());
-    for (std::size_t i = 0; i < 4; ++i)
-        view->m_patternRect[i] = static_cast<int>(pattern->box[i]);
-    auto& lines = view->AllocPatternLines();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        lines[i] = std::move(pattern->lines[i]);
-    view->GetPatternSteps() = std::move(pattern->steps);
+    view->TakePattern(std::move(*pattern));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
 #include "frametools/capture/GatherManage.h"
+#include "core/controls/PrinterSetup.h"
 #include "layout/card/CardOutputDialogs.h"
 #include "canvas/export/PlayerExportCommand.h"
 #include "core/mainframe/DlgMF.h"
@@ -30,12 +31,6 @@ int languageOfCommand(int id)
     case cmd::LanguageFrench: return 4;
     default: return 0;
     }
-}
-
-// Commands whose work comes with later subsystems: they exist and stay disabled.
-bool isPendingCommand(int id)
-{
-    return id == cmd::FilePrintSetup;
 }
 
 } // namespace
@@ -93,10 +88,13 @@ bool CMainFrame::OnCommand(int id)
     case cmd::Capture:
         capture::RunScreenCapture(this);
         return true;
+    case cmd::FilePrintSetup:
+        gc::RunPrintSetup(this);
+        return true;
     default:
         break;
     }
-    return isPendingCommand(id);
+    return false;
 }
 
 bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
@@ -120,6 +118,7 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
     case cmd::Import:
     case cmd::ExportAvi:
     case cmd::Capture:
+    case cmd::FilePrintSetup:
         ui.Enable(true);
         return true;
     case cmd::ViewSphere:
@@ -135,10 +134,6 @@ bool CMainFrame::OnUpdateCommand(gc::CmdUI& ui)
         return true;
     default:
         break;
-    }
-    if (isPendingCommand(id)) {
-        ui.Enable(false);
-        return true;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/CrtRandom.h"
 #include "platform/LFile.h"
+#include "platform/PaintEditWatch.h"
 #include "platform/TempDir.h"
 
 CGlowcastApp theApp;
@@ -22,6 +23,11 @@ CGlowcastApp::~CGlowcastApp()
 QString CGlowcastApp::GetAppDir() const { return gc::AppPaths::programDir(); }
 
 QString CGlowcastApp::SettingsPath() const { return gc::AppPaths::writePath(QStringLiteral("Glowcast.ini")); }
+
+QString CGlowcastApp::PaintProgram() const
+{
+    return gc::paintProgramPath(LFile(SettingsPath(), QStringLiteral("Main")).GetString(QStringLiteral("PaintPath")));
+}
 
 void CGlowcastApp::ReleaseTempDir()
 {

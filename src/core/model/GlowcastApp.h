@@ -45,6 +45,10 @@ public:
     QString GetAppDir() const;
     // "Glowcast.ini": the file read and written for section "Main".
     QString SettingsPath() const;
+    // The paint program every picture edit starts: "PaintPath" of the settings when that file
+    // exists, else the first paint program found on PATH; empty when there is none (the caller
+    // then says so with gc::NoPaintProgramText()).
+    QString PaintProgram() const;
     // Deletes the per-run temp folder with its content (also done by the destructor).
     void ReleaseTempDir();
     // Frees the lamp masks (they are rebuilt when next needed).

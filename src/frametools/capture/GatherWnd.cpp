@@ -94,9 +94,25 @@ void CGatherWnd::updateMask()
     }
     QRegion r(rect());
     r -= QRegion(rect().adjusted(6, 6, -6, -6));
-    const QRect caption = fontMetrics().boundingRect(windowTitle()).adjusted(-4, -2, 4, 2);
-    r += QRegion(QRect(rect().center() - caption.center(), caption.size()).intersected(rect()));
+    r += QRegion(captionRect());
     setMask(r);
+}
+
+QFont CGatherWnd::captionFont() const
+{
+    QFont f = font();
+    f.setBold(true);
+    return f;
+}
+
+QRect CGatherWnd::captionRect() const
+{
+    // A red tab hanging from the top band, as wide as the caption needs: it is drawn and kept
+    // in the window mask from this one rectangle, so no part of the text is ever cut away.
+    const QFontMetrics fm(captionFont());
+    const int w = fm.horizontalAdvance(windowTitle()) + 16;
+    const int h = fm.height() + 8;
+    return QRect((width() - w) / 2, 0, w, h).intersected(rect());
 }
 
 void CGatherWnd::setFrameRect(const QRect& r)
@@ -113,10 +129,15 @@ void CGatherWnd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setPen(QPen(QColor(255, 0, 0), 6));
+    p.setPen(QPen(QColor(255, 0, 0), 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.drawRect(rect().adjusted(3, 3, -3, -3));
-    p.setPen(QColor(200, 0, 0));
-    p.drawText(rect().adjusted(1, 1, -1, -1), Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+    // The caption in white on a red tab of the border: readable on any background, with or
+    // without a compositor.
+    const QRect caption = captionRect();
+    p.fillRect(caption, QColor(255, 0, 0));
+    p.setFont(captionFont());
+    p.setPen(Qt::white);
+    p.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
 }
 
 void CGatherWnd::mousePressEvent(QMouseEvent* e)
@@ -169,6 +190,14 @@ void CGatherWnd::resizeEvent(QResizeEvent*)
 {
     updateMask();
     report();
+}
+
+void CGatherWnd::changeEvent(QEvent* e)
+{
+    // A new caption (another language) needs a tab of its own width.
+    if (e->type() == QEvent::WindowTitleChange || e->type() == QEvent::FontChange)
+        updateMask();
+    QWidget::changeEvent(e);
 }
 
 void CGatherWnd::showEvent(QShowEvent*) { updateMagnifiers(); }

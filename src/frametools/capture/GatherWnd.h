@@ -32,6 +32,8 @@ public:
     QRect frameRect() const { return geometry(); }
     // Moves and sizes without a report coming back to the caller.
     void setFrameRect(const QRect& r);
+    // Where the caption is drawn: a tab on the top border (kept in the mask without a compositor).
+    QRect captionRect() const;
     // The magnifying boxes, for tests (null when not shown).
     QWidget* magnifier(int i) const;
 
@@ -46,12 +48,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void moveEvent(QMoveEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
 
 private:
     void report();
     void updateMask();
+    QFont captionFont() const;
     void updateMagnifiers();
 
     bool m_translucent = true;

@@ -4,7 +4,6 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "frametools/FrameImageBridge.h"
-#include "frametools/PaintProgram.h"
 #include "frametools/capture/GatherLogic.h"
 #include "platform/Bmp.h"
 #include "platform/PaintEditWatch.h"
@@ -47,7 +46,7 @@ bool PaintEditThread::start(const QString& program, QString* why)
             *why = tr("There is no frame to edit.");
         return false;
     }
-    const QString prog = program.isEmpty() ? gc::paintProgramPath(frametools::PaintProgramPath()) : program;
+    const QString prog = program.isEmpty() ? theApp.PaintProgram() : program;
     m_watch = std::make_unique<gc::PaintEditWatch>();
     connect(m_watch.get(), &gc::PaintEditWatch::edited, this, &PaintEditThread::onEdited);
     // The body as it is stored; a compacted frame (mini mode) goes out as the picture of its lamps.

@@ -234,8 +234,9 @@ struct DropSim {
             std::size_t keep = 0;
             for (std::size_t i = 0; i < drops.size(); ++i) {
                 PathPoint d = drops[i];
+                // Only the part of the trail inside the region: rows 0 .. h - 1 counted from t.
                 if (dst.body)
-                    for (int e = 0; e < n; ++e)
+                    for (int e = std::max(0, -d.y); e < n && d.y + e < h; ++e)
                         put<P>(dst, d.x, R.t + d.y + e, EntryPixel<P>(seq[std::size_t(e)]));
                 if (d.y + n < 1)
                     continue;

@@ -1,5 +1,7 @@
 #include "layout/sphere/LedSphereView.h"
 
+#include "core/controls/PrinterSetup.h"
+
 #include "core/frameview/FrameViewGeometry.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/mainframe/DlgMF.h"
@@ -406,7 +408,7 @@ void CLedSphereView::Print(int command)
 {
     if (!m_surface)
         return;
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = gc::EditorPrinter();
     if (command == cmd::FilePrintPreview) {
         QPrintPreviewDialog preview(&printer, this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintPicture(*p); });

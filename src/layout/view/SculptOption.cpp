@@ -741,6 +741,13 @@ void CSculptOption::OnPortDoubleClicked()
     }
 }
 
+bool CSculptOption::PortHoldsLamps() const
+{
+    const int current = CurrentController();
+    const std::vector<int> ports = SelectedPorts();
+    return current >= 0 && !ports.empty() && !g_ctrlData[std::size_t(current)]->m_ports[std::size_t(ports.front())].empty();
+}
+
 void CSculptOption::ShowPortMenu(const QPoint& at)
 {
     QMenu menu(this);
@@ -754,8 +761,10 @@ void CSculptOption::ShowPortMenu(const QPoint& at)
     for (const auto& it : items) {
         QAction* a = menu.addAction(tr(it.text));
         a->setData(it.id);
-        // Copying a port into the pattern buffer comes with the pattern tools.
-        a->setEnabled(it.id != ID_PORT_TO_PATTERN);
+        if (it.id == ID_PORT_TO_PATTERN) {
+            a->setEnabled(PortHoldsLamps());
+            a->setStatusTip(tr("The pattern buffer becomes a copy of the selected port (it needs a port with lamps)"));
+        }
     }
     if (QAction* chosen = menu.exec(m_portList->viewport()->mapToGlobal(at)))
         OnPortCommand(chosen->data().toInt());
@@ -793,6 +802,11 @@ void CSculptOption::OnPortCommand(int id)
         }
         step(kUndoEmptyPortInserted)->nodes.push_back({0, std::uint16_t(p), 0});
         break;
+    case ID_PORT_TO_PATTERN:
+        // The pattern changes, the layout does not.
+        if (v)
+            v->CopyPortToPattern(p);
+        return;
     case ID_PORT_EXCHANGE:
         if (ports.size() >= 2) {
             step(kUndoPortsExchanged)->nodes.push_back({0, std::uint16_t(ports[0]), std::uint16_t(ports[1])});

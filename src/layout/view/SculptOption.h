@@ -74,6 +74,8 @@ public:
     int GetItemPort(int item) const;
     // Position of the current controller in g_ctrlData, or -1.
     int CurrentController() const;
+    // The first selected port of the current controller holds a lamp (Copy Port to Pattern).
+    bool PortHoldsLamps() const;
 
     // After the layout view loaded a layout: the controller list anew with the first selected,
     // the port-type buttons of the first controller's lamps per port, the port list refreshed

@@ -154,6 +154,11 @@ public:
     void SelectRegion(const layoutview::CellRect& zone);
     // The pattern buffer as the wiring operations take it.
     PatternData Pattern() const;
+    // The pattern buffer becomes a copy of one port of the current controller (sent on to the
+    // other running editor as a region copy is); false when the port holds no lamp.
+    bool CopyPortToPattern(int port);
+    // The pattern buffer becomes the given one (a port copy, the other editor's block).
+    void TakePattern(PatternData pattern);
     // Commands 32776 and 32886: the last step of one stack is replayed on the current
     // controller and goes to the other stack.
     void OnUndo();
@@ -234,6 +239,10 @@ public:
     bool ScaleLayout(const layouttransform::ScaleParams& p);
     // The array dialog preset with the counts that fit; nothing for Cancel.
     std::optional<layoutview::ArrayCounts> AskArrayCounts(const layoutview::ArrayCounts& preset);
+    // The refusal of a counted array none of whose tiles lies on the grid (cells counted from 1).
+    static QString ArrayPlacesNothingText(const layoutview::ArrayCounts& counts, int col, int row, int gridCols,
+                                          int gridRows);
+    void TellArrayPlacesNothing(const layoutview::ArrayCounts& counts, const layoutview::Region& rg);
     // Tool 5: the repeat dialog with the zone's lamp position, then every lamp of the zone
     // repeated (cannot be undone).
     void RepeatLampsInZone(const layoutview::CellRect& zone);

@@ -17,6 +17,7 @@
 #include "layout/dialogs/DlgNew.h"
 #include "layout/file/LayoutFile.h"
 #include "layout/file/PinSets.h"
+#include "layout/modules/ModuleLibrary.h"
 #include "layout/view/LayoutCommands.h"
 #include "layout/sphere/SphereModel.h"
 #include "layout/view/PortOperate.h"
@@ -172,7 +173,8 @@ bool CSculptView::OnCommand(int id)
 bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
 {
     switch (ui.id()) {
-    case kCmdExportModules:
+    // Exporting copies the library file: there is nothing to export before a module was saved.
+    case kCmdExportModules: ui.Enable(m_pOption && QFileInfo(modules::ModuleLibraryReadPath()).isFile()); return true;
     case kCmdImportModules: ui.Enable(m_pOption != nullptr); return true;
     case kCmdDeleteModule: ui.Enable(m_pOption && m_pOption->m_moduleIndex > 0); return true;
     default: break;

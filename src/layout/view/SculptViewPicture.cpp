@@ -2,6 +2,8 @@
 // export as a picture file and printing.
 #include "layout/view/SculptView.h"
 
+#include "core/controls/PrinterSetup.h"
+
 #include "core/app/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/controls/SetSize.h"
@@ -23,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+
 
 #include <algorithm>
 
@@ -98,8 +101,7 @@ void CSculptView::OnPaintEdit()
         m_hPicture.fill(0xFF000000u);
         update();
     }
-    const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
-    const QString program = gc::paintProgramPath(ini.GetString(QStringLiteral("PaintPath")));
+    const QString program = theApp.PaintProgram();
     if (!m_paintEdit) {
         m_paintEdit = std::make_unique<gc::PaintEditWatch>();
         connect(m_paintEdit.get(), &gc::PaintEditWatch::edited, this, [this](const QString& path) { LoadPaintBitmap(path); });
@@ -214,7 +216,7 @@ void CSculptView::PrintLayout(QPrinter* printer)
 
 void CSculptView::OnPrint()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = gc::EditorPrinter();
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
@@ -223,7 +225,7 @@ void CSculptView::OnPrint()
 
 void CSculptView::OnPrintPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = gc::EditorPrinter();
     QPrintPreviewDialog dlg(&printer, this);
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintLayout(p); });
     dlg.exec();

@@ -370,8 +370,10 @@ void CSculptView::AutoWireRegion(const Region& rg, bool countedArray)
             return;
         options.arrayCols = counts->cols;
         options.arrayRows = counts->rows;
-        layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, tile,
-                                   options);
+        const AutoWireResult r = layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol,
+                                                            rg.anchorRow, tile, options);
+        if (r.placedNone)
+            return TellArrayPlacesNothing(*counts, rg);
     } else {
         layoutview::AutoWireRegion(ctx, history, rg.left, rg.top, rg.right, rg.bottom, tile, options);
     }
@@ -404,8 +406,29 @@ void CSculptView::WireByTemplate(const CellRect& zone, const Region& rg)
     options.arrayCols = counts->cols;
     options.arrayRows = counts->rows;
     WiringHistory history = History();
-    layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, *tile, options);
+    const AutoWireResult r =
+        layoutview::AutoWireRegion(ctx, history, rg.anchorCol, rg.anchorRow, rg.anchorCol, rg.anchorRow, *tile, options);
+    if (r.placedNone)
+        return TellArrayPlacesNothing(*counts, rg);
     WiringChanged(false);
+}
+
+QString CSculptView::ArrayPlacesNothingText(const ArrayCounts& counts, int col, int row, int gridCols, int gridRows)
+{
+    return QStringLiteral("The array of %1 x %2 tiles from cell (%3, %4) places no tile on the %5 x %6 grid: "
+                          "nothing was wired.")
+        .arg(counts.cols)
+        .arg(counts.rows)
+        .arg(col + 1)
+        .arg(row + 1)
+        .arg(gridCols)
+        .arg(gridRows);
+}
+
+void CSculptView::TellArrayPlacesNothing(const ArrayCounts& counts, const Region& rg)
+{
+    gc::messageBox(ArrayPlacesNothingText(counts, rg.anchorCol, rg.anchorRow, m_gridCols, m_gridRows), QString(),
+                   gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
 }
 
 void CSculptView::SaveRegionAsModule(const CellRect& zone)
@@ -467,6 +490,28 @@ void CSculptView::CopyRegionToPattern(const CellRect& zone)
     // The other running editor gets the same pattern (never waiting long on a busy one).
     if (theApp.m_pMainFrame)
         SendPattern(theApp.m_pMainFrame->PatternPeerTitle(), Pattern());
+}
+
+bool CSculptView::CopyPortToPattern(int port)
+{
+    const CCtrlData* ctrl = CurrentCtrl();
+    std::optional<PatternData> copied = ctrl ? layoutview::CopyPortToPattern(*ctrl, port) : std::nullopt;
+    if (!copied)
+        return false;
+    TakePattern(std::move(*copied));
+    if (theApp.m_pMainFrame)
+        SendPattern(theApp.m_pMainFrame->PatternPeerTitle(), Pattern());
+    return true;
+}
+
+void CSculptView::TakePattern(PatternData pattern)
+{
+    m_patternLineCount = static_cast<std::int16_t>(std::min<std::size_t>(pattern.lines.size(), 0x7FFF));
+    for (std::size_t i = 0; i < 4; ++i)
+        m_patternRect[i] = static_cast<int>(pattern.box[i]);
+    m_patternLines = std::move(pattern.lines);
+    m_patternLines.resize(std::size_t(m_patternLineCount));
+    m_patternSteps = std::move(pattern.steps);
 }
 
 PatternData CSculptView::Pattern() const

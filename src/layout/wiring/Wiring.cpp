@@ -394,6 +394,17 @@ ModuleTile ModuleTile::Of(const CDisplayModule& module)
     return t;
 }
 
+// How many tiles of size `size` from `first` on, stepping toward lower cells when `backward`,
+// still cover a cell of 0 .. extent - 1.
+static std::int64_t TilesOnGrid(std::int64_t first, int size, int extent, bool backward)
+{
+    if (extent < 1 || size < 1)
+        return 0;
+    if (backward) // tiles first, first - size, ...: those that end right of cell 0
+        return first + size > 0 && first < extent ? (first + size - 1) / size + 1 : 0;
+    return first >= 0 && first < extent ? (extent - first + size - 1) / size : 0;
+}
+
 ArrayCounts DefaultArrayCounts(const WiringGrid& grid, int left, int top, int corner, const ModuleTile& tile)
 {
     const bool odd = corner == 1 || corner == 3;
@@ -416,9 +427,10 @@ AutoWireResult AutoWireRegion(WiringContext& ctx, WiringHistory& history, int le
     const bool odd = corner == 1 || corner == 3;
     const bool west = corner == 0 || corner == 1;
     const int w = tile.width, h = tile.height;
-    UndoList& step = history.Begin(kUndoLampsAdded);
-    if (w < 1 || h < 1)
+    if (w < 1 || h < 1) {
+        history.Begin(kUndoLampsAdded);
         return result;
+    }
 
     std::int64_t colCount = 0, rowCount = 0;
     int firstCol = 0, firstRow = 0;
@@ -427,16 +439,20 @@ AutoWireResult AutoWireRegion(WiringContext& ctx, WiringHistory& history, int le
         rowCount = std::max(0, options.arrayRows);
         firstCol = west ? left - w + 1 : left;
         firstRow = !odd ? top - h + 1 : top;
-        // Tile positions are 16-bit: past 65536 cells they come round to places already
-        // visited, so a longer array adds nothing.
-        colCount = std::min<std::int64_t>(colCount, 65536 / w + 1);
-        rowCount = std::min<std::int64_t>(rowCount, 65536 / h + 1);
+        // Only tiles that still touch the grid are placed: the work is bounded by the grid,
+        // whatever counts the dialog gave.
+        colCount = std::min(colCount, TilesOnGrid(firstCol, w, ctx.grid.cols, west));
+        rowCount = std::min(rowCount, TilesOnGrid(firstRow, h, ctx.grid.rows, !odd));
+        result.placedNone = colCount < 1 || rowCount < 1;
+        if (result.placedNone)
+            return result;
     } else {
         colCount = std::max(0, (right - left) / w);
         rowCount = std::max(0, (bottom - top) / h);
         firstCol = west ? right - w : left;
         firstRow = !odd ? bottom - h : top;
     }
+    UndoList& step = history.Begin(kUndoLampsAdded);
 
     if (options.path == 2 && options.moduleIsSingle && ctx.grid.useMask) {
         const int width = int(colCount), height = int(rowCount);
@@ -458,7 +474,7 @@ AutoWireResult AutoWireRegion(WiringContext& ctx, WiringHistory& history, int le
     const std::uint32_t cols = std::uint32_t(std::max(0, ctx.grid.cols));
     const std::uint32_t rows = std::uint32_t(std::max(0, ctx.grid.rows));
     // Place one tile; false when port 1023 has no room.
-    auto place = [&](std::uint16_t tc, std::uint16_t tr) {
+    auto place = [&](std::int64_t tc, std::int64_t tr) {
         while (std::int64_t(PortOf(*ctx.ctrl, p).size()) > ctx.limit - count) {
             if (p >= kWiringPorts - 1)
                 return false;
@@ -466,10 +482,11 @@ AutoWireResult AutoWireRegion(WiringContext& ctx, WiringHistory& history, int le
         }
         Port& port = PortOf(*ctx.ctrl, p);
         for (const std::uint32_t k : tile.codes) {
-            const std::uint16_t x = std::uint16_t(tc + (k & 0xFFFFu));
-            const std::uint16_t y = std::uint16_t(tr + (k >> 16));
-            if (x < cols && y < rows && ctx.grid.MarkCell(y, x)) {
-                const std::uint32_t code = CellCode(x, y);
+            // Cells of a tile beyond an edge are left out; they never come round to the far side.
+            const std::int64_t x = tc + (k & 0xFFFFu);
+            const std::int64_t y = tr + (k >> 16);
+            if (x >= 0 && y >= 0 && x < cols && y < rows && ctx.grid.MarkCell(int(y), int(x))) {
+                const std::uint32_t code = CellCode(int(x), int(y));
                 step.nodes.push_back({code, std::uint32_t(p), std::uint32_t(port.size()), 0});
                 port.push_back(code);
             }
@@ -485,24 +502,24 @@ AutoWireResult AutoWireRegion(WiringContext& ctx, WiringHistory& history, int le
     const int along = byRows ? (west ? -w : w) : (odd ? h : -h);
     const int across = byRows ? (odd ? h : -h) : (west ? -w : w);
     const int firstAlong = byRows ? firstCol : firstRow;
-    int a = firstAlong;
-    int b = byRows ? firstRow : firstCol;
+    std::int64_t a = firstAlong;
+    std::int64_t b = byRows ? firstRow : firstCol;
     step.nodes.reserve(std::size_t(std::min<std::int64_t>(outer * inner * count, 1 << 24)));
     for (std::int64_t i = 0; i < outer; ++i) {
         if (!snake || i % 2 == 0)
             a = firstAlong;
         const int d = (snake && i % 2 == 1) ? -along : along;
         for (std::int64_t j = 0; j < inner; ++j) {
-            const bool ok = byRows ? place(std::uint16_t(a), std::uint16_t(b)) : place(std::uint16_t(b), std::uint16_t(a));
+            const bool ok = byRows ? place(a, b) : place(b, a);
             if (!ok) {
                 result.endedAtLastPort = true;
                 result.port = p;
                 return result;
             }
             if (j + 1 < inner)
-                a = int(std::uint16_t(a + d));
+                a += d;
         }
-        b = int(std::uint16_t(b + across));
+        b += across;
     }
     result.port = p;
     return result;

@@ -124,6 +124,7 @@ ArrayCounts DefaultArrayCounts(const WiringGrid& grid, int left, int top, int co
 struct AutoWireResult {
     bool endedAtLastPort = false; // port 1023 had no room
     int port = 0;                 // the port wired last
+    bool placedNone = false;      // a counted array none of whose tiles touches the grid
 };
 // Auto-wires the region (right and bottom exclusive; right == left: the counted array of
 // options.arrayCols x arrayRows tiles from (left, top)). Records one kind-0 step.

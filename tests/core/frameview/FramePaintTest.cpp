@@ -130,62 +130,102 @@ TEST_F(FramePaint, WidePenIsRound)
 TEST_F(FramePaint, RectangleFilledAndOutlined)
 {
     CFrameData f(7, 5, nullptr);
-    paint::DrawRectangle(f, {5, 3}, {1, 1}, kInk, 1, true);
+    paint::DrawRectangle(f, {6, 4}, {1, 1}, kInk, 1, true);
     EXPECT_EQ(picture(f), rows({".......", ".#####.", ".#####.", ".#####.", "......."}));
 
     CFrameData g(7, 5, nullptr);
-    paint::DrawRectangle(g, {1, 1}, {5, 3}, kInk, 1, false);
+    paint::DrawRectangle(g, {1, 1}, {6, 4}, kInk, 1, false);
     EXPECT_EQ(picture(g), rows({".......", ".#####.", ".#...#.", ".#####.", "......."}));
 
     // A wider pen grows inward only.
     CFrameData h(8, 7, nullptr);
-    paint::DrawRectangle(h, {0, 0}, {7, 6}, kInk, 2, false);
+    paint::DrawRectangle(h, {0, 0}, {8, 7}, kInk, 2, false);
     EXPECT_EQ(picture(h), rows({"########", "########", "##....##", "##....##", "##....##", "########", "########"}));
 
     // Partly outside the frame: only its visible edges.
     CFrameData k(6, 4, nullptr);
-    paint::DrawRectangle(k, {-2, 1}, {3, 9}, kInk, 1, false);
+    paint::DrawRectangle(k, {-2, 1}, {4, 10}, kInk, 1, false);
     EXPECT_EQ(picture(k), rows({"......", "####..", "...#..", "...#.."}));
 
     // One row or one cell.
     CFrameData m(5, 3, nullptr);
-    paint::DrawRectangle(m, {1, 1}, {3, 1}, kInk, 1, false);
+    paint::DrawRectangle(m, {1, 1}, {4, 2}, kInk, 1, false);
     EXPECT_EQ(picture(m), rows({".....", ".###.", "....."}));
+}
+
+TEST_F(FramePaint, ShapesLeaveTheRightAndBottomEdgeOut)
+{
+    // A drag from (20, 5) to (30, 12) covers columns 20 .. 29 and rows 5 .. 11, in either order.
+    for (bool ellipse : {false, true})
+        for (const auto& [a, b] : {std::pair<paint::Cell, paint::Cell>{{20, 5}, {30, 12}}, {{30, 12}, {20, 5}},
+                                   {{20, 12}, {30, 5}}}) {
+            SCOPED_TRACE(ellipse ? "ellipse" : "rectangle");
+            CFrameData f(40, 20, nullptr);
+            if (ellipse)
+                paint::DrawEllipse(f, a, b, kInk, 1, true);
+            else
+                paint::DrawRectangle(f, a, b, kInk, 1, true);
+            int cells = 0, minC = 99, maxC = -1, minR = 99, maxR = -1;
+            for (int r = 0; r < 20; ++r)
+                for (int c = 0; c < 40; ++c) {
+                    Bgr v;
+                    ASSERT_TRUE(paint::CellColour(f, {c, r}, v));
+                    if (v != kInk)
+                        continue;
+                    ++cells;
+                    minC = std::min(minC, c), maxC = std::max(maxC, c);
+                    minR = std::min(minR, r), maxR = std::max(maxR, r);
+                }
+            EXPECT_EQ(minC, 20);
+            EXPECT_EQ(maxC, 29);
+            EXPECT_EQ(minR, 5);
+            EXPECT_EQ(maxR, 11);
+            if (!ellipse)
+                EXPECT_EQ(cells, 10 * 7);
+        }
+    // A press without a move, or a drag along one row, covers nothing.
+    for (const auto& [a, b] : {std::pair<paint::Cell, paint::Cell>{{3, 3}, {3, 3}}, {{1, 2}, {6, 2}}}) {
+        CFrameData f(8, 5, nullptr);
+        const std::string before = picture(f);
+        paint::DrawRectangle(f, a, b, kInk, 3, false);
+        paint::DrawEllipse(f, a, b, kInk, 1, true);
+        EXPECT_EQ(picture(f), before);
+    }
 }
 
 TEST_F(FramePaint, EllipseTouchesTheMiddleOfEachSide)
 {
     CFrameData f(5, 5, nullptr);
-    paint::DrawEllipse(f, {0, 0}, {4, 4}, kInk, 1, true);
+    paint::DrawEllipse(f, {0, 0}, {5, 5}, kInk, 1, true);
     EXPECT_EQ(picture(f), rows({".###.", "#####", "#####", "#####", ".###."}));
 
     CFrameData g(5, 5, nullptr);
-    paint::DrawEllipse(g, {4, 4}, {0, 0}, kInk, 1, false);
+    paint::DrawEllipse(g, {5, 5}, {0, 0}, kInk, 1, false);
     EXPECT_EQ(picture(g), rows({".###.", "#...#", "#...#", "#...#", ".###."}));
 
     CFrameData h(12, 7, nullptr);
-    paint::DrawEllipse(h, {0, 0}, {11, 6}, kInk, 1, false);
+    paint::DrawEllipse(h, {0, 0}, {12, 7}, kInk, 1, false);
     EXPECT_EQ(picture(h), rows({"...######...", ".##......##.", "#..........#", "#..........#", "#..........#",
                                  ".##......##.", "...######..."}));
 
     CFrameData k(12, 7, nullptr);
-    paint::DrawEllipse(k, {0, 0}, {11, 6}, kInk, 1, true);
+    paint::DrawEllipse(k, {0, 0}, {12, 7}, kInk, 1, true);
     EXPECT_EQ(picture(k), rows({"...######...", ".##########.", "############", "############", "############",
                                  ".##########.", "...######..."}));
 
     // Narrow boxes: a column, a row.
     CFrameData m(3, 5, nullptr);
-    paint::DrawEllipse(m, {1, 0}, {1, 4}, kInk, 1, false);
+    paint::DrawEllipse(m, {1, 0}, {2, 5}, kInk, 1, false);
     EXPECT_EQ(picture(m), rows({".#.", ".#.", ".#.", ".#.", ".#."}));
     CFrameData n(6, 3, nullptr);
-    paint::DrawEllipse(n, {0, 1}, {5, 1}, kInk, 1, true);
+    paint::DrawEllipse(n, {0, 1}, {6, 2}, kInk, 1, true);
     EXPECT_EQ(picture(n), rows({"......", "######", "......"}));
 }
 
 TEST_F(FramePaint, EllipseOutlineOfAWiderPen)
 {
     CFrameData f(9, 9, nullptr);
-    paint::DrawEllipse(f, {0, 0}, {8, 8}, kInk, 2, false);
+    paint::DrawEllipse(f, {0, 0}, {9, 9}, kInk, 2, false);
     EXPECT_EQ(picture(f), rows({"..#####..", ".#######.", "##.....##", "##.....##", "##.....##", "##.....##",
                                  "##.....##", ".#######.", "..#####.."}));
 }
@@ -195,7 +235,7 @@ TEST_F(FramePaint, EllipseOutlineIsConnected)
     // Every outline cell of a large ellipse has a neighbour (eight-neighbourhood) on the outline,
     // and the cells inside stay untouched.
     CFrameData f(61, 37, nullptr);
-    paint::DrawEllipse(f, {0, 0}, {60, 36}, kInk, 1, false);
+    paint::DrawEllipse(f, {0, 0}, {61, 37}, kInk, 1, false);
     const std::string pic = picture(f);
     auto at = [&](int c, int r) { return c >= 0 && r >= 0 && c < 61 && r < 37 && pic[std::size_t(r) * 62 + c] == '#'; };
     int cells = 0;

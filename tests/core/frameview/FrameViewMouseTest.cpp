@@ -185,7 +185,8 @@ TEST_F(FrameViewMouse, LineShowsOnlyTheLastShape)
 TEST_F(FrameViewMouse, RectangleFilledAndHollow)
 {
     useTool(3, true);
-    drag({at(2, 1), at(3, 3), at(5, 4)});
+    // The box leaves the column and row of the pointer out.
+    drag({at(2, 1), at(3, 3), at(6, 5)});
     std::vector<paint::Cell> filled;
     for (int r = 1; r <= 4; ++r)
         for (int c = 2; c <= 5; ++c)
@@ -196,7 +197,7 @@ TEST_F(FrameViewMouse, RectangleFilledAndHollow)
     view->OnEditUndo();
     view->ClearUndo();
     useTool(3, false);
-    drag({at(12, 9), at(8, 6)});
+    drag({at(13, 10), at(8, 6)});
     std::vector<paint::Cell> outline;
     for (int c = 8; c <= 12; ++c)
         outline.push_back({c, 6}), outline.push_back({c, 9});
@@ -209,7 +210,7 @@ TEST_F(FrameViewMouse, RectangleFilledAndHollow)
     view->OnEditUndo();
     view->ClearUndo();
     useTool(3, false, 2);
-    drag({at(0, 0), at(5, 5)});
+    drag({at(0, 0), at(6, 6)});
     std::vector<paint::Cell> thick;
     for (int r = 0; r <= 5; ++r)
         for (int c = 0; c <= 5; ++c)
@@ -221,7 +222,7 @@ TEST_F(FrameViewMouse, RectangleFilledAndHollow)
 TEST_F(FrameViewMouse, Ellipse)
 {
     useTool(4, false);
-    drag({at(3, 2), at(7, 6)});
+    drag({at(3, 2), at(8, 7)});
     EXPECT_EQ(picture(frame()), pictureOf(16, 12,
                                           {{4, 2}, {5, 2}, {6, 2}, {3, 3}, {7, 3}, {3, 4}, {7, 4}, {3, 5}, {7, 5},
                                            {4, 6}, {5, 6}, {6, 6}}));

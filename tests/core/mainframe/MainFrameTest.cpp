@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: view switching with its menus, toolbars,
 // panels and titles, the bars, the progress, the pattern block from another editor, the
 // close question and the titles of several running editors.
+#include "core/controls/PrinterSetup.h"
 #include "canvas/DlgDrawTool.h"
 #include "canvas/EffectView.h"
 #include "canvas/shapes/Layer.h"
@@ -39,6 +40,8 @@
 #include "support/TestSupport.h"
 #include "support/WidgetTexts.h"
 
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -889,14 +892,24 @@ TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
 {
     makeFrame();
     auto& router = gc::CommandRouter::instance();
-    // Commands whose work comes later exist and are disabled.
-    for (int id : {cmd::FilePrintSetup}) {
-        EXPECT_FALSE(router.query(id).enabled()) << id;
-        EXPECT_TRUE(router.dispatch(id)) << id;
-    }
-    // The material import, the AVI export and the screen capture are there.
-    for (int id : {cmd::Import, cmd::ExportAvi, cmd::Capture})
+    // The material import, the AVI export, the screen capture and the print setup are there.
+    for (int id : {cmd::Import, cmd::ExportAvi, cmd::Capture, cmd::FilePrintSetup})
         EXPECT_TRUE(router.query(id).enabled()) << id;
+    // Print Setup chooses the page of the printer the views print on; Cancel keeps it.
+    QPrinter& printer = gc::EditorPrinter();
+    printer.setPageOrientation(QPageLayout::Portrait);
+    for (bool ok : {false, true}) {
+        gc::SetPageSetupHook([&](QPageSetupDialog& d) {
+            EXPECT_EQ(d.printer(), &printer);
+            if (ok)
+                d.printer()->setPageOrientation(QPageLayout::Landscape);
+            return ok;
+        });
+        EXPECT_TRUE(router.dispatch(cmd::FilePrintSetup));
+        gc::SetPageSetupHook({});
+        EXPECT_EQ(printer.pageLayout().orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    printer.setPageOrientation(QPageLayout::Portrait);
 
     // Overwrite mode.
     theApp.m_overwrite = 0;

@@ -192,6 +192,34 @@ TEST_F(CaptureDialogTest, TheFieldsAndTheFrameFollowEachOtherWithoutEcho)
     EXPECT_EQ(d->GetDlgItemInt(CGatherManage::IDC_WIDTH), 7);
 }
 
+TEST_F(CaptureDialogTest, TheFramesCaptionSitsWholeOnATabOfTheRedBorder)
+{
+    auto d = openDialog();
+    CGatherWnd* w = d->captureFrame();
+    w->show();
+    w->setFrameRect(QRect(40, 40, 320, 200));
+    QCoreApplication::processEvents();
+    const QRect tab = w->captionRect();
+    EXPECT_EQ(tab.top(), 0);
+    EXPECT_GT(tab.width(), QFontMetrics(w->font()).horizontalAdvance(w->windowTitle()));
+    // Kept whole by the mask that shows only the border when no compositor runs.
+    if (!w->mask().isEmpty())
+        EXPECT_EQ(w->mask().intersected(tab), QRegion(tab));
+    // White letters on red: no white outside the letters' tab on the top band.
+    const QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int white = 0, red = 0;
+    for (int y = tab.top(); y <= tab.bottom(); ++y)
+        for (int x = tab.left(); x <= tab.right(); ++x) {
+            white += img.pixel(x, y) == qRgb(255, 255, 255);
+            red += img.pixel(x, y) == qRgb(255, 0, 0);
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(red, white);
+    for (int x = 0; x < img.width(); ++x)
+        if (x < tab.left() || x > tab.right())
+            ASSERT_EQ(img.pixel(x, 2), qRgb(255, 0, 0)) << x;
+}
+
 TEST_F(CaptureDialogTest, TheFinderPutsTheFrameOnTheWindowFound)
 {
     auto d = openDialog();

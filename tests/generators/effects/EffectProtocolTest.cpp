@@ -164,3 +164,38 @@ TEST_F(ProtocolTest, MiniModeKeepsOnlyTheLampBuffers)
 }
 
 } // namespace
+
+// Every item of every category, run with a selection in the middle of a 16 x 16 frame: the
+// pixels outside the selection keep the background in every frame made, in both lists.
+TEST_F(EffectTest, EveryCategoryPaintsOnlyInsideASelectionThatDoesNotSpanTheFrame)
+{
+    const CellRect sel{4, 4, 12, 12};
+    for (int category = 0; category < design::kCategoryCount; ++category) {
+        const design::CategoryInfo& info = design::InfoOf(category);
+        for (int item = 0; item < info.items; ++item)
+            for (bool wy : {false, true}) {
+                SCOPED_TRACE("category " + std::to_string(category) + " item " + std::to_string(item) +
+                             (wy ? " W/Y" : " 24-bit"));
+                reset(16, 16, 0, 6);
+                useWY(wy);
+                host.selection = sel;
+                controls = DesignControls{};
+                controls.count = 12;
+                controls.seed = 5;
+                controls.toyBricks = ToyBrickParams{};
+                controls.vshape = VShapeParams{1, 1, 1};
+                run(category, item);
+                int outside = 0;
+                for (int i = 1; i < g_pFrames->size(); ++i)
+                    for (int y = 0; y < 16; ++y)
+                        for (int x = 0; x < 16; ++x) {
+                            if (x >= sel.left && x < sel.right && y >= sel.top && y < sel.bottom)
+                                continue;
+                            outside += px(*g_pFrames->at(i), x, y) != Px3{0, 0, 0};
+                            if (wy && i < g_pFramesWY->size())
+                                outside += px5(*g_pFramesWY->at(i), x, y) != Px5{0, 0, 0, 0, 0};
+                        }
+                EXPECT_EQ(outside, 0);
+            }
+    }
+}

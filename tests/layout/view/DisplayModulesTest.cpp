@@ -342,6 +342,18 @@ TEST_F(DisplayModulesTest, ADamagedImportAddsNothingAndSaysSo)
     }
 }
 
+TEST_F(DisplayModulesTest, ExportIsAvailableOnceTheLibraryFileExists)
+{
+    QFile::remove(m_folders.program().file(QString::fromLatin1(kModuleLibraryName)));
+    MakeWithLibrary();
+    EXPECT_FALSE(gc::CommandRouter::instance().query(32847).enabled());
+    EXPECT_TRUE(gc::CommandRouter::instance().query(32848).enabled());
+    // Saving the first module writes the library: now there is something to export.
+    Lamps(1, {Code(0, 0), Code(1, 0)});
+    EXPECT_EQ(SaveRegion(0, 0, 2, 1, {"Pair"}), 1);
+    EXPECT_TRUE(gc::CommandRouter::instance().query(32847).enabled());
+}
+
 TEST_F(DisplayModulesTest, ExportCopiesTheLibraryAndFailuresAreSaid)
 {
     WriteLibrary(LibraryOf({kTile, kEll}));

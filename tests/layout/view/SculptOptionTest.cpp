@@ -376,6 +376,34 @@ TEST_F(SculptOptionTest, PortTypeChangeAsksWhenAPortIsTooFull)
     EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 300u);
 }
 
+TEST_F(SculptOptionTest, CopyPortToPatternTakesTheSelectedPortIntoThePatternBuffer)
+{
+    Make();
+    CCtrlData& c = *g_ctrlData[0];
+    c.m_ports[1] = {Code(4, 2), Code(5, 2), Code(5, 3)};
+    m_option->UpdatePortList(false);
+    QTableWidget* list = m_option->m_portList;
+    // An empty port: the item is unavailable and the command changes nothing.
+    ClickRow(list, 0);
+    EXPECT_FALSE(m_option->PortHoldsLamps());
+    m_option->OnPortCommand(CSculptOption::ID_PORT_TO_PATTERN);
+    EXPECT_TRUE(m_view->Pattern().lines.empty());
+
+    ClickRow(list, 1);
+    EXPECT_TRUE(m_option->PortHoldsLamps());
+    m_view->m_modified = 0;
+    const std::size_t steps = m_view->m_undoList.size();
+    m_option->OnPortCommand(CSculptOption::ID_PORT_TO_PATTERN);
+    const PatternData pattern = m_view->Pattern();
+    ASSERT_EQ(pattern.lines.size(), 1u);
+    EXPECT_EQ(pattern.lines[0], c.m_ports[1]);
+    EXPECT_EQ(pattern.box, (std::array<std::uint32_t, 4>{4, 2, 6, 4}));
+    // The layout itself is not changed.
+    EXPECT_EQ(m_view->m_modified, 0);
+    EXPECT_EQ(m_view->m_undoList.size(), steps);
+    EXPECT_EQ(c.m_ports[1].size(), 3u);
+}
+
 TEST_F(SculptOptionTest, ContextCommandsOfThePortList)
 {
     Make();

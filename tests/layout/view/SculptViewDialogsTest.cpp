@@ -290,6 +290,23 @@ TEST_F(SculptViewDialogsTest, ACountedArrayAsksForItsCounts)
     }
     EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 6u);
     EXPECT_EQ(m_view->m_undoList.size(), steps);
+    // Counts that place no tile are refused with a message; nothing is recorded or marked.
+    m_view->m_modified = 0;
+    m_messages.clear();
+    {
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            d.SetDlgItemInt(CDlgArrayCopy::IDC_COLS, 0);
+            d.SetDlgItemInt(CDlgArrayCopy::IDC_ROWS, 2);
+            d.pressOk();
+        });
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::ControlModifier, At(5, 9));
+        Pump();
+    }
+    EXPECT_EQ(m_messages.texts(), QStringList{CSculptView::ArrayPlacesNothingText(
+                                      {0, 2}, 5, 9, m_view->m_gridCols, m_view->m_gridRows)});
+    EXPECT_EQ(g_ctrlData[0]->m_ports[0].size(), 6u);
+    EXPECT_EQ(m_view->m_undoList.size(), steps);
+    EXPECT_EQ(m_view->m_modified, 0);
 }
 
 TEST_F(SculptViewDialogsTest, RepeatToolProposesAWholePeriodAndStoresIt)

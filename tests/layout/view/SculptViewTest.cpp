@@ -528,7 +528,7 @@ TEST_F(SculptViewTest, CommandsOfTheViewAreEnabledOthersWaitForTheirHandlers)
     gc::CommandRouter::instance().setView(m_view);
     for (int id : {32772, 32851, 32867, 32868, 32869, 32870, 32871, 32872, 32779, 32771, 32777, 32778, 32774, 32775,
                    32922, 32887, 32919, 32800, 32926, 32785, 32793, 32794, 32795, 42788, 32893, 57607, 57609,
-                   32889, 32917, 32937, 32846, 32847, 32848, 32892, 32902})
+                   32889, 32917, 32937, 32846, 32848, 32892, 32902})
         EXPECT_TRUE(gc::CommandRouter::instance().query(id).enabled()) << id;
     // 32849: module 0 is current and cannot be deleted.
     for (int id : {32776, 32886, 42789, 32849, 32891})

@@ -150,19 +150,53 @@ TEST(Wiring, AutoWiringMovesWholeTilesToTheNextPortWithRoom)
     EXPECT_TRUE(e.endedAtLastPort);
 }
 
-TEST(Wiring, CountedArraysWrapTheirTileColumnsAndStopWhereTheyCanAddNothing)
+TEST(Wiring, CountedArraysPlaceOnlyTheTilesOnTheGrid)
 {
-    Bench b(6, 2);
-    AutoWireOptions o;
-    o.corner = 3;
-    o.arrayCols = 2000000000; // the dialog takes any count
-    o.arrayRows = 1;
-    ModuleTile pair{2, 1, {0, 1}};
-    AutoWireRegion(b.ctx, b.history, 2, 0, 2, 0, pair, o);
-    EXPECT_EQ(b.Port(0), Cells("20 30 40 50 00 10"));
-    const ArrayCounts d = DefaultArrayCounts(b.ctx.grid, 2, 0, 3, pair);
+    // Any count the dialog takes: the tiles stop at the grid's edge and never come round to
+    // the cells left of or above the start cell.
+    struct Case {
+        const char* name;
+        int corner, cols, rows, startCol, startRow;
+        ModuleTile tile;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"rightward pairs", 3, 2000000000, 1, 2, 0, {2, 1, {0, 1}}, "20 30 40 50"},
+        {"a pair half off the right edge", 3, 3, 1, 3, 0, {2, 1, {0, 1}}, "30 40 50"},
+        {"leftward pairs", 1, 65535, 1, 3, 0, {2, 1, {0, 1}}, "20 30 00 10"},
+        {"downward rows at the maximum", 3, 65535, 65535, 4, 0, {1, 1, {0}}, "40 50 51 41"},
+        {"upward from the bottom", 2, 1, 65535, 1, 1, {1, 1, {0}}, "11 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b(6, 2);
+        AutoWireOptions o;
+        o.corner = c.corner;
+        o.path = 1;
+        o.arrayCols = c.cols;
+        o.arrayRows = c.rows;
+        const AutoWireResult r = AutoWireRegion(b.ctx, b.history, c.startCol, c.startRow, c.startCol, c.startRow,
+                                                c.tile, o);
+        EXPECT_FALSE(r.placedNone);
+        EXPECT_EQ(b.Port(0), Cells(c.expected));
+    }
+    const ArrayCounts d = DefaultArrayCounts(Bench(6, 2).ctx.grid, 2, 0, 3, ModuleTile{2, 1, {0, 1}});
     EXPECT_EQ(d.cols, 2);
     EXPECT_EQ(d.rows, 2);
+}
+
+TEST(Wiring, ACountedArrayOfNoTilesWiresNothingAndSaysSo)
+{
+    for (const auto& [cols, rows] : {std::pair{0, 3}, std::pair{4, 0}}) {
+        Bench b(6, 2);
+        AutoWireOptions o;
+        o.arrayCols = cols;
+        o.arrayRows = rows;
+        const AutoWireResult r = AutoWireRegion(b.ctx, b.history, 1, 0, 1, 0, ModuleTile{}, o);
+        EXPECT_TRUE(r.placedNone);
+        EXPECT_TRUE(b.Port(0).empty());
+        EXPECT_TRUE(b.undo.empty());
+    }
 }
 
 TEST(Wiring, MaskFollowingHandsTheAvailableCellsOver)

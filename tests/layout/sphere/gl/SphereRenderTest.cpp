@@ -111,6 +111,29 @@ TEST_F(SphereRender, AUniformFrameGivesItsColourOnTheDiscAndBlackAround)
         EXPECT_EQ(img.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
 }
 
+TEST_F(SphereRender, RingsOfDifferentLampCountsMeetWithoutGaps)
+{
+    MAKE_TARGET(t);
+    // 24 rows of a 64-column sphere: neighbouring rings hold different numbers of lamps, so
+    // their edges do not meet at the same points. Seen from the front and turned, every pixel
+    // well inside the disc shows the frame's colour, none the black behind the sphere.
+    const auto rings = SphereOf(24, 64);
+    const CFrameData frame(64, 24, std::uint8_t(255), std::uint8_t(255), std::uint8_t(255));
+    const float turned[16] = {0.8f, 0.36f, -0.48f, 0.0f, 0.0f, 0.8f, 0.6f, 0.0f, 0.6f, -0.48f, 0.64f, 0.0f,
+                              0.0f, 0.0f, 0.0f, 1.0f};
+    for (const float* transform : {static_cast<const float*>(nullptr), turned}) {
+        const QImage img = t.Draw(&frame, rings.get(), transform);
+        int gaps = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const int dx = x - kSize / 2, dy = y - kSize / 2;
+                if (dx * dx + dy * dy < 56 * 56 && img.pixel(x, y) == qRgb(0, 0, 0))
+                    ++gaps;
+            }
+        EXPECT_EQ(gaps, 0) << (transform ? "turned" : "front");
+    }
+}
+
 TEST_F(SphereRender, ThePictureTopLiesAtTheSouthPole)
 {
     MAKE_TARGET(t);
