@@ -228,6 +228,20 @@ void CDlgDrawTool::ShowBox(const CGraphic& g)
     }
 }
 
+void CDlgDrawTool::ShowSelectionBox(const std::vector<CGraphic*>& selection)
+{
+    if (m_applyingBox)
+        return;
+    if (!selection.empty()) {
+        ShowBox(*selection.back());
+        return;
+    }
+    for (QLineEdit* edit : m_boxEdits) {
+        const QSignalBlocker block(edit);
+        edit->clear();
+    }
+}
+
 void CDlgDrawTool::SelectTool(int k)
 {
     if (k < 0 || k > 11)
@@ -327,7 +341,9 @@ void CDlgDrawTool::OnBoxEdit(int e)
     float* fields[] = {&s->m_x, &s->m_y, &s->m_w, &s->m_h};
     *fields[e] = float(*v);
     s->BuildPoints(-1);
+    m_applyingBox = true;
     SelectionEdited();
+    m_applyingBox = false;
 }
 
 void CDlgDrawTool::FillList(int select)
@@ -349,6 +365,7 @@ void CDlgDrawTool::RefreshLayerList()
     CEffectView* view = View();
     if (view)
         view->m_selection.clear();
+    ShowSelectionBox({});
     FillList(int(g_layerList.size()) - 1);
     if (view) {
         const bool present = std::any_of(g_layerList.begin(), g_layerList.end(),

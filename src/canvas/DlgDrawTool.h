@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -43,6 +44,9 @@ public:
     canvas::DrawProps Props() const;
     // Shows a shape's box in the four edits without applying anything.
     void ShowBox(const CGraphic& g);
+    // The box of the last selected shape, or empty edits when nothing is selected. While a
+    // box edit typed by the user is being applied the edits keep what was typed.
+    void ShowSelectionBox(const std::vector<CGraphic*>& selection);
     // Shows tool k pressed and gives it to the effect window.
     void SelectTool(int k);
 
@@ -83,6 +87,7 @@ private:
     void LayersEdited();
     void FillList(int select);
     QButtonGroup* m_toolGroup = nullptr;
+    bool m_applyingBox = false;
 };
 
 // The Tool panel once the effect window has been shown, else null (owned by the main window).

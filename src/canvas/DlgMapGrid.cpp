@@ -100,7 +100,6 @@ CDlgMapGrid::CDlgMapGrid(CEffectView* view) : gc::Dialog(IDD, view), m_view(view
 bool CDlgMapGrid::OnInitDialog()
 {
     FillList();
-    SetDlgItemInt(IDC_COUNT, m_view ? int(m_view->m_selection.size()) : 0);
     SetDlgItemText(IDC_BLOCK, canvas::BlockText(m_block));
     return true;
 }
@@ -108,8 +107,15 @@ bool CDlgMapGrid::OnInitDialog()
 void CDlgMapGrid::FillList()
 {
     m_list->clear();
-    if (m_view)
-        m_list->addItems(canvas::MappingLines(m_view->m_selection));
+    m_listed = m_view ? m_view->m_selection : std::vector<CGraphic*>{};
+    m_list->addItems(canvas::MappingLines(m_listed));
+    SetDlgItemInt(IDC_COUNT, int(m_listed.size()));
+}
+
+void CDlgMapGrid::SelectionChanged()
+{
+    if (m_view && m_view->m_selection != m_listed)
+        FillList();
 }
 
 void CDlgMapGrid::SetBlock(int left, int top, int right, int bottom)
@@ -130,10 +136,18 @@ int CDlgMapGrid::PointMode() const
 
 void CDlgMapGrid::OnRemove()
 {
-    for (int i = m_list->count() - 1; i >= 0; --i)
-        if (m_list->item(i)->isSelected())
-            delete m_list->takeItem(i);
-    SetDlgItemInt(IDC_BLOCK, m_list->count());
+    for (int i = m_list->count() - 1; i >= 0; --i) {
+        if (!m_list->item(i)->isSelected())
+            continue;
+        delete m_list->takeItem(i);
+        if (std::size_t(i) < m_listed.size())
+            m_listed.erase(m_listed.begin() + i);
+    }
+    if (m_view)
+        m_view->m_selection = m_listed;
+    SetDlgItemInt(IDC_COUNT, m_list->count());
+    if (m_view)
+        m_view->update();
 }
 
 void CDlgMapGrid::OnApply()

@@ -8,7 +8,10 @@
 
 #include <QPointer>
 
+#include <vector>
+
 class CEffectView;
+class CGraphic;
 class QButtonGroup;
 class QListWidget;
 
@@ -44,8 +47,12 @@ public:
     void OnOK() override;
     // Closes the window and asks the view to leave map-grid mode (later, from the event loop).
     void OnCancel() override;
-    // Button 1042: drops the selected lines (the shapes stay as they are).
+    // Button 1042: drops the selected lines and their shapes from the view's selection, so that
+    // Apply lays out what the list shows (the shapes themselves stay as they are).
     void OnRemove();
+    // The view's selection changed (or may have): the list and the count show it again when
+    // they show other shapes.
+    void SelectionChanged();
     // Button 1143: maps the view's selection onto the block.
     void OnApply();
 
@@ -55,9 +62,12 @@ public:
     QListWidget* List() const { return m_list; }
 
 private:
+    // The list and the count "Shapes:" from the view's selection.
     void FillList();
 
     QPointer<CEffectView> m_view;
+    // The shapes the list shows, one per line.
+    std::vector<CGraphic*> m_listed;
     canvas::CellBlock m_block;
     QListWidget* m_list = nullptr;
     QButtonGroup* m_mode = nullptr;

@@ -264,7 +264,16 @@ void CEffectView::OnMapGrid()
 void CEffectView::CanvasChanged()
 {
     m_canvasDirty = true;
+    ShowSelectionFields();
     update();
+}
+
+void CEffectView::ShowSelectionFields()
+{
+    if (g_pDlgDrawTool)
+        g_pDlgDrawTool->ShowSelectionBox(m_selection);
+    if (m_pMapGrid)
+        m_pMapGrid->SelectionChanged();
 }
 
 void CEffectView::ComposeIfNeeded()
@@ -317,16 +326,33 @@ void CEffectView::DrawMapGrid(QPainter& g)
     else if (m_block.right > m_block.left)
         block = QRect(QPoint(m_block.left * c + ox, m_block.top * c + oy),
                       QPoint(m_block.right * c + ox - 1, m_block.bottom * c + oy - 1));
-    if (!block.isNull()) {
-        g.setBrush(Qt::NoBrush);
-        g.setPen(QPen(Qt::white, 1, Qt::DashLine));
-        g.drawRect(block);
-        const int hs = std::max(c / 5, 3);
-        g.setBrush(Qt::white);
-        for (const QPoint p : {block.topLeft(), block.topRight(), block.bottomLeft(), block.bottomRight()})
-            g.drawRect(QRect(p.x() < block.center().x() ? p.x() - hs : p.x() + 1,
-                             p.y() < block.center().y() ? p.y() - hs : p.y() + 1, hs, hs));
-    }
+    if (!block.isNull())
+        DrawBlockTracker(g, block, std::max(c / 5, 3));
+}
+
+void CEffectView::DrawBlockTracker(QPainter& g, const QRect& block, int handle)
+{
+    // The border: a hatched band of the handle's width around the block, yellow on black, so
+    // that it shows on the cells' colours and on the grid lines alike.
+    const QRect outer = block.adjusted(-handle, -handle, handle, handle);
+    QPainterPath band;
+    band.setFillRule(Qt::OddEvenFill);
+    band.addRect(QRectF(outer).adjusted(0, 0, 1, 1));
+    band.addRect(QRectF(block).adjusted(0, 0, 1, 1));
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.fillPath(band, Qt::black);
+    g.fillPath(band, QBrush(QColor(255, 255, 0), Qt::BDiagPattern));
+    // The eight resize handles, outside the block: the corners and the middles of the sides.
+    g.setPen(QPen(Qt::black, 1));
+    g.setBrush(QColor(255, 255, 0));
+    const int xs[] = {outer.left(), block.center().x() - handle / 2, block.right() + 1};
+    const int ys[] = {outer.top(), block.center().y() - handle / 2, block.bottom() + 1};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (i != 1 || j != 1)
+                g.drawRect(QRect(xs[i], ys[j], handle - 1, handle - 1));
+    g.restore();
 }
 
 void CEffectView::DrawFeedback(QPainter& g)
@@ -523,14 +549,14 @@ void CEffectView::OnLButtonDown(QPointF client, Qt::KeyboardModifiers mods)
                 if (std::find(m_selection.begin(), m_selection.end(), s.get()) == m_selection.end())
                     m_selection.push_back(s.get());
                 // The panel shows the box; showing it changes nothing.
-                if (g_pDlgDrawTool)
-                    g_pDlgDrawTool->ShowBox(*s);
+                ShowSelectionFields();
                 EndGesture();
                 update();
                 return;
             }
         }
         m_selection.clear();
+        ShowSelectionFields();
         m_dragMode = 2;
         update();
         return;

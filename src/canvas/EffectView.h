@@ -87,8 +87,12 @@ public:
     bool m_musicSilent = false;
 
     // ---- painting ----
-    // The layers changed: the canvas is composed again at the next paint.
+    // The layers or the selection changed: the canvas is composed again at the next paint,
+    // and the fields that show the selection (the Tool panel's box, the map-grid window's
+    // list) follow it.
     void CanvasChanged();
+    // The Tool panel's box edits and the map-grid window show the selection as it is now.
+    void ShowSelectionFields();
     // The client area less the scroll bars.
     QRect DrawingArea() const;
     // The picture the window shows (the composed canvas plus the feedback of the gesture).
@@ -162,6 +166,9 @@ private:
     void PaintView(QPainter& g);
     void DrawFeedback(QPainter& g);
     void DrawMapGrid(QPainter& g);
+    // The block of the map grid as its tracker shows it: a hatched border with the resize
+    // handles outside the block (client rectangle, handle size in pixels).
+    static void DrawBlockTracker(QPainter& g, const QRect& block, int handle);
     void ComposeIfNeeded();
     void SetCursors(int frame);
     // One step back or forward in the history; false (nothing changed) when there is none or

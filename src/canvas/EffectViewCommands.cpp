@@ -98,6 +98,7 @@ bool CEffectView::OnEditCommand(int id)
                 canvas::SelectAll(*m_pCurLayer, m_selection);
             else
                 canvas::InvertSelection(*m_pCurLayer, m_selection);
+            ShowSelectionFields();
             update();
         }
         return true;

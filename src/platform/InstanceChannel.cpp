@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -31,6 +32,7 @@ struct InstanceChannel::Peer {
 
 namespace {
 constexpr int kMaxEncodedTitle = 64;
+constexpr int kMaxEncodedDisplay = 24;
 constexpr int kMaxSocketPath = 100; // sockaddr_un holds 107 bytes and a NUL
 
 // $XDG_RUNTIME_DIR when it is a folder of ours that nobody else may enter.
@@ -70,7 +72,40 @@ InstanceChannel::~InstanceChannel()
     close();
 }
 
+QString InstanceChannel::displayOf(const QString& platformName, const QString& x11Display,
+                                   const QString& waylandDisplay)
+{
+    if (platformName.startsWith(QLatin1String("wayland")))
+        return QStringLiteral("wayland:") + (waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay);
+    const int colon = x11Display.lastIndexOf(u':');
+    if (colon < 0)
+        return {};
+    QString host = x11Display.left(colon);
+    if (host == QLatin1String("unix"))
+        host.clear();
+    QString number = x11Display.mid(colon + 1);
+    if (const int dot = number.indexOf(u'.'); dot >= 0)
+        number.truncate(dot);
+    return QStringLiteral("x:") + host + u':' + number;
+}
+
+QString InstanceChannel::currentDisplay()
+{
+    // The platform the application runs on, else the one it would take.
+    QString platform = QGuiApplication::platformName();
+    if (platform.isEmpty())
+        platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        platform = QStringLiteral("wayland");
+    return displayOf(platform, qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+}
+
 QString InstanceChannel::serverName(const QString& windowTitle)
+{
+    return serverName(windowTitle, currentDisplay());
+}
+
+QString InstanceChannel::serverName(const QString& windowTitle, const QString& display)
 {
     const QByteArray utf8 = windowTitle.toUtf8();
     const auto opts = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
@@ -79,7 +114,12 @@ QString InstanceChannel::serverName(const QString& windowTitle)
         enc.prepend('t');
     else
         enc = 'h' + QCryptographicHash::hash(utf8, QCryptographicHash::Sha256).toBase64(opts);
-    const QString name = QStringLiteral("glowcast-%1-%2").arg(::getuid()).arg(QString::fromLatin1(enc));
+    QByteArray where = display.toUtf8().toBase64(opts);
+    if (where.size() > kMaxEncodedDisplay)
+        where = QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha256).toBase64(opts).left(kMaxEncodedDisplay);
+    const QString name = QStringLiteral("glowcast-%1-d%2-%3")
+                             .arg(::getuid())
+                             .arg(QString::fromLatin1(where), QString::fromLatin1(enc));
     const QString dir = privateRuntimeDir();
     if (!dir.isEmpty()) {
         const QString path = dir + u'/' + name;

@@ -48,10 +48,19 @@ public:
     explicit InstanceChannel(QObject* parent = nullptr);
     ~InstanceChannel() override;
 
-    // The local-socket name for a title: "glowcast-<uid>-t<base64url of the UTF-8 title>",
-    // or "...-h<base64url of its SHA-256>" for a long title, so the socket path stays short;
-    // a full path in $XDG_RUNTIME_DIR when that folder is ours and private.
+    // The local-socket name for a title on the display this program shows its windows on:
+    // "glowcast-<uid>-d<base64url of the display>-t<base64url of the UTF-8 title>", or
+    // "...-h<base64url of its SHA-256>" for a long title, so the socket path stays short;
+    // a full path in $XDG_RUNTIME_DIR when that folder is ours and private. Editors on
+    // different displays never meet: each display has its own first editor.
     static QString serverName(const QString& windowTitle);
+    static QString serverName(const QString& windowTitle, const QString& display);
+    // The display the program's windows go to: "wayland:<WAYLAND_DISPLAY>" (wayland-0 when
+    // unset) on Wayland, otherwise "x:<host>:<number>" from $DISPLAY without its screen
+    // (":1", ":1.0" and "unix:1" are one display); empty without a display.
+    static QString currentDisplay();
+    // The same for a platform name and the two variables' values.
+    static QString displayOf(const QString& platformName, const QString& x11Display, const QString& waylandDisplay);
 
     // Listens under the title (closing an earlier listen of this object). Fails while another
     // live instance holds the title; a socket left by an instance that went away without

@@ -1,5 +1,7 @@
 #include "player/PlayerLanguage.h"
 
+#include "canvas/export/PlayerTrailerFormat.h"
+
 namespace player {
 
 int LanguageFromLocale(const QLocale& locale)
@@ -38,6 +40,9 @@ QString NoEffectText()
     return QStringLiteral("This player holds no effect.\nOpen an exported player file?");
 }
 
-QString PlayerFileFilter() { return QStringLiteral("Player (*.exe);;All files (*)"); }
+QString PlayerFileFilter()
+{
+    return QString::fromLatin1(playerfile::kPlayerFilter) + QStringLiteral(";;All files (*)");
+}
 
 } // namespace player

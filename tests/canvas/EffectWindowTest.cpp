@@ -2,12 +2,14 @@
 // moving and resizing by grips, the Tool panel and its layers, undo and redo, the map grid,
 // the composed picture, and playback with music on the frame clock.
 #include "canvas/DlgDrawTool.h"
+#include "canvas/DlgMapGrid.h"
 #include "canvas/EffectView.h"
 #include "EffectWindowSession.h"
 #include "canvas/MusicPlayer.h"
 #include "canvas/shapes/Layer.h"
 #include "canvas/shapes/LayerRender.h"
 #include "core/controls/FontDialogEx.h"
+#include "core/document/GlowcastDoc.h"
 #include "core/app/SharedState.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/mainframe/DlgMF.h"
@@ -29,6 +31,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -590,4 +594,144 @@ TEST_F(EffectWindow, DrawnShapesAreGroupedAndUngroupedAsOneUndoStepEach)
     dispatch(cmd::EffectUndo);
     dispatch(cmd::EffectUndo);
     EXPECT_EQ(canvasBytes(), before);
+}
+
+TEST_F(EffectWindow, TheToolPanelsBoxFollowsTheSelection)
+{
+    // The four edits as they read, and the box of the last selected shape.
+    const auto shown = [this] {
+        QStringList s;
+        for (QLineEdit* e : panel->m_boxEdits)
+            s << e->text();
+        return s;
+    };
+    const auto boxOf = [](const CGraphic& g) {
+        QStringList s;
+        for (float v : {g.m_x, g.m_y, g.m_w, g.m_h})
+            s << QString::number(double(v), 'f', 1);
+        return s;
+    };
+    const QStringList empty{QString(), QString(), QString(), QString()};
+    tool(4);
+    drag({300, 300}, {250, 200});
+    tool(1);
+    drag({100, 100}, {200, 150});
+    ASSERT_EQ(layer().m_shapes.size(), 2u);
+    tool(0);
+
+    const struct {
+        const char* action;
+        std::function<void()> act;
+        QStringList expected; // empty: the box of the last selected shape
+    } steps[] = {
+        {"a click selects", [&] { click({260, 250}); }, {"250.0", "200.0", "50.0", "100.0"}},
+        {"a move", [&] { drag({260, 250}, {265, 255}); }, {"255.0", "205.0", "50.0", "100.0"}},
+        {"a grip resize", [&] { drag({307, 308}, {327, 338}); }, {"255.0", "205.0", "70.0", "130.0"}},
+        {"a click on nothing", [&] { click({600, 600}); }, empty},
+        {"Ctrl+A", [&] { QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier); pump(); }, {}},
+        {"copy, nothing, paste",
+         [&] {
+             dispatch(cmd::EffectCopy);
+             click({600, 600});
+             ASSERT_TRUE(view->m_selection.empty());
+             dispatch(cmd::EffectPaste);
+         },
+         {}},
+        {"undo", [&] { dispatch(cmd::EffectUndo); }, empty},
+        {"a click again", [&] { click({260, 250}); }, {"255.0", "205.0", "70.0", "130.0"}},
+        {"the document opened again",
+         [&] {
+             CGlowcastDoc* doc = m_frame->GetActiveDocument();
+             ASSERT_TRUE(doc->OnSaveDocument(m_temp.file(QStringLiteral("box.vid"))));
+             ASSERT_TRUE(doc->OnOpenDocument(m_temp.file(QStringLiteral("box.vid"))));
+         },
+         empty},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.action);
+        s.act();
+        if (!s.expected.isEmpty()) {
+            EXPECT_EQ(shown(), s.expected);
+        } else {
+            ASSERT_FALSE(view->m_selection.empty());
+            EXPECT_EQ(shown(), boxOf(*view->m_selection.back()));
+        }
+    }
+    // A number typed into an edit stays as typed while it is applied.
+    click({10, 10});
+    EXPECT_EQ(shown(), empty);
+    tool(4);
+    drag({400, 400}, {450, 480});
+    tool(0);
+    click({420, 440});
+    ASSERT_EQ(view->m_selection.size(), 1u);
+    QLineEdit* x = panel->m_boxEdits[0];
+    x->setFocus();
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("12.5"));
+    EXPECT_EQ(x->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(view->m_selection.back()->m_x, 12);
+}
+
+TEST_F(EffectWindow, TheMapGridWindowsShapeCountFollowsTheSelection)
+{
+    tool(4);
+    drag({100, 100}, {150, 150});
+    drag({200, 200}, {250, 250});
+    tool(0);
+    click({110, 110});
+    dispatch(cmd::EffectMapGrid);
+    ASSERT_TRUE(view->m_pMapGrid);
+    CDlgMapGrid* dlg = view->m_pMapGrid.get();
+    EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_COUNT), QStringLiteral("1"));
+    dispatch(cmd::EffectSelectAll);
+    EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_COUNT), QStringLiteral("2"));
+    EXPECT_EQ(dlg->List()->count(), 2);
+    dispatch(cmd::EffectUndo);
+    EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_COUNT), QStringLiteral("0"));
+    EXPECT_EQ(dlg->List()->count(), 0);
+}
+
+TEST_F(EffectWindow, TheBlockOfTheMapGridShowsOnTheGridLines)
+{
+    tool(4);
+    drag({100, 100}, {150, 150});
+    tool(0);
+    click({110, 110});
+    dispatch(cmd::EffectMapGrid);
+    ASSERT_TRUE(view->InMapGrid());
+    view->m_offsetX = 0;
+    view->m_offsetY = 0;
+    // Cells of 20 pixels: a block over columns 2..4 and rows 2..3, (40, 40) to (99, 79).
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(45, 45));
+    QTest::mouseMove(view, QPoint(80, 60));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(105, 85));
+    ASSERT_EQ(view->m_block, (canvas::CellBlock{2, 2, 5, 4}));
+    const QImage shot = view->RenderWindow();
+    // The hatched border: 4 pixels wide (20 / 5) outside the block, yellow and black.
+    int yellow = 0, black = 0;
+    for (int x = 40; x < 100; ++x)
+        for (int y = 36; y < 40; ++y) {
+            const QRgb c = shot.pixel(x, y) & 0xFFFFFFu;
+            yellow += c == 0xFFFF00u;
+            black += c == 0u;
+        }
+    EXPECT_GT(yellow, 10);
+    EXPECT_GT(black, 10);
+    // A handle outside each corner, filled yellow.
+    EXPECT_EQ(shot.pixel(37, 37) & 0xFFFFFFu, 0xFFFF00u);
+    EXPECT_EQ(shot.pixel(102, 82) & 0xFFFFFFu, 0xFFFF00u);
+}
+
+TEST_F(EffectWindow, AViewSwitchLeavesNoPanesOfTheViewBefore)
+{
+    QTest::mouseMove(view, QPoint(464, 334));
+    ASSERT_FALSE(status(1).isEmpty());
+    m_frame->SetStatusText(2, QStringLiteral("Block(1,1,2,2)"));
+    m_frame->SetStatusText(3, QStringLiteral("something"));
+    dispatch(cmd::ViewFrames);
+    EXPECT_EQ(m_frame->m_curViewId, 128);
+    for (int pane : {1, 2, 3})
+        EXPECT_TRUE(status(pane).isEmpty()) << pane;
+    EXPECT_FALSE(status(4).isEmpty()) << "the frame count stays";
 }

@@ -101,13 +101,21 @@ TEST_F(MapGridWindow, BlockDrawnOnTheGridIsAppliedToTheSelection)
     EXPECT_EQ(dlg->List()->item(1)->text(), QStringLiteral("2:28-29,3"));
     EXPECT_EQ(dlg->List()->item(2)->text(), QStringLiteral("2:28-29,4"));
 
-    // Remove drops the selected lines only; the count left goes where the block size was.
+    // Remove drops the selected lines and their shapes from the selection (the shapes stay as
+    // they are); "Shapes:" counts what is left, the block keeps its size.
     dlg->List()->item(0)->setSelected(true);
     dlg->List()->item(2)->setSelected(true);
     QTest::mouseClick(dlg->itemAs<QPushButton>(CDlgMapGrid::IDC_REMOVE), Qt::LeftButton);
     ASSERT_EQ(dlg->List()->count(), 1);
     EXPECT_EQ(dlg->List()->item(0)->text(), QStringLiteral("2:28-29,3"));
-    EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_BLOCK), QStringLiteral("1"));
+    EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_COUNT), QStringLiteral("1"));
+    EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_BLOCK), QStringLiteral("2X8"));
+    EXPECT_EQ(view->m_selection, (std::vector<CGraphic*>{first}));
+    EXPECT_EQ(second->m_col, 3);
+    // Apply lays out what the list shows: the first line only.
+    dlg->CheckDlgButton(CDlgMapGrid::IDC_MODE_ROWS, true);
+    QTest::mouseClick(dlg->itemAs<QPushButton>(CDlgMapGrid::IDC_APPLY), Qt::LeftButton);
+    EXPECT_EQ(first->m_row, 28);
     EXPECT_EQ(second->m_col, 3);
 
     // Apply with nothing selected changes no shape and empties the list.
@@ -115,6 +123,7 @@ TEST_F(MapGridWindow, BlockDrawnOnTheGridIsAppliedToTheSelection)
     const int stepEmpty = view->UndoStep();
     QTest::mouseClick(dlg->itemAs<QPushButton>(CDlgMapGrid::IDC_APPLY), Qt::LeftButton);
     EXPECT_EQ(dlg->List()->count(), 0);
+    EXPECT_EQ(dlg->GetDlgItemText(CDlgMapGrid::IDC_COUNT), QStringLiteral("0"));
     EXPECT_EQ(view->UndoStep(), stepEmpty);
     EXPECT_EQ(second->m_col, 3);
 

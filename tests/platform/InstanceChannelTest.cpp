@@ -330,6 +330,62 @@ TEST(InstanceChannel, OneLiveListenerPerTitle)
     EXPECT_TRUE(waitUntil([&] { return got.raises == 1; }));
 }
 
+TEST(InstanceChannel, TheDisplayIsNamedOnceWhateverItsSpelling)
+{
+    const struct {
+        const char* platform;
+        const char* x11;
+        const char* wayland;
+        const char* display;
+    } cases[] = {
+        {"xcb", ":1", "", "x::1"},
+        {"xcb", ":1.0", "", "x::1"},
+        {"xcb", "unix:1.2", "", "x::1"},
+        {"xcb", "localhost:10.0", "", "x:localhost:10"},
+        {"offscreen", ":63", "", "x::63"},
+        {"xcb", "", "", ""},
+        {"wayland", ":1", "wayland-1", "wayland:wayland-1"},
+        {"wayland-egl", "", "", "wayland:wayland-0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InstanceChannel::displayOf(QString::fromLatin1(c.platform), QString::fromLatin1(c.x11),
+                                             QString::fromLatin1(c.wayland)),
+                  QString::fromLatin1(c.display))
+            << c.platform << " " << c.x11 << " " << c.wayland;
+    EXPECT_NE(InstanceChannel::serverName(QStringLiteral("Glowcast"), QStringLiteral("x::1")),
+              InstanceChannel::serverName(QStringLiteral("Glowcast"), QStringLiteral("x::2")));
+}
+
+TEST(InstanceChannel, EachDisplayHasItsOwnFirstEditor)
+{
+    const QByteArray before = qgetenv("DISPLAY");
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("DISPLAY", value); }
+    } restore{before};
+    const QString title = uniqueTitle("display");
+    qputenv("DISPLAY", ":71");
+    InstanceChannel first;
+    ASSERT_TRUE(first.listen(title));
+    // Another editor on the same display, however it spells the display, finds the first.
+    qputenv("DISPLAY", ":71.0");
+    EXPECT_TRUE(InstanceChannel::peerExists(title));
+    InstanceChannel same;
+    EXPECT_EQ(same.tryListen(title), InstanceChannel::ListenResult::TitleTaken);
+    // On another display it is the first there, and the two never reach each other.
+    qputenv("DISPLAY", ":72");
+    EXPECT_FALSE(InstanceChannel::peerExists(title));
+    InstanceChannel other;
+    ASSERT_EQ(other.tryListen(title), InstanceChannel::ListenResult::Listening);
+    Received gotFirst, gotOther;
+    gotFirst.attach(first);
+    gotOther.attach(other);
+    EXPECT_TRUE(InstanceChannel::send(title, InstanceChannel::Raise, 0, {}));
+    EXPECT_TRUE(waitUntil([&] { return gotOther.raises == 1; }));
+    spin(20);
+    EXPECT_EQ(gotFirst.raises, 0);
+}
+
 TEST(InstanceChannel, SocketLeftByAVanishedInstanceDoesNotBlockListen)
 {
     const QString title = uniqueTitle("stale");

@@ -8,6 +8,8 @@
 #include "platform/ProgressSink.h"
 #include "platform/ui/MessageService.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace playerfile {
@@ -31,21 +33,33 @@ ExportContent CurrentContent()
     return c;
 }
 
-void OnExportPlayer(QWidget* parent, const QString& templatePath)
+QString ProposedPlayerName(const QString& documentPath)
 {
-    const QString target =
-        CDocFileDialog::AskPath(false, QString(), {QStringLiteral("Player (*.exe)"), QStringLiteral("All files (*)")},
-                                QString(), parent);
-    if (target.isEmpty())
+    const QString base = QFileInfo(documentPath).completeBaseName();
+    return (base.isEmpty() ? QStringLiteral("Effect") : base) + u'.' + QString::fromLatin1(kPlayerSuffix);
+}
+
+QString PlayerWrittenText(const QString& path)
+{
+    return QCoreApplication::translate("playerfile", "The player was written to \"%1\".")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void OnExportPlayer(QWidget* parent, const QString& documentPath, const QString& templatePath)
+{
+    CDocFileDialog dlg(false, ProposedPlayerName(documentPath),
+                       {QString::fromLatin1(kPlayerFilter), QStringLiteral("All files (*)")}, parent);
+    dlg.m_defaultSuffix = QString::fromLatin1(kPlayerSuffix);
+    dlg.m_askReplace = true;
+    if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
         return;
-    if (QFileInfo::exists(target) &&
-        gc::messageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(target).fileName()),
-                       QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Warning, parent) != gc::IDYES)
-        return;
+    const QString target = dlg.m_path;
     const ExportResult r = ExportPlayer(templatePath.isEmpty() ? TemplatePath() : templatePath, target,
                                         CurrentContent(), [](int percent) { gc::reportProgress(percent); });
     if (r != ExportResult::Ok)
         gc::messageBox(QStringLiteral("Write file fail!"), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, parent);
+    else
+        gc::messageBox(PlayerWrittenText(target), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information, parent);
 }
 
 } // namespace playerfile

@@ -27,5 +27,9 @@ inline constexpr int kMaxSets = 16;
 inline constexpr int kMaxSide = 32767;
 // The music file the player extracts into its temp folder.
 inline constexpr char kMusicName[] = "EffectMusic.mp3";
+// Exported players are named with this suffix; the export's save dialog and the player's
+// Open dialog list them with the same filter entry.
+inline constexpr char kPlayerSuffix[] = "player";
+inline constexpr char kPlayerFilter[] = "Player (*.player)";
 
 } // namespace playerfile

@@ -2,6 +2,7 @@
 
 #include "core/app/AppSettings.h"
 #include "core/controls/DocFileDialog.h"
+#include "core/document/PackedDocument.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/LFile.h"
@@ -70,8 +71,17 @@ bool CDlgSysSetting::OnInitDialog()
     const CGlowcastView* view = theApp.m_pMainView;
     SetDlgItemInt(IDC_CELLMULX, view ? view->m_cellMulX : 1);
     SetDlgItemInt(IDC_CELLMULY, view ? view->m_cellMulY : 1);
-    CheckDlgButton(IDC_AUTOCHECK, m_autoCheckVersion != 0);
-    CheckDlgButton(IDC_COMPRESS, m_compress != 0);
+    // Choices that do nothing here are shown unavailable, with the reason; what the settings
+    // hold for them stays as it is.
+    QWidget* autoCheck = item(IDC_AUTOCHECK);
+    CheckDlgButton(IDC_AUTOCHECK, false);
+    autoCheck->setEnabled(false);
+    autoCheck->setToolTip(NoVersionCheckText());
+    QWidget* compress = item(IDC_COMPRESS);
+    const bool canPack = !packdoc::ArchiverProgram().isEmpty();
+    CheckDlgButton(IDC_COMPRESS, canPack && m_compress != 0);
+    compress->setEnabled(canPack);
+    compress->setToolTip(canPack ? QString() : NoPackerText());
     int index = 2; // English for any language outside 1..4
     for (int i = 0; i < 4; ++i)
         if (kLanguages[i] == theApp.m_language)
@@ -96,8 +106,11 @@ void CDlgSysSetting::OnOK()
             return;
         }
     }
-    const int autoCheck = IsDlgButtonChecked(IDC_AUTOCHECK) ? 1 : 0;
-    const int compress = IsDlgButtonChecked(IDC_COMPRESS) ? 1 : 0;
+    const auto chosen = [this](int id, int stored) {
+        return item(id)->isEnabled() ? (IsDlgButtonChecked(id) ? 1 : 0) : stored;
+    };
+    const int autoCheck = chosen(IDC_AUTOCHECK, m_autoCheckVersion);
+    const int compress = chosen(IDC_COMPRESS, m_compress);
     const int index = itemAs<QComboBox>(IDC_LANGUAGE)->currentIndex();
     const int language = (index >= 0 && index < 4) ? kLanguages[index] : 3;
     const int known = (theApp.m_language >= 1 && theApp.m_language <= 4) ? theApp.m_language : 3;
@@ -123,6 +136,16 @@ void CDlgSysSetting::OnOK()
     }
     m_languageChanged = language != known && language != theApp.m_language;
     EndDialog(gc::IDOK);
+}
+
+QString CDlgSysSetting::NoVersionCheckText()
+{
+    return tr("This edition of the program has no version check: there is nothing to check at start.");
+}
+
+QString CDlgSysSetting::NoPackerText()
+{
+    return tr("Packing needs the \"rar\" program, which is not installed: documents are saved unpacked.");
 }
 
 void CDlgSysSetting::OnBrowsePaintProgram()

@@ -3,6 +3,8 @@
 // program, the frame view's cell multipliers and the language.
 #include "platform/ui/Dialog.h"
 
+#include <QString>
+
 #include <cstdint>
 
 class CDlgSysSetting : public gc::Dialog {
@@ -30,6 +32,11 @@ public:
 
     // OK writes every value to the settings file in one write, then takes them; when the
     // write fails it says so and the dialog stays open with nothing taken.
+
+    // The version check and (without a "rar" program) the packing do nothing here: they are
+    // shown unavailable, with these reasons as their tooltips, and OK keeps their stored values.
+    static QString NoVersionCheckText();
+    static QString NoPackerText();
 
     bool OnInitDialog() override;
     void OnOK() override;

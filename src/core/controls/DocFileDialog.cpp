@@ -1,6 +1,7 @@
 #include "core/controls/DocFileDialog.h"
 
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageService.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <memory>
 
 CDocFileDialog::CDocFileDialog(bool open, const QString& proposed, const QStringList& filters, QWidget* parent)
     : gc::Dialog(IDD, parent), m_open(open), m_proposed(proposed)
@@ -32,15 +35,23 @@ CDocFileDialog::CDocFileDialog(bool open, const QString& proposed, const QString
     if (auto* type = m_browser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
         setItem(IDC_FILETYPE, type);
 
-    connect(m_browser, &QFileDialog::fileSelected, this, [this](const QString& file) {
-        m_path = file;
-        EndDialog(gc::IDOK);
+    // The browser names the file, then hides itself as a dialog that is done; a name refused
+    // here brings it back.
+    auto chosen = std::make_shared<QString>();
+    connect(m_browser, &QFileDialog::fileSelected, this, [chosen](const QString& file) { *chosen = file; });
+    connect(m_browser, &QFileDialog::accepted, this, [this, chosen] {
+        if (!Choose(*chosen))
+            m_browser->show();
     });
     connect(m_browser, &QFileDialog::rejected, this, [this] { pressCancel(); });
 }
 
 bool CDocFileDialog::OnInitDialog()
 {
+    if (!m_open) {
+        m_browser->setDefaultSuffix(m_defaultSuffix);
+        m_browser->setOption(QFileDialog::DontConfirmOverwrite, m_askReplace);
+    }
     if (m_proposed.isEmpty())
         return true;
     const QFileInfo info(m_proposed);
@@ -60,8 +71,21 @@ void CDocFileDialog::OnOK()
     const QString name = GetDlgItemText(IDC_FILENAME).trimmed();
     if (name.isEmpty())
         return;
-    m_path = QDir(m_browser->directory()).absoluteFilePath(name);
+    Choose(QDir(m_browser->directory()).absoluteFilePath(name));
+}
+
+bool CDocFileDialog::Choose(const QString& chosen)
+{
+    QString path = chosen;
+    if (!m_open && !m_defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + m_defaultSuffix;
+    if (!m_open && m_askReplace && QFileInfo::exists(path) &&
+        gc::messageBox(tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()), QString(),
+                       gc::MsgButtons::YesNo, gc::MsgIcon::Warning, this) != gc::IDYES)
+        return false;
+    m_path = path;
     EndDialog(gc::IDOK);
+    return true;
 }
 
 QString CDocFileDialog::AskPath(bool open, const QString& proposed, const QStringList& filters,

@@ -26,6 +26,12 @@ public:
 
     // The chosen path after IDOK.
     QString m_path;
+    // Save dialogs, set before DoModal: the suffix a name typed without one gets ("." added),
+    // and whether choosing an existing file asks "%1 already exists. Do you want to replace
+    // it?" (through the message service, once, whichever way the name was confirmed; No
+    // keeps the dialog open for another name). Without it the browser asks on its own.
+    QString m_defaultSuffix;
+    bool m_askReplace = false;
 
     // Runs the dialog and gives the chosen path, with "." + defaultSuffix added to a name saved
     // without a suffix (none when defaultSuffix is empty); empty when cancelled.
@@ -33,6 +39,10 @@ public:
                            const QString& defaultSuffix, QWidget* parent = nullptr);
 
 private:
+    // Takes a confirmed path: the default suffix added, the replace question asked; false
+    // keeps the dialog open.
+    bool Choose(const QString& path);
+
     QFileDialog* m_browser = nullptr;
     bool m_open;
     QString m_proposed;

@@ -21,7 +21,6 @@
 #include "layout/file/LayoutMessages.h"
 #include "layout/view/SculptView.h"
 #include "platform/ByteStream.h"
-#include "platform/LFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ProgressSink.h"
 
@@ -530,8 +529,7 @@ bool CGlowcastDoc::OpenLayoutFile(const QString& path)
         gc::messageBox(OpenFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
         return false;
     }
-    LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("SculptFile"), path);
-    theApp.m_sculptFile = path;
+    layout::RememberLayoutPath(path);
     // A set of the layout's grid (of the matrix without one).
     const bool grid = layout.GridRows() > 0 && layout.GridCols() > 0;
     addFrameSet(grid ? layout.GridCols() : theApp.m_cols, grid ? layout.GridRows() : theApp.m_rows);

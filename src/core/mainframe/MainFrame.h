@@ -193,6 +193,8 @@ private:
     void CreateFrameViewShortcuts();
     void OnFrameViewShortcut(int id);
     void SetViewMenu(int menuId);
+    // The status panes of the view of id: the view panes emptied, the frame view's written anew.
+    void ShowViewPanes(int id);
     void UpdateCommandUI();
     void MarkViewIds();
     CSculptView* EnsureSculptView();

@@ -77,7 +77,7 @@ bool CMainFrame::OnCommand(int id)
             card::OnOutputCard(this);
         return true;
     case cmd::EffectExportPlayer:
-        playerfile::OnExportPlayer(this);
+        playerfile::OnExportPlayer(this, m_document ? m_document->GetPathName() : QString());
         return true;
     case cmd::Import:
         media::OnImportMaterial(this);

@@ -296,6 +296,7 @@ void CMainFrame::SwitchView(int id)
     // the frame view's keys of the whole window.
     SetViewMenu(menu);
     m_stack->setCurrentWidget(view);
+    ShowViewPanes(id);
     gc::CommandRouter::instance().setView(target);
     m_wndPanel->ShowPanel(id);
     m_curViewId = id;
@@ -303,6 +304,16 @@ void CMainFrame::SwitchView(int id)
         a->setEnabled(id == kViewFrames);
     MarkViewIds();
     UpdateCommandUI();
+}
+
+void CMainFrame::ShowViewPanes(int id)
+{
+    // Panes 1 to 3 describe what is under the pointer in the view shown: what another view
+    // wrote there says nothing about this one.
+    for (int pane = 1; pane <= 3; ++pane)
+        SetStatusText(pane, QString());
+    if (id == kViewFrames && m_view)
+        m_view->RefreshStatus();
 }
 
 void CMainFrame::CreateFrameViewShortcuts()

@@ -6,6 +6,7 @@
 #include "core/model/GlowcastApp.h"
 #include "frametools/DlgSelectFrame.h"
 #include "frametools/FrameToolsView.h"
+#include "frametools/media/ImportFileDialog.h"
 #include "platform/LFile.h"
 #include "platform/MemoryProbe.h"
 #include "platform/ui/MessageService.h"
@@ -444,10 +445,11 @@ void CGatherManage::ClearFrames()
 
 void CGatherManage::OnOpenMedia()
 {
-    const QString path = gc::askOpenFileName(
-        this, tr("Open"), QString(),
-        QStringLiteral("All Video file(swf,avi,mpg,asf,wmv,rm,rmvb,3gp) (*.avi *.wmv *.mpg *.mpeg *.asf *.mpv *.mpa "
-                       "*.rm *.dat *.vob *.m2v *.mov *.rmvb *.3gp *.swf)"));
+    // The videos the material import lists, and every other file.
+    const QString path = gc::askOpenFileName(this, tr("Open"), QString(),
+                                             QStringLiteral("All Video file(swf,avi,mpg,asf,wmv,rm,rmvb,3gp) (") +
+                                                 media::CImportFile::VideoPatterns() +
+                                                 QStringLiteral(");;All files (*)"));
     if (!path.isEmpty())
         CaptureMediaFile(path);
 }

@@ -35,14 +35,27 @@ namespace {
 constexpr int kPreviewW = 240;
 constexpr int kPreviewH = 180;
 
+constexpr char kDocumentPattern[] = "*.vid";
+
 QString FilterEntry()
 {
-    QString patterns = QString::fromLatin1(CImportFile::kFilter);
-    patterns.replace(u';', u' ');
-    // More video containers FFmpeg reads, then pictures.
-    patterns += QStringLiteral(" *.mp4 *.mkv *.webm *.asf *.flv *.m4v *.ts");
-    return QString::fromLatin1(CImportFile::kFilter) + QStringLiteral(" (") + patterns + u')';
+    return QString::fromLatin1(CImportFile::kFilter) + QStringLiteral(" (") + QString::fromLatin1(kDocumentPattern) +
+           u' ' + CImportFile::VideoPatterns() + u')';
 }
+
+} // namespace
+
+QString CImportFile::VideoPatterns()
+{
+    QStringList patterns = QString::fromLatin1(kFilter).split(u';', Qt::SkipEmptyParts);
+    patterns.removeAll(QString::fromLatin1(kDocumentPattern));
+    // More video containers FFmpeg reads.
+    patterns << QStringLiteral("*.mp4") << QStringLiteral("*.mkv") << QStringLiteral("*.webm") << QStringLiteral("*.asf")
+             << QStringLiteral("*.flv") << QStringLiteral("*.m4v") << QStringLiteral("*.ts");
+    return patterns.join(u' ');
+}
+
+namespace {
 
 QString PictureFilter()
 {

@@ -49,6 +49,9 @@ public:
     };
     // The filter of the material import, as description and pattern.
     static const char* const kFilter;
+    // The video files (Flash movies included) that the import and the capture's Play File
+    // read, as one file-dialog pattern list ("*.swf *.avi ...").
+    static QString VideoPatterns();
 
     CImportFile(const QString& initialFile, QWidget* parent = nullptr);
     ~CImportFile() override;

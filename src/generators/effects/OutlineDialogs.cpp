@@ -121,7 +121,12 @@ COutlineDialog::COutlineDialog(int templateId, int maxMode, bool centreCross, QW
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMinimumSize(240, 130);
     setItem(IDC_PRESETS, m_list);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { LoadPreset(row); });
+    // A preset is loaded when the user chooses one: the list taking the focus makes its first
+    // item current without selecting it, and that loads nothing.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (const QListWidgetItem* current = m_list->currentItem(); current && current->isSelected())
+            LoadPreset(m_list->row(current));
+    });
     col->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     auto* save = new QPushButton(tr("Save"), m_side);
@@ -282,6 +287,8 @@ CDlgAeraLine::CDlgAeraLine(QWidget* parent) : COutlineDialog(IDD, outline::Outli
 bool CDlgAeraLine::OnInitDialog()
 {
     CheckDlgButton(IDC_MODE_NONE + 1, true);
+    // The dialog opens with the drawing mode in hand, not the preset list.
+    item(IDC_MODE_NONE + 1)->setFocus();
     m_editor.SetMode(outline::OutlineEditor::Line);
     m_mode->clear();
     m_mode->addItems(g_langTexts.m_areaLineModes);
@@ -467,6 +474,7 @@ CDlgLine::CDlgLine(QWidget* parent) : COutlineDialog(IDD, outline::OutlineEditor
 bool CDlgLine::OnInitDialog()
 {
     CheckDlgButton(IDC_MODE_NONE + 1, true);
+    item(IDC_MODE_NONE + 1)->setFocus();
     m_editor.SetMode(outline::OutlineEditor::Line);
     CheckDlgButton(IDC_SWEEP, true);
     SetDlgItemInt(IDC_COUNT, 200);

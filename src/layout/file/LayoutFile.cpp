@@ -679,8 +679,10 @@ SaveResult SaveLayoutFiles(const QString& path, const LayoutSource& src, int out
 
 void RememberLayoutPath(const QString& path)
 {
-    theApp.m_sculptFile = path;
-    LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("SculptFile"), path);
+    // Absolute: the settings are read again from any working folder.
+    const QString absolute = path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+    theApp.m_sculptFile = absolute;
+    LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QStringLiteral("SculptFile"), absolute);
 }
 
 void ResetControllersForNewLayout()

@@ -241,7 +241,8 @@ LayoutFileNames LayoutFileNamesFor(const QString& path, std::size_t ctrlCount);
 // SaveFail for the layout file). Touches no program state.
 SaveResult SaveLayoutFiles(const QString& path, const LayoutSource& src, int outputMode);
 
-// theApp.m_sculptFile = path and "SculptFile" in section "Main" of "Glowcast.ini".
+// theApp.m_sculptFile = path and "SculptFile" in section "Main" of "Glowcast.ini", both as an
+// absolute path (a relative one is taken from the working folder).
 void RememberLayoutPath(const QString& path);
 
 // The New command's controllers: all but the first deleted, the first reset (empty ports);

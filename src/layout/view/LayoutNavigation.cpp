@@ -1,5 +1,7 @@
 #include "layout/view/LayoutNavigation.h"
 
+#include <algorithm>
+
 namespace layoutview {
 
 namespace {
@@ -116,6 +118,17 @@ Origin ArrowPan(const GridPlacement& g, Arrow key, bool ctrl, bool shift, int cl
 Origin CentreOrigin(int clientWidth, int clientHeight)
 {
     return {clientWidth / 2, clientHeight / 2};
+}
+
+int FitCellSize(int cols, int rows, int clientWidth, int clientHeight)
+{
+    if (cols <= 0 || rows <= 0)
+        return kDefaultCellSize;
+    // Centred on the client centre, the grid keeps the scroll bars' room on both sides.
+    const long long roomW = std::max(0, clientWidth - 2 * kScrollBarSize);
+    const long long roomH = std::max(0, clientHeight - 2 * kScrollBarSize);
+    const long long cell = std::min(roomW / cols, roomH / rows);
+    return int(std::clamp<long long>(cell, kMinCellSize, kMaxCellSize));
 }
 
 Origin OriginOnCell(const GridPlacement& g, int column, int row, int clientWidth, int clientHeight)

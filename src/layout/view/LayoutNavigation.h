@@ -82,6 +82,9 @@ enum class Arrow { Up, Down, Left, Right };
 Origin ArrowPan(const GridPlacement& g, Arrow key, bool ctrl, bool shift, int clientWidth, int clientHeight);
 // The origin that puts the grid centre at the centre of the client area.
 Origin CentreOrigin(int clientWidth, int clientHeight);
+// The largest cell size of the zoom range at which the whole grid, centred in the client
+// area, lies inside the drawing area (the client less the scroll bars' room).
+int FitCellSize(int cols, int rows, int clientWidth, int clientHeight);
 // The origin that brings the top-left corner of cell (column, row) to the client centre.
 Origin OriginOnCell(const GridPlacement& g, int column, int row, int clientWidth, int clientHeight);
 

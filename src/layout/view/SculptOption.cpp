@@ -129,6 +129,8 @@ void CSculptOption::BuildControls()
     setItem(IDC_PORT_LIMIT, limit);
     for (const char* n : {"256", "512", "1024", "2048"})
         limit->addItem(QString::fromLatin1(n));
+    // The number typed is the limit: no entry of the list completes it.
+    limit->setCompleter(nullptr);
     limit->installEventFilter(this);
     auto* portCount = new QLineEdit;
     portCount->setReadOnly(true);
@@ -250,10 +252,11 @@ bool CSculptOption::OnInitDialog()
     ShowPortLimit();
 
     m_portList->setHorizontalHeaderLabels({g_langTexts.m_lblPort, g_langTexts.m_lblCount});
-    m_portList->setColumnWidth(0, 60);
     m_portList->setColumnWidth(1, 62);
+    m_groupLabels = 0;
     m_shownPorts = AllPortItems();
     FillPortList();
+    FitPortColumn();
     m_selPorts = {0};
     m_portList->selectRow(0);
     m_filling = false;
@@ -402,8 +405,40 @@ void CSculptOption::UpdatePortList(bool selectedOnly)
     SetDlgItemInt(IDC_PORT_COUNT, ctrl.m_portCount);
 }
 
+void CSculptOption::ShowPlainPorts()
+{
+    m_groupLabels = 0;
+    m_portList->horizontalHeaderItem(0)->setText(g_langTexts.m_lblPort);
+    m_shownPorts = AllPortItems();
+    FillPortList();
+    FitPortColumn();
+    {
+        const QSignalBlocker block(m_portList);
+        for (std::uint16_t p : m_selPorts)
+            if (const int row = RowOfPort(p); row >= 0)
+                m_portList->selectionModel()->select(m_portList->model()->index(row, 0),
+                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // The sub-controller names were chosen for the layout before.
+    m_subCtrlList->clear();
+    EnableDlgItem(IDC_SUB_DELETE, false);
+}
+
+void CSculptOption::FitPortColumn()
+{
+    // The widest label is the last port's; the heading may be wider still ("Stand-alone").
+    const QString widest = m_groupLabels > 0 ? PortItemGroupText(CCtrlData::kMaxPorts - 1, m_groupLabels)
+                                             : PortItemText(CCtrlData::kMaxPorts - 1);
+    const int cell = m_portList->fontMetrics().horizontalAdvance(widest) + m_portList->iconSize().width() + 20;
+    const QTableWidgetItem* head = m_portList->horizontalHeaderItem(0);
+    const int heading =
+        m_portList->horizontalHeader()->fontMetrics().horizontalAdvance(head ? head->text() : QString()) + 20;
+    m_portList->setColumnWidth(0, std::max({60, cell, heading}));
+}
+
 void CSculptOption::OnLayoutLoaded()
 {
+    ShowPlainPorts();
     FillControllerList();
     if (!g_ctrlData.empty()) {
         const int type = PortTypeOfPixels(g_ctrlData.front()->m_pixelsPerPort);
@@ -421,6 +456,8 @@ void CSculptOption::OnLayoutLoaded()
 
 void CSculptOption::OnNewLayout()
 {
+    ShowPlainPorts();
+    EnablePortTypeButtons(true);
     {
         const QSignalBlocker block(m_ctrlList);
         while (m_ctrlList->count() > 1)
@@ -529,6 +566,7 @@ void CSculptOption::OnChooseModel()
             if (QTableWidgetItem* it = m_portList->item(row2, 0))
                 it->setText(PortItemGroupText(GetItemPort(row2), m_groupLabels));
     }
+    FitPortColumn();
     UpdatePortList(false);
     Settings().WriteInt(QStringLiteral("ControlerType"), row);
     MarkModified();

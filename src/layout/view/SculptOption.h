@@ -154,6 +154,11 @@ private:
     // Sets m_portType and the controller's port values of a type, shows the new limit.
     void SetPortType(CCtrlData& ctrl, int type);
     void FillPortList();
+    // After another layout came: every port shown with its plain number under the heading
+    // "Port" (the selection kept), and no sub-controller names, as in a window opened on it.
+    void ShowPlainPorts();
+    // Column 0 as wide as its widest label and its heading.
+    void FitPortColumn();
     QTableWidgetItem* PortItem(int port, int column) const;
     void SetPortRow(int row, int port);
     int RowOfPort(int port) const;

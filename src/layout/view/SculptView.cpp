@@ -74,7 +74,7 @@ CSculptView::CSculptView(QWidget* parent) : QWidget(parent)
     theApp.m_pSculptView = this;
     if (!LoadLayout(theApp.m_sculptFile) && g_ctrlData.empty())
         g_ctrlData.push_back(std::make_unique<CCtrlData>());
-    QMetaObject::invokeMethod(this, [this] { OnCenter(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { FitToWindow(); }, Qt::QueuedConnection);
 }
 
 CSculptView::~CSculptView()
@@ -408,6 +408,26 @@ void CSculptView::OnCenter()
 {
     SetOrigin(CentreOrigin(width(), height()));
     update();
+}
+
+void CSculptView::FitToWindow()
+{
+    if (!isVisible()) {
+        m_fitPending = true;
+        return;
+    }
+    m_fitPending = false;
+    m_cellSize = FitCellSize(m_gridCols, m_gridRows, width(), height());
+    SetOrigin(CentreOrigin(width(), height()));
+    UpdateScrollBars();
+    update();
+}
+
+void CSculptView::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_fitPending)
+        FitToWindow();
 }
 
 void CSculptView::CenterOnPort(int port)

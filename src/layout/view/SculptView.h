@@ -88,6 +88,10 @@ public:
     // ---- navigation ----
     // Command 32772 (Home): the grid centre to the client centre.
     void OnCenter();
+    // The whole grid as large as the window takes it (layoutview::FitCellSize), centred; at
+    // start and after New Layout, Open Layout and the imports. While the view is hidden the
+    // fit waits until it is shown.
+    void FitToWindow();
     // The first lamp of a port of the current controller to the client centre (nothing for a
     // port out of range or without lamps).
     void CenterOnPort(int port);
@@ -219,9 +223,9 @@ public:
     // restores the one before.
     void OnPicturePlacement();
     // 32892 (a picture) and 32902 (a DXF drawing): a modified layout is asked about first
-    // (SaveModifiedLayout), then the import dialog; on OK the new grid shown at one pixel a
-    // cell through the mask, the dialog's picture (when it made one) as the layout picture
-    // over the whole grid, the drawing's wired lamps on the occupancy; the layout is modified.
+    // (SaveModifiedLayout), then the import dialog; on OK the new grid fitted to the window
+    // (FitToWindow), the dialog's picture (when it made one) as the layout picture over the
+    // whole grid, the drawing's wired lamps on the occupancy; the layout is modified.
     void OnIdentifyPicture();
     void OnIdentifyImport();
     // The picture and view state after an import made a new grid (result: null for none).
@@ -306,6 +310,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     layoutview::GridPlacement Placement() const;
@@ -357,5 +362,7 @@ private:
     bool m_panning = false;
     std::unique_ptr<gc::PaintEditWatch> m_paintEdit;
     bool m_edgeToggle = false;
+    // A fit asked for while the view was hidden, made when it is shown.
+    bool m_fitPending = false;
     int m_cursorShown = 0;
 };

@@ -325,8 +325,7 @@ void CSculptView::OnNewLayout()
     NewLayout(std::uint16_t(cols), std::uint16_t(rows));
     FitSingleFrameSet(cols, rows);
     m_showGridMarks = 1;
-    UpdateScrollBars();
-    update();
+    FitToWindow();
 }
 
 void CSculptView::OnOpenLayout()
@@ -339,8 +338,7 @@ void CSculptView::OnOpenLayout()
     LoadLayout(path);
     theApp.m_rows = m_gridRows;
     theApp.m_cols = m_gridCols;
-    UpdateScrollBars();
-    OnCenter();
+    FitToWindow();
 }
 
 int CSculptView::OptionPortLimit() const

@@ -157,7 +157,6 @@ void CSculptView::TakeIdentified(const QImage& result)
     ClearUndo();
     ClearRedo();
     m_useMask = 1;
-    m_cellSize = 1;
     m_showGridMarks = 0;
     if (!result.isNull()) {
         m_hPicture = result.convertToFormat(QImage::Format_RGB32);
@@ -174,9 +173,7 @@ void CSculptView::TakeIdentified(const QImage& result)
     m_modified = 1;
     if (m_pOption)
         m_pOption->UpdatePortList(false);
-    UpdateScrollBars();
-    OnCenter();
-    update();
+    FitToWindow();
 }
 
 std::optional<ArrayCounts> CSculptView::AskArrayCounts(const ArrayCounts& preset)

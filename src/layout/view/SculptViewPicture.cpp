@@ -145,16 +145,11 @@ void CSculptView::OnExportImage()
     const QStringList filters{tr("JPEG (*.jpeg *.jpg)"), tr("BMP (*.bmp)"), tr("GIF, PNG (*.gif *.png)"),
                               tr("All files (*)")};
     CDocFileDialog files(false, QStringLiteral("Hookup"), filters, this);
+    files.m_defaultSuffix = QStringLiteral("png");
+    files.m_askReplace = true;
     if (files.DoModal() != gc::IDOK || files.m_path.isEmpty())
         return;
-    QString path = files.m_path;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
-    if (QFileInfo::exists(path)
-        && gc::messageBox(tr("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
-                          QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Warning, this)
-               != gc::IDYES)
-        return;
+    const QString path = files.m_path;
 
     CSetSize size(this);
     size.m_width = ExportPresetWidth(m_gridCols);

@@ -225,10 +225,14 @@ void CSculptView::OnLeftRelease(QMouseEvent* e)
         ApplyRegion(e->modifiers() & Qt::ControlModifier);
     if (m_tool != kToolSelect)
         return;
-    if (m_selState == 0 && m_dragging)
+    const bool dropped = m_selState == 0 && m_dragging;
+    if (dropped)
         DropSelection(at.x(), at.y());
     releaseMouse();
     m_dragging = 0;
+    // The lamps at their new cells, and the ghost gone.
+    if (dropped)
+        update();
 }
 
 void CSculptView::SelectRegion(const CellRect& zone)

@@ -4,6 +4,7 @@
 #include "core/mainframe/CommandIds.h"
 #include "core/app/DlgSysSetting.h"
 #include "core/controls/DocFileDialog.h"
+#include "core/document/PackedDocument.h"
 #include "core/app/GlowcastMain.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/app/LangTexts.h"
@@ -235,6 +236,11 @@ TEST_F(Startup, LanguageChangeInTheSettingsDialogRestartsOnceAfterTheSettingsAre
 
 TEST_F(Startup, SettingsDialogStoresItsValuesAndRefusesBadMultipliers)
 {
+    // A packer is there, so packing can be chosen.
+    packdoc::SetArchiverProgramForTests(QStringLiteral("/bin/true"), true);
+    struct Restore {
+        ~Restore() { packdoc::SetArchiverProgramForTests(QString(), false); }
+    } restore;
     ASSERT_TRUE(theApp.InitInstance({}));
     ASSERT_NE(theApp.m_pMainView, nullptr);
     int round = 0;
@@ -272,6 +278,50 @@ TEST_F(Startup, SettingsDialogStoresItsValuesAndRefusesBadMultipliers)
     EXPECT_EQ(iniInt("Language"), -999); // the language was left alone
     pumpEvents();
     EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+}
+
+TEST_F(Startup, SettingsChoicesThatDoNothingHereAreShownUnavailableWithTheReason)
+{
+    struct Restore {
+        ~Restore() { packdoc::SetArchiverProgramForTests(QString(), false); }
+    } restore;
+    ASSERT_TRUE(theApp.InitInstance({}));
+    const struct {
+        const char* what;
+        QString packer; // empty: no "rar" on this machine
+        bool packing;   // the packing check box can be chosen
+    } cases[] = {
+        {"no packer", QString(), false},
+        {"a packer", QStringLiteral("/bin/true"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        packdoc::SetArchiverProgramForTests(c.packer, true);
+        theApp.m_autoCheckVersion = 1;
+        theApp.m_compress = 1;
+        int shown = 0;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            ++shown;
+            QWidget* check = d.item(CDlgSysSetting::IDC_AUTOCHECK);
+            QWidget* pack = d.item(CDlgSysSetting::IDC_COMPRESS);
+            ASSERT_TRUE(check && pack);
+            // The version check never runs here: unavailable, not ticked, the reason in its tip.
+            EXPECT_FALSE(check->isEnabled());
+            EXPECT_FALSE(d.IsDlgButtonChecked(CDlgSysSetting::IDC_AUTOCHECK));
+            EXPECT_EQ(check->toolTip(), CDlgSysSetting::NoVersionCheckText());
+            EXPECT_EQ(pack->isEnabled(), c.packing);
+            EXPECT_EQ(d.IsDlgButtonChecked(CDlgSysSetting::IDC_COMPRESS), c.packing);
+            EXPECT_EQ(pack->toolTip(), c.packing ? QString() : CDlgSysSetting::NoPackerText());
+            d.pressOk();
+        });
+        gc::CommandRouter::instance().dispatch(cmd::SysSetting);
+        EXPECT_EQ(shown, 1);
+        // OK keeps what the settings held for the choices that could not be made.
+        EXPECT_EQ(theApp.m_autoCheckVersion, 1);
+        EXPECT_EQ(theApp.m_compress, 1);
+        EXPECT_EQ(iniInt("AutoCheckVertion"), 1);
+        EXPECT_EQ(iniInt("Compress"), 1);
+    }
 }
 
 TEST_F(Startup, PaintProgramBrowseGoesThroughTheDialogHook)

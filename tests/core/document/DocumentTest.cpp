@@ -18,6 +18,7 @@
 #include "core/document/PackedDocument.h"
 #include "core/document/RecentFileList.h"
 #include "core/controls/SetSize.h"
+#include "layout/file/LayoutFile.h"
 #include "core/app/SharedState.h"
 #include "platform/ByteStream.h"
 #include "platform/CommandRouter.h"
@@ -916,6 +917,37 @@ TEST_F(Document, ALayoutFileAddsASetAndIsNeverOverwrittenByASave)
     EXPECT_FALSE(doc->OpenDocumentFile(scu));
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Open file fail!")});
     EXPECT_EQ(state(), before);
+    doc->SetLayout(nullptr);
+}
+
+TEST_F(Document, ALayoutNamedFromTheWorkingFolderIsRememberedWithItsAbsolutePath)
+{
+    FakeLayout layout;
+    doc->SetLayout(&layout);
+    writeFile(scratch(QStringLiteral("hall.scu")), "SCU layout bytes");
+    const QString before = QDir::currentPath();
+    struct Restore {
+        QString dir;
+        ~Restore() { QDir::setCurrent(dir); }
+    } restore{before};
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(scratch(QStringLiteral("hall.scu"))).path()));
+    const QString absolute = QFileInfo(scratch(QStringLiteral("hall.scu"))).absoluteFilePath();
+    const struct {
+        const char* how;
+        std::function<void()> name; // names the layout by a path relative to the working folder
+    } ways[] = {
+        {"a layout opened as a document (as from the command line)",
+         [&] { ASSERT_TRUE(doc->OpenDocumentFile(QStringLiteral("hall.scu"))); }},
+        {"a layout loaded or saved by the layout view", [] { layout::RememberLayoutPath(QStringLiteral("hall.scu")); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        theApp.m_sculptFile.clear();
+        w.name();
+        EXPECT_EQ(theApp.m_sculptFile, absolute);
+        EXPECT_EQ(LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetString(QStringLiteral("SculptFile")), absolute);
+        doc->SetModifiedFlag(false);
+    }
     doc->SetLayout(nullptr);
 }
 

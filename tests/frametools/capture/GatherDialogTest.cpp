@@ -3,6 +3,7 @@
 // edit of the frame view's current frame with scripts as the paint program.
 #include "frametools/capture/GatherManage.h"
 #include "frametools/capture/PaintEditThread.h"
+#include "frametools/media/ImportFileDialog.h"
 
 #include "core/app/SharedState.h"
 #include "core/frameview/GlowcastView.h"
@@ -12,6 +13,7 @@
 #include "platform/CommandRouter.h"
 #include "platform/MemoryProbe.h"
 #include "platform/PaintEditWatch.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
@@ -19,9 +21,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -273,6 +277,24 @@ TEST_F(CaptureDialogTest, AFileToPlayNeedsTheMediaPlayer)
     d->CaptureMediaFile(m_temp.file(QStringLiteral("clip.avi")));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(d->session().count(), 0);
+}
+
+TEST_F(CaptureDialogTest, PlayFileListsTheVideosOfTheMaterialImportAndAllFiles)
+{
+    auto d = openDialog();
+    QStringList filters;
+    gc::ScopedFileDialogHook files([&](QFileDialog& f) {
+        filters = f.nameFilters();
+        f.reject();
+    });
+    QTest::mouseClick(d->itemAs<QPushButton>(CGatherManage::IDC_MEDIA), Qt::LeftButton);
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].contains(media::CImportFile::VideoPatterns())) << filters[0].toStdString();
+    for (const char* p : {"*.avi", "*.mp4", "*.mkv", "*.swf", "*.mov"})
+        EXPECT_TRUE(filters[0].contains(QLatin1String(p))) << p;
+    EXPECT_FALSE(filters[0].contains(QLatin1String("*.vid"))) << "documents are no videos to play";
+    EXPECT_EQ(filters[1], QStringLiteral("All files (*)"));
+    EXPECT_TRUE(messages.empty());
 }
 
 // ---- the paint-program edit ----

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
@@ -162,6 +163,57 @@ TEST_F(OutlineDialogs, LineTypeCurveSavedAndSweptToTheRight)
     ASSERT_EQ(g_pFrames->size(), 3);
     EXPECT_EQ(px(*g_pFrames->at(2), 8, 0), entryPx(1));
     EXPECT_EQ(px(*g_pFrames->at(2), 7, 0), entryPx(0));
+}
+
+TEST_F(OutlineDialogs, BothOpenInLineModeWithNoPresetLoadedAndClicksDraw)
+{
+    // A preset in each library, which a dialog must not load by itself.
+    presets::AreaZoomPreset stored;
+    stored.outline = outline::MakeEllipse(153, 153, 120, 120);
+    stored.threshold = 6;
+    stored.anchor = 4;
+    ASSERT_TRUE(presets::AppendRecord(dir.path() + u'/' + presets::AreaZoomFileName(), presets::AreaZoomRecord(stored)));
+    ASSERT_TRUE(presets::AppendRecord(dir.path() + u'/' + presets::CurveFileName(),
+                                      presets::CurveRecord(outline::MakeEllipse(100, 100, 50, 50))));
+    const auto check = [this](COutlineDialog& d) {
+        // Shown as the user sees it: the window active, the focus where it opens.
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(d.IsDlgButtonChecked(COutlineDialog::IDC_MODE_NONE + 1));
+        EXPECT_EQ(d.Editor().Mode(), outline::OutlineEditor::Line);
+        EXPECT_TRUE(d.Editor().Current().points.empty());
+        ASSERT_EQ(d.Presets()->count(), 1);
+        EXPECT_TRUE(d.Presets()->selectedItems().isEmpty());
+        EXPECT_NE(QApplication::focusWidget(), d.Presets());
+        // The user's clicks draw.
+        click(d, 100, 100);
+        click(d, 150, 100);
+        EXPECT_EQ(d.Editor().Current().points.size(), 2u);
+        // Taking the focus to the list loads nothing; choosing an item does.
+        d.Presets()->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.Editor().Current().points.size(), 2u);
+        d.Presets()->setCurrentRow(0);
+        EXPECT_GT(d.Editor().Current().points.size(), 2u);
+        EXPECT_EQ(d.Editor().Mode(), 0);
+        d.pressCancel();
+    };
+    int shown = 0;
+    const gc::ScopedModalHook hook([&](gc::Dialog& dlg) {
+        ++shown;
+        check(static_cast<COutlineDialog&>(dlg));
+    });
+    {
+        CDlgAeraLine zoom;
+        zoom.DoModal();
+    }
+    {
+        CDlgLine line;
+        line.DoModal();
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(OutlineDialogs, TheDesignTabsOtherItemsOpenThem)

@@ -106,6 +106,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_host.get()));
         Pump();
     }
+    // The zoom that a test's arithmetic starts from: the default cell size with the grid
+    // centred (the view itself opens with the grid fitted to its window).
+    void AtDefaultZoom()
+    {
+        m_view->m_cellSize = layoutview::kDefaultCellSize;
+        m_view->OnCenter();
+        m_view->UpdateScrollBars();
+    }
     void MakeOption()
     {
         m_option = new CSculptOption(nullptr);

@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
+
 using namespace layouttest;
 using namespace layoutview;
 
@@ -136,6 +138,7 @@ TEST_F(SculptOptionTest, PortListSelectionWithTheMouse)
 TEST_F(SculptOptionTest, DoubleClickCentresOnThePortAndOpensAndClosesGroups)
 {
     Make();
+    AtDefaultZoom();
     g_ctrlData[0]->m_ports[16] = {Code(20, 10)};
     g_ctrlData[0]->m_ports[20] = Lamps(0, 0, 4);
     m_option->UpdatePortList(false);
@@ -241,6 +244,58 @@ TEST_F(SculptOptionTest, TheModelDialogChangesTheModelAndTheLabels)
     EXPECT_EQ(m_option->GetItemPort(5), 5);
     EXPECT_EQ(Settings("ControlerType"), 4);
     EXPECT_EQ(m_view->m_modified, 1);
+}
+
+TEST_F(SculptOptionTest, PortLabelsHeadingAndSubControllersFollowANewlyLoadedLayout)
+{
+    const QString other = WriteLayout(m_files, QStringLiteral("other.scu"), 20, 10, {{{0, Lamps(0, 0, 3)}}});
+    Make();
+    QTableWidget* list = m_option->m_portList;
+    // The room a label takes, icon and margins apart.
+    const auto fits = [list](const QString& text) {
+        return list->columnWidth(0) >= list->fontMetrics().horizontalAdvance(text) + list->iconSize().width();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> load;
+    } loads[] = {
+        {"Open Layout", [&] { ASSERT_EQ(m_view->LoadLayout(other), 1); }},
+        {"New Layout", [&] { m_view->NewLayout(16, 8); }},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.what);
+        // A model change (CT-05, two ports a group) and a sub-controller name.
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            if (auto* models = d.itemAs<QListWidget>(1171))
+                models->setCurrentRow(4);
+            else if (auto* subs = d.itemAs<QListWidget>(1261))
+                subs->setCurrentRow(1);
+            d.pressOk();
+        });
+        Click(m_option, CSculptOption::IDC_SUB_ADD);
+        Click(m_option, CSculptOption::IDC_MODEL);
+        ASSERT_EQ(list->horizontalHeaderItem(0)->text(), g_langTexts.m_lblStandAlone);
+        ASSERT_EQ(list->item(1023, 0)->text(), QStringLiteral("1024 (512-2)"));
+        ASSERT_EQ(m_option->m_subCtrlList->count(), 1);
+        // Not cut off: the widest label and the heading fit their column.
+        EXPECT_TRUE(fits(list->item(1023, 0)->text()));
+        EXPECT_TRUE(fits(g_langTexts.m_lblStandAlone));
+
+        ClickRow(list, 7);
+        l.load();
+        // As in a window opened on the new layout: plain port numbers under "Port", no
+        // sub-controller names; the selected port stays selected.
+        EXPECT_EQ(list->horizontalHeaderItem(0)->text(), g_langTexts.m_lblPort);
+        EXPECT_EQ(list->item(5, 0)->text(), QStringLiteral("6"));
+        EXPECT_EQ(list->item(1023, 0)->text(), QStringLiteral("1024"));
+        EXPECT_EQ(list->rowCount(), 1024);
+        EXPECT_EQ(m_option->m_subCtrlList->count(), 0);
+        EXPECT_FALSE(m_option->item(CSculptOption::IDC_SUB_DELETE)->isEnabled());
+        EXPECT_TRUE(m_option->item(CSculptOption::IDC_TYPE_512)->isEnabled());
+        EXPECT_EQ(m_option->m_selPorts, (std::vector<std::uint16_t>{7}));
+        EXPECT_TRUE(list->item(7, 0)->isSelected());
+        EXPECT_TRUE(fits(QStringLiteral("1024")));
+    }
 }
 
 TEST_F(SculptOptionTest, TheSubControllerDialogSetsLampsPerPort)
@@ -531,6 +586,26 @@ TEST_F(SculptOptionTest, PortLimitFromTheListAndTyped)
     // A list entry: the grid's column count.
     m_option->OnPortLimitChosen(0);
     EXPECT_EQ(m_option->m_portLimit, 32);
+}
+
+TEST_F(SculptOptionTest, ThePortLimitIsTheNumberTypedWithNoEntryCompletingIt)
+{
+    Make();
+    auto* limit = m_option->itemAs<QComboBox>(CSculptOption::IDC_PORT_LIMIT);
+    limit->setFocus();
+    // The list holds 32 (the grid's columns), 256, 512, 1024 and 2048: each typed text begins
+    // one of them.
+    for (const char* typed : {"10", "2", "51", "102", "3"}) {
+        SCOPED_TRACE(typed);
+        limit->lineEdit()->selectAll();
+        QTest::keyClicks(limit->lineEdit(), QString::fromLatin1(typed));
+        EXPECT_EQ(limit->currentText(), QString::fromLatin1(typed));
+        EXPECT_EQ(m_option->m_portLimit, QByteArray(typed).toInt());
+    }
+    m_view->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(limit->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(m_option->m_portLimit, 3);
 }
 
 TEST_F(SculptOptionTest, SecondPortCountIsHeldToThePortCount)

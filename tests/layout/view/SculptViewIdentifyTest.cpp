@@ -93,7 +93,9 @@ TEST_F(SculptViewIdentifyTest, ADrawingIsWiredIntoTheFirstController)
                                                                     Code(4, 2), Code(5, 2)}));
     EXPECT_TRUE(g_ctrlData[0]->m_ports[3].empty());
     EXPECT_TRUE(m_view->m_hPicture.isNull());
-    EXPECT_EQ(m_view->m_cellSize, 1);
+    // The 6 x 3 grid fills the view (418 x 318 less the scroll bars' room on both sides).
+    EXPECT_EQ(m_view->m_cellSize, 63);
+    EXPECT_EQ(m_view->m_originX, 209);
     EXPECT_EQ(m_view->m_useMask, 1);
     EXPECT_EQ(m_view->m_showGridMarks, 0);
     EXPECT_EQ(*m_view->Cells().At(Code(2, 2)), 1u);

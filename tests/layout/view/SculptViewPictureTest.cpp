@@ -267,6 +267,19 @@ TEST_F(SculptViewPictureTest, TheExportWritesTheFormatItsExtensionNames)
     EXPECT_EQ(png.pixel(410, 120), 0xFFFFFF00u);
     EXPECT_EQ(png.pixel(40, 120), 0xFFFFFFFFu);
     EXPECT_TRUE(m_messages.texts().isEmpty());
+
+    // A name without a suffix is a ".png"; replacing one is asked once, and No writes nothing.
+    const QByteArray before = m_files.read(QStringLiteral("a.png"));
+    const QString question = QStringLiteral("a.png already exists.\nDo you want to replace it?");
+    m_messages.setDefaultAnswer(gc::IDNO);
+    Export(m_files.file(QStringLiteral("a")), 320, 240);
+    EXPECT_EQ(m_messages.texts(), QStringList{question});
+    EXPECT_EQ(m_files.read(QStringLiteral("a.png")), before);
+    m_messages.clear();
+    m_messages.setDefaultAnswer(gc::IDYES);
+    Export(m_files.file(QStringLiteral("a")), 320, 240);
+    EXPECT_EQ(m_messages.texts(), QStringList{question});
+    EXPECT_EQ(QImage(m_files.file(QStringLiteral("a.png"))).size(), QSize(320, 240));
 }
 
 TEST_F(SculptViewPictureTest, AnExportTooLargeIsRefusedWithAMessage)

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <functional>
+
 using namespace layouttest;
 
 namespace {
@@ -78,11 +80,12 @@ TEST_F(SculptViewTest, StartsWithTheGridOfTheMatrixSizeCentredAndOneController)
     EXPECT_EQ(m_view->m_gridRows, 5);
     EXPECT_EQ(m_view->m_cells, std::vector<std::uint32_t>(30, 0));
     EXPECT_EQ(m_view->m_pictureRect, (std::array<int, 4>{0, 0, 60, 50}));
-    EXPECT_EQ(m_view->m_cellSize, 10);
+    // Fitted and centred once shown: 6 x 5 cells in 418 x 318 less the scroll bars' room on
+    // both sides take cells of min(382 / 6, 282 / 5) = 56 pixels.
+    EXPECT_EQ(m_view->m_cellSize, 56);
     EXPECT_EQ(m_view->m_bandCol, -100);
     EXPECT_EQ(g_ctrlData.size(), 1u);
     EXPECT_EQ(g_pinSets.size(), kBuiltInPinSets);
-    // Centred by the command that creation posts.
     EXPECT_EQ(m_view->m_originX, 209);
     EXPECT_EQ(m_view->m_originY, 159);
 }
@@ -119,6 +122,7 @@ TEST_F(SculptViewTest, OpensWithTheLastLayout)
 TEST_F(SculptViewTest, WheelZoomsAroundThePointerAndSetsTheScrollBars)
 {
     Make();
+    AtDefaultZoom();
     ASSERT_EQ(m_view->m_originX, 209);
     // 5 cells right of the grid centre; the grid point there comes to the client centre.
     Wheel(m_view, QPoint(259, 159), 120);
@@ -137,6 +141,7 @@ TEST_F(SculptViewTest, WheelZoomsAroundThePointerAndSetsTheScrollBars)
 TEST_F(SculptViewTest, PlusAndMinusKeysZoomAroundThePointer)
 {
     Make();
+    AtDefaultZoom();
     QCursor::setPos(m_view->mapToGlobal(QPoint(209, 159)));
     m_view->setFocus();
     QTest::keyClick(m_view, Qt::Key_Plus);
@@ -154,6 +159,7 @@ TEST_F(SculptViewTest, PlusAndMinusKeysZoomAroundThePointer)
 TEST_F(SculptViewTest, ScrollBarsMoveTheGridByLinesPagesAndTheThumb)
 {
     Make();
+    AtDefaultZoom();
     m_view->UpdateScrollBars();
     QScrollBar* h = m_view->HScrollBar();
     ASSERT_EQ(h->value(), 160 - 209 + 100);
@@ -177,6 +183,7 @@ TEST_F(SculptViewTest, ScrollBarsMoveTheGridByLinesPagesAndTheThumb)
 TEST_F(SculptViewTest, MiddleButtonAndArrowKeysPan)
 {
     Make();
+    AtDefaultZoom();
     Mouse(m_view, QEvent::MouseButtonPress, QPoint(100, 100), Qt::MiddleButton, Qt::MiddleButton);
     Mouse(m_view, QEvent::MouseMove, QPoint(130, 90), Qt::NoButton, Qt::MiddleButton);
     Mouse(m_view, QEvent::MouseButtonRelease, QPoint(130, 90), Qt::MiddleButton, Qt::NoButton);
@@ -205,6 +212,7 @@ TEST_F(SculptViewTest, TheWindowShowsTheGridTheWiringLinesAndThePortColours)
     theApp.m_cols = 6;
     theApp.m_rows = 5;
     Make(138, 118);
+    AtDefaultZoom();
     g_ctrlData[0]->m_ports[0] = {Code(0, 0), Code(5, 0)};
     g_ctrlData[0]->m_ports[1] = {Code(0, 4), Code(5, 4)};
     g_ctrlData.push_back(std::make_unique<CCtrlData>(std::uint8_t(0)));
@@ -239,6 +247,7 @@ TEST_F(SculptViewTest, ABandAndThePatternPreviewAreDrawnOverTheLayout)
     theApp.m_cols = 6;
     theApp.m_rows = 5;
     Make(138, 118);
+    AtDefaultZoom();
     QImage plain;
     m_view->Render(plain);
     m_view->m_selState = 1;
@@ -287,6 +296,78 @@ TEST_F(SculptViewTest, OpenLayoutFromTheMenuCommand)
     EXPECT_EQ(m_option->m_portLimit, 1024);
     EXPECT_EQ(m_option->GetDlgItemInt(CSculptOption::IDC_PORT_COUNT), 3);
     EXPECT_EQ(g_ctrlData[0]->m_portsPerGroup, 2);
+}
+
+TEST_F(SculptViewTest, NewOpenAndImportFitTheGridToTheWindowAndHomeOnlyCentres)
+{
+    Make();
+    gc::CommandRouter::instance().setView(m_view);
+    const QString small = WriteLayout(m_files, QStringLiteral("small.scu"), 3, 8, {{{0, Lamps(0, 0, 3)}}});
+    const QString wide = WriteLayout(m_files, QStringLiteral("wide.scu"), 400, 2, {{}});
+    const struct {
+        const char* what;
+        int command;
+        std::function<void(gc::Dialog&)> fill;
+        int cols, rows, cell; // 418 x 318, less 36 each way for the scroll bars' room
+    } cases[] = {
+        {"New Layout, 3 x 8", 32867,
+         [](gc::Dialog& d) {
+             d.SetDlgItemInt(1003, 3);
+             d.SetDlgItemInt(1004, 8);
+             d.pressOk();
+         },
+         3, 8, 35},
+        {"Open Layout, 3 x 8", 32868,
+         [&](gc::Dialog& d) {
+             d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, small);
+             d.pressOk();
+         },
+         3, 8, 35},
+        {"Open Layout, 400 x 2", 32868,
+         [&](gc::Dialog& d) {
+             d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, wide);
+             d.pressOk();
+         },
+         400, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Zoomed and moved away first, as a user leaves it.
+        m_view->ZoomAt(10, 10, 2);
+        m_view->m_originX = -500;
+        gc::ScopedModalHook hook(c.fill);
+        gc::CommandRouter::instance().dispatch(c.command);
+        ASSERT_EQ(m_view->m_gridCols, c.cols);
+        ASSERT_EQ(m_view->m_gridRows, c.rows);
+        EXPECT_EQ(m_view->m_cellSize, c.cell);
+        EXPECT_EQ(m_view->m_originX, 209);
+        EXPECT_EQ(m_view->m_originY, 159);
+        EXPECT_EQ(m_view->HScrollBar()->maximum(), c.cols * c.cell);
+        m_view->m_modified = 0;
+    }
+    // An import's grid (the picture and DXF imports hand it over the same way).
+    m_view->NewLayout(6, 2);
+    m_view->ZoomAt(10, 10, 1);
+    m_view->TakeIdentified(QImage());
+    EXPECT_EQ(m_view->m_cellSize, 63); // (418 - 36) / 6
+    // Home centres and keeps the zoom.
+    m_view->ZoomAt(10, 10, 20);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(m_view->m_cellSize, 20);
+    EXPECT_EQ(m_view->m_originX, 209);
+    EXPECT_EQ(m_view->m_originY, 159);
+}
+
+TEST_F(SculptViewTest, AFitAskedForWhileHiddenIsMadeWhenTheViewIsShown)
+{
+    Make();
+    m_host->hide();
+    m_view->NewLayout(4, 4);
+    m_view->FitToWindow();
+    EXPECT_EQ(m_view->m_cellSize, 11); // as fitted at start to the 32 x 24 grid: not yet
+    m_host->show();
+    Pump();
+    EXPECT_EQ(m_view->m_cellSize, 70); // (318 - 36) / 4
 }
 
 TEST_F(SculptViewTest, ABadFileIsRefusedAndTheLayoutStays)

@@ -12,6 +12,19 @@ using namespace layouttest;
 
 namespace {
 
+// Counts the paint events a widget gets while it lives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* w) : widget(w) { w->installEventFilter(this); }
+    ~PaintCounter() override { widget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+    QWidget* widget;
+    int count = 0;
+};
+
 class SculptViewToolsTest : public LayoutViewTest {
 protected:
     // Saves as path (".scu" added) and reads port of the first controller back from the file.
@@ -282,8 +295,16 @@ TEST_F(SculptViewToolsTest, TheSelectToolAsksThenDragsTheSelectedLampsElsewhere)
     EXPECT_EQ(m_view->m_selState, 2);
     EXPECT_EQ(m_view->m_selPorts, (std::vector<int>{1, 1}));
     EXPECT_EQ(m_view->m_selPoints, (std::vector<int>{0, 1}));
-    // Grabbed at its first lamp and dropped three cells right and two down.
-    Drag(At(1, 1), At(4, 3));
+    // Grabbed at its first lamp and dropped three cells right and two down; the drop repaints
+    // the window (the lamps at their new cells, the ghost gone).
+    QTest::mousePress(m_view, Qt::LeftButton, {}, At(1, 1));
+    QTest::mouseMove(m_view, At(3, 2));
+    QTest::mouseMove(m_view, At(4, 3));
+    Pump();
+    PaintCounter paints(m_view);
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, At(4, 3));
+    Pump();
+    EXPECT_GE(paints.count, 1);
     EXPECT_EQ(g_ctrlData[0]->m_ports[1], (std::vector<std::uint32_t>{Code(4, 3), Code(5, 3), Code(9, 9)}));
     EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 1)], 0);
     EXPECT_EQ(m_view->m_cells[std::size_t(3 * m_view->m_gridCols + 5)], 1);

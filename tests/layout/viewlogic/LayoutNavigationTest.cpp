@@ -146,6 +146,31 @@ TEST(LayoutNavigation, CentringOnTheGridAndOnACell)
     EXPECT_EQ(moved.CellTop(7), 300);
 }
 
+TEST(LayoutNavigation, TheFitTakesTheLargestCellThatKeepsTheGridInTheDrawingArea)
+{
+    const struct {
+        int cols, rows, w, h, cell;
+    } cases[] = {
+        {3, 8, 1000, 800, 95},     // (800 - 36) / 8: the rows decide
+        {32, 24, 418, 318, 11},    // (418 - 36) / 32 and (318 - 36) / 24
+        {1, 1, 1600, 1200, kMaxCellSize},
+        {2000, 10, 800, 600, 1},   // a grid wider than the window: one pixel a cell
+        {10, 10, 20, 20, 1},       // no room at all
+        {0, 10, 800, 600, kDefaultCellSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << " in " << c.w << "x" << c.h);
+        const int cell = FitCellSize(c.cols, c.rows, c.w, c.h);
+        EXPECT_EQ(cell, c.cell);
+        // Centred in the client, the fitted grid leaves the scroll bars' room free.
+        if (c.cols > 0 && cell * c.cols <= c.w - 2 * kScrollBarSize) {
+            const GridPlacement g = Grid(c.cols, c.rows, cell, CentreOrigin(c.w, c.h).x, CentreOrigin(c.w, c.h).y);
+            EXPECT_LE(g.Right(), c.w - kScrollBarSize);
+            EXPECT_LE(g.Bottom(), c.h - kScrollBarSize);
+        }
+    }
+}
+
 TEST(LayoutNavigation, EdgeScrollingWhileABandIsDrawn)
 {
     // Drawing area 600 x 300; a grid of 1000 x 500 pixels centred, so every edge lies beyond
