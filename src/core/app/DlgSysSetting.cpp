@@ -5,6 +5,7 @@
 #include "core/document/PackedDocument.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/GlowcastApp.h"
+#include "frametools/capture/CaptureKeys.h"
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -13,9 +14,12 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 // Language values in the order of the combo box.
@@ -61,6 +65,16 @@ CDlgSysSetting::CDlgSysSetting(QWidget* parent) : gc::Dialog(IDD, parent)
     setItem(IDC_LANGUAGE, lang);
     form->addRow(tr("Language (after a restart):"), lang);
 
+    // The capture's keys work anywhere on the desktop; a key the desktop itself takes (some
+    // switch consoles with Ctrl+Alt+F-keys) can be replaced here.
+    for (const auto& [id, label] : {std::pair{int(IDC_CAPTURE_START_KEY), tr("Capture start key:")},
+                                    std::pair{int(IDC_CAPTURE_STOP_KEY), tr("Capture stop key:")}}) {
+        auto* edit = new QKeySequenceEdit;
+        edit->setClearButtonEnabled(true);
+        setItem(id, edit);
+        form->addRow(label, edit);
+    }
+
     top->addWidget(makeOkCancelRow());
 }
 
@@ -87,6 +101,8 @@ bool CDlgSysSetting::OnInitDialog()
         if (kLanguages[i] == theApp.m_language)
             index = i;
     itemAs<QComboBox>(IDC_LANGUAGE)->setCurrentIndex(index);
+    itemAs<QKeySequenceEdit>(IDC_CAPTURE_START_KEY)->setKeySequence(capture::CaptureKeyInUse(capture::CaptureKey::Start));
+    itemAs<QKeySequenceEdit>(IDC_CAPTURE_STOP_KEY)->setKeySequence(capture::CaptureKeyInUse(capture::CaptureKey::Stop));
     return true;
 }
 
@@ -106,6 +122,18 @@ void CDlgSysSetting::OnOK()
             return;
         }
     }
+    // The capture keys: one key each, not the same one; a cleared field takes the default again.
+    const auto keyOf = [this](int id, capture::CaptureKey which) {
+        const QKeySequence k = itemAs<QKeySequenceEdit>(id)->keySequence();
+        return k.isEmpty() ? capture::DefaultCaptureKey(which) : QKeySequence(k[0]); // one key
+    };
+    const QKeySequence startKey = keyOf(IDC_CAPTURE_START_KEY, capture::CaptureKey::Start);
+    const QKeySequence stopKey = keyOf(IDC_CAPTURE_STOP_KEY, capture::CaptureKey::Stop);
+    if (startKey == stopKey) {
+        gc::messageBox(SameCaptureKeysText(startKey), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        item(IDC_CAPTURE_STOP_KEY)->setFocus();
+        return;
+    }
     const auto chosen = [this](int id, int stored) {
         return item(id)->isEnabled() ? (IsDlgButtonChecked(id) ? 1 : 0) : stored;
     };
@@ -116,7 +144,11 @@ void CDlgSysSetting::OnOK()
     const int known = (theApp.m_language >= 1 && theApp.m_language <= 4) ? theApp.m_language : 3;
     gc::IniFile::Values values{{QStringLiteral("AutoCheckVertion"), QString::number(autoCheck)},
                                {QStringLiteral("Compress"), QString::number(compress)},
-                               {QStringLiteral("PaintPath"), GetDlgItemText(IDC_PAINTPATH)}};
+                               {QStringLiteral("PaintPath"), GetDlgItemText(IDC_PAINTPATH)},
+                               {QString::fromLatin1(capture::CaptureKeySetting(capture::CaptureKey::Start)),
+                                startKey.toString(QKeySequence::PortableText)},
+                               {QString::fromLatin1(capture::CaptureKeySetting(capture::CaptureKey::Stop)),
+                                stopKey.toString(QKeySequence::PortableText)}};
     if (language != known)
         values.append({QStringLiteral("Language"), QString::number(language)});
     // Every value in one write; when it fails nothing is taken and the dialog stays open.
@@ -141,6 +173,12 @@ void CDlgSysSetting::OnOK()
 QString CDlgSysSetting::NoVersionCheckText()
 {
     return tr("This edition of the program has no version check: there is nothing to check at start.");
+}
+
+QString CDlgSysSetting::SameCaptureKeysText(const QKeySequence& key)
+{
+    return tr("The capture cannot start and stop with the same key (%1): choose two different keys.")
+        .arg(key.toString(QKeySequence::NativeText));
 }
 
 QString CDlgSysSetting::NoPackerText()

@@ -3,6 +3,7 @@
 // program, the frame view's cell multipliers and the language.
 #include "platform/ui/Dialog.h"
 
+#include <QKeySequence>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,8 @@ public:
         IDC_CELLMULX = 1003,
         IDC_CELLMULY = 1004,
         IDC_LANGUAGE = 1300,
+        IDC_CAPTURE_START_KEY = 1301,
+        IDC_CAPTURE_STOP_KEY = 1302,
     };
     static constexpr int kMinCellMul = 1;
     static constexpr int kMaxCellMul = 100;
@@ -37,6 +40,7 @@ public:
     // shown unavailable, with these reasons as their tooltips, and OK keeps their stored values.
     static QString NoVersionCheckText();
     static QString NoPackerText();
+    static QString SameCaptureKeysText(const QKeySequence& key);
 
     bool OnInitDialog() override;
     void OnOK() override;

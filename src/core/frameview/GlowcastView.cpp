@@ -138,14 +138,26 @@ bool CGlowcastView::OnCommand(int id)
     case cmd::EditRedo: OnEditRedo(); return true;
     case cmd::FrameViewBlockTool: OnBlockTool(); return true;
     case cmd::FrameViewInsertFrame: OnInsertFrame(); return true;
-    case cmd::EditCut: OnEditCut(); return true;
-    case cmd::EditCopy: OnEditCopy(); return true;
+    case cmd::EditCut:
+        if (!RefusedWithoutBlock())
+            OnEditCut();
+        return true;
+    case cmd::EditCopy:
+        if (!RefusedWithoutBlock())
+            OnEditCopy();
+        return true;
     case cmd::EditPaste: OnEditPaste(); return true;
     case cmd::FrameViewRowColDel: OnRowColDel(); return true;
     case cmd::FrameViewFrameOperate: RunFrameOperateDialog(this); return true;
-    case cmd::FrameViewDeleteFrames: frametools::RunDelOrCopy(1); return true;
+    case cmd::FrameViewDeleteFrames:
+        if (!RefusedWithoutBlock())
+            frametools::RunDelOrCopy(1);
+        return true;
     case cmd::FrameViewStagger: frametools::RunStagger(); return true;
-    case cmd::FrameViewColorProcess: frametools::RunColorProcess(); return true;
+    case cmd::FrameViewColorProcess:
+        if (!RefusedWithoutBlock())
+            frametools::RunColorProcess();
+        return true;
     case cmd::FrameViewEditInPaint: capture::StartPaintEdit(this); return true;
     default: return false;
     }
@@ -168,17 +180,33 @@ bool CGlowcastView::OnUpdateCommand(gc::CmdUI& ui)
         ui.SetCheck(m_blockMode ? 1 : 0);
         return true;
     case cmd::FrameViewInsertFrame: ui.Enable(g_pFrames != nullptr); return true;
+    // Available whatever the selection: with the block tool on and no block drawn yet, the
+    // command says what it needs (RefusedWithoutBlock) instead of staying grey without a word.
     case cmd::EditCut:
-    case cmd::EditCopy: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
+    case cmd::EditCopy: ui.Enable(haveFrames()); return true;
     case cmd::EditPaste: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
     case cmd::FrameViewRowColDel: ui.Enable(haveFrames()); return true;
     case cmd::FrameViewFrameOperate: ui.Enable(haveFrames()); return true;
     case cmd::FrameViewStagger: ui.Enable(g_pFrames != nullptr && ClipboardHasFrames()); return true;
-    case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
-    case cmd::FrameViewColorProcess: ui.Enable(haveFrames() && WorkArea().has_value()); return true;
+    case cmd::FrameViewDeleteFrames: ui.Enable(haveFrames()); return true;
+    case cmd::FrameViewColorProcess: ui.Enable(haveFrames()); return true;
     case cmd::FrameViewEditInPaint: ui.Enable(haveFrames() && g_curFrame >= 0 && g_curFrame < g_pFrames->size()); return true;
     default: return false;
     }
+}
+
+QString CGlowcastView::NoBlockText()
+{
+    return QObject::tr("The block tool is on and no block is selected: drag a block over the frame first, "
+                       "or turn the block tool off (Ctrl+B) to work on whole frames.");
+}
+
+bool CGlowcastView::RefusedWithoutBlock()
+{
+    if (!m_blockMode || !Selection().IsEmpty())
+        return false;
+    Host().SetStatusText(0, NoBlockText());
+    return true;
 }
 
 void CGlowcastView::postToSelf(int id)

@@ -194,6 +194,10 @@ public:
     // The area that frame operations work in: in block mode the selection (none when it is
     // empty), otherwise the whole matrix.
     std::optional<CellRect> WorkArea() const;
+    // With the block tool on and no block drawn, the commands that work inside the block say so
+    // in the status bar and do nothing (true then).
+    bool RefusedWithoutBlock();
+    static QString NoBlockText();
 
     // ---- commands, keys and clipboard ----
     // A key press (the Qt key; keypad: from the numeric keypad). True when the key is one of

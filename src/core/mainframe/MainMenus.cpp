@@ -106,14 +106,14 @@ constexpr Item kOutputCard{cmd::OutputCard, "Output to &Card...", nullptr, "Writ
 // Frame editing items of the Edit menu, also in the frame view's context menu.
 constexpr Item kUndo{cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"};
 constexpr Item kRedo{cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"};
-constexpr Item kCut{cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard"};
-constexpr Item kCopy{cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard"};
-constexpr Item kPaste{cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame"};
+constexpr Item kCut{cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard (with the block tool on: the selected block of each frame)"};
+constexpr Item kCopy{cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard (with the block tool on: the selected block of each frame)"};
+constexpr Item kPaste{cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame (needs frames on the clipboard)"};
 constexpr Item kInsertFrame{cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"};
-constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames"};
+constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames (with the block tool on: clear the selected block of each frame)"};
 constexpr Item kFrameOperate{cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"};
-constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames"};
-constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger a range of frames"};
+constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames (with the block tool on: inside the selected block)"};
+constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger the frames on the clipboard over a range of frames (needs frames on the clipboard)"};
 constexpr Item kBlockTool{cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"};
 constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"};
 
@@ -441,13 +441,13 @@ void FillToolBar(int toolBarId, QToolBar* bar)
         {cmd::EditUndo, "Undo", nullptr, "Undo the last frame operation"},
         {cmd::EditRedo, "Redo", nullptr, "Redo the operation undone last"},
         sep,
-        {cmd::EditCut, "Cut", nullptr, "Cut frames to the clipboard"},
-        {cmd::EditCopy, "Copy", nullptr, "Copy frames to the clipboard"},
-        {cmd::EditPaste, "Paste", nullptr, "Paste frames from the clipboard after the current frame"},
+        {cmd::EditCut, "Cut", nullptr, "Cut frames to the clipboard (with the block tool on: the selected block of each frame)"},
+        {cmd::EditCopy, "Copy", nullptr, "Copy frames to the clipboard (with the block tool on: the selected block of each frame)"},
+        {cmd::EditPaste, "Paste", nullptr, "Paste frames from the clipboard after the current frame (needs frames on the clipboard)"},
         {cmd::FrameViewBlockTool, "Block", nullptr, "Work inside the selection rectangle"},
-        {cmd::FrameViewDeleteFrames, "Delete", nullptr, "Delete a range of frames"},
-        {cmd::FrameViewColorProcess, "Colours", nullptr, "Change the colours of a range of frames"},
-        {cmd::FrameViewStagger, "Stagger", nullptr, "Stagger a range of frames"},
+        {cmd::FrameViewDeleteFrames, "Delete", nullptr, "Delete a range of frames (with the block tool on: clear the selected block of each frame)"},
+        {cmd::FrameViewColorProcess, "Colours", nullptr, "Change the colours of a range of frames (with the block tool on: inside the selected block)"},
+        {cmd::FrameViewStagger, "Stagger", nullptr, "Stagger the frames on the clipboard over a range of frames (needs frames on the clipboard)"},
         sep,
         {cmd::ToggleOverwrite, "Overwrite", nullptr, "Generated frames overwrite the following frames"},
         {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},

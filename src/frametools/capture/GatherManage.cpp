@@ -1,5 +1,7 @@
 #include "frametools/capture/GatherManage.h"
 
+#include "frametools/capture/CaptureKeys.h"
+
 #include "core/app/LangTexts.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/FrameManager.h"
@@ -26,6 +28,8 @@
 #include <QSlider>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace capture {
 
@@ -58,17 +62,6 @@ private:
     const GatherSession& m_session;
     const bool& m_smooth;
 };
-
-namespace {
-
-QKeySequence hotKey(const char* key, const char* fallback)
-{
-    const QString text = LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetString(QString::fromLatin1(key));
-    const QKeySequence seq = QKeySequence::fromString(text.isEmpty() ? QString::fromLatin1(fallback) : text);
-    return seq.isEmpty() ? QKeySequence::fromString(QString::fromLatin1(fallback)) : seq;
-}
-
-} // namespace
 
 CGatherManage::CGatherManage(QWidget* parent) : gc::Dialog(IDD, parent)
 {
@@ -164,8 +157,6 @@ CGatherManage::CGatherManage(QWidget* parent) : gc::Dialog(IDD, parent)
             return;
         m_frame->setGeometry(r); // reports into the fields like a user's move
     });
-    itemAs<QPushButton>(IDC_START)->setToolTip(QStringLiteral("Ctrl+Alt+F5"));
-    itemAs<QPushButton>(IDC_STOP)->setToolTip(QStringLiteral("Ctrl+Alt+F7"));
     m_grabber = std::make_unique<X11Grabber>();
 }
 
@@ -210,8 +201,18 @@ bool CGatherManage::OnInitDialog()
         m_frame->show();
 
     m_hotKeys = std::make_unique<GlobalHotKeys>();
-    m_hotKeys->add(kHotKeyStart, hotKey("CaptureStartKey", "Ctrl+Alt+F5"));
-    m_hotKeys->add(kHotKeyStop, hotKey("CaptureStopKey", "Ctrl+Alt+F7"));
+    QStringList held;
+    for (const auto& [which, id, button] : {std::tuple{CaptureKey::Start, int(kHotKeyStart), int(IDC_START)},
+                                            std::tuple{CaptureKey::Stop, int(kHotKeyStop), int(IDC_STOP)}}) {
+        const QKeySequence key = CaptureKeyInUse(which);
+        const KeyGrab grab = m_hotKeys->add(id, key);
+        if (auto* b = itemAs<QPushButton>(button))
+            b->setToolTip(CaptureKeyTip(which, key, grab));
+        if (grab == KeyGrab::HeldElsewhere)
+            held << CaptureKeyHeldText(which, key);
+    }
+    if (!held.isEmpty())
+        gc::messageBox(held.join(u'\n'), {}, gc::MsgButtons::Ok, gc::MsgIcon::Information, this);
     connect(m_hotKeys.get(), &GlobalHotKeys::pressed, this, [this](int id) {
         if (id == kHotKeyStart)
             StartCapture();

@@ -246,18 +246,20 @@ GlobalHotKeys::~GlobalHotKeys()
         qApp->removeNativeEventFilter(this);
 }
 
-bool GlobalHotKeys::add(int id, const QKeySequence& key)
+KeyGrab GlobalHotKeys::add(int id, const QKeySequence& key)
 {
     xcb_connection_t* c = connection();
-    if (!c || key.isEmpty())
-        return false;
+    if (!c)
+        return KeyGrab::NoDesktopKeys;
+    if (key.isEmpty())
+        return KeyGrab::UnknownKey;
     const QKeyCombination combo = key[0];
     const std::uint32_t sym = keysymOf(int(combo.key()));
     if (!sym)
-        return false;
+        return KeyGrab::UnknownKey;
     const std::optional<xcb_keycode_t> code = keycodeOf(c, sym);
     if (!code)
-        return false;
+        return KeyGrab::UnknownKey;
     std::uint16_t mods = 0;
     const Qt::KeyboardModifiers qm = combo.keyboardModifiers();
     if (qm & Qt::ControlModifier)
@@ -283,10 +285,10 @@ bool GlobalHotKeys::add(int id, const QKeySequence& key)
         for (std::uint16_t lock : kLockVariants)
             xcb_ungrab_key(c, *code, root, std::uint16_t(mods | lock));
         xcb_flush(c);
-        return false;
+        return KeyGrab::HeldElsewhere;
     }
     m_grabs.push_back({id, *code, mods});
-    return true;
+    return KeyGrab::Grabbed;
 }
 
 void GlobalHotKeys::clear()

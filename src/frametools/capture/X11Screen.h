@@ -2,6 +2,7 @@
 // The screen as the capture needs it, on X11 (Xorg, Xvfb): grabbing an area of the root
 // window, the window under the pointer (for the finder tool) and global hot keys. Elsewhere
 // (Wayland, offscreen) ScreenCaptureAvailable() is false and nothing here does anything.
+#include "frametools/capture/CaptureKeys.h"
 #include "frametools/capture/GatherLogic.h"
 
 #include <QAbstractNativeEventFilter>
@@ -45,8 +46,9 @@ class GlobalHotKeys : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit GlobalHotKeys(QObject* parent = nullptr);
     ~GlobalHotKeys() override;
-    // False when the key cannot be grabbed (no X11, unknown key, taken by another program).
-    bool add(int id, const QKeySequence& key);
+    // Grabs the key for pressed(id); says why when it cannot (no X11, a key X11 does not know,
+    // another program holds it).
+    KeyGrab add(int id, const QKeySequence& key);
     void clear();
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

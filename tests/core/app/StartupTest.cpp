@@ -1,5 +1,6 @@
 // The editor's start-up, exit, settings dialog, skin and language commands, run in-process
 // on the offscreen platform with the program and config folders in scratch folders.
+#include "frametools/capture/CaptureKeys.h"
 #include "core/model/GlowcastApp.h"
 #include "core/mainframe/CommandIds.h"
 #include "core/app/DlgSysSetting.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
 
+#include <QKeySequenceEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -322,6 +324,55 @@ TEST_F(Startup, SettingsChoicesThatDoNothingHereAreShownUnavailableWithTheReason
         EXPECT_EQ(iniInt("AutoCheckVertion"), 1);
         EXPECT_EQ(iniInt("Compress"), 1);
     }
+}
+
+TEST_F(Startup, TheCaptureKeysAreChosenInTheSettings)
+{
+    ASSERT_TRUE(theApp.InitInstance({}));
+    using capture::CaptureKey;
+    // The defaults until one is chosen.
+    EXPECT_EQ(capture::CaptureKeyInUse(CaptureKey::Start), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F5));
+    EXPECT_EQ(capture::CaptureKeyInUse(CaptureKey::Stop), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F7));
+    const struct {
+        const char* what;
+        QKeySequence start, stop;
+        bool taken;
+    } cases[] = {
+        {"two new keys", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F10), true},
+        {"the same key twice", QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_F11), false},
+        {"a cleared field takes the default", QKeySequence(), QKeySequence(Qt::Key_F12), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QKeySequence before = capture::CaptureKeyInUse(CaptureKey::Start);
+        gc::ScopedMessageResponder messages;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            auto* start = d.itemAs<QKeySequenceEdit>(CDlgSysSetting::IDC_CAPTURE_START_KEY);
+            auto* stop = d.itemAs<QKeySequenceEdit>(CDlgSysSetting::IDC_CAPTURE_STOP_KEY);
+            ASSERT_TRUE(start && stop);
+            EXPECT_EQ(start->keySequence(), before);
+            start->setKeySequence(c.start);
+            stop->setKeySequence(c.stop);
+            d.pressOk();
+            if (d.isVisible() || !c.taken)
+                d.pressCancel();
+        });
+        gc::CommandRouter::instance().dispatch(cmd::SysSetting);
+        if (c.taken) {
+            EXPECT_TRUE(messages.texts().isEmpty());
+            EXPECT_EQ(capture::CaptureKeyInUse(CaptureKey::Start),
+                      c.start.isEmpty() ? capture::DefaultCaptureKey(CaptureKey::Start) : c.start);
+            EXPECT_EQ(capture::CaptureKeyInUse(CaptureKey::Stop), c.stop);
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{CDlgSysSetting::SameCaptureKeysText(c.start)});
+            EXPECT_EQ(capture::CaptureKeyInUse(CaptureKey::Start), before);
+        }
+    }
+    // The tooltips of the capture dialog name the key or say why it does nothing.
+    const QKeySequence k(Qt::CTRL | Qt::ALT | Qt::Key_F5);
+    EXPECT_TRUE(capture::CaptureKeyTip(CaptureKey::Start, k, capture::KeyGrab::Grabbed).contains(k.toString(QKeySequence::NativeText)));
+    EXPECT_TRUE(capture::CaptureKeyTip(CaptureKey::Start, k, capture::KeyGrab::HeldElsewhere).contains("another program"));
+    EXPECT_TRUE(capture::CaptureKeyHeldText(CaptureKey::Stop, k).contains("Options > Settings"));
 }
 
 TEST_F(Startup, PaintProgramBrowseGoesThroughTheDialogHook)

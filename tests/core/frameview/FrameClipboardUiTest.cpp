@@ -49,7 +49,8 @@ struct Host : IFrameViewHost {
     int tabs = 0;
     void SetFrameNumber(int n) override { numbers.push_back(n); }
     void UpdateFrameCount() override { ++counts; }
-    void SetStatusText(int, const QString&) override {}
+    void SetStatusText(int pane, const QString& text) override { status.emplace_back(pane, text); }
+    std::vector<std::pair<int, QString>> status;
     FrameDrawingState DrawingState() const override { return {}; }
     void ToggleSidePanelTab() override { ++tabs; }
     void RunDesignItem(int item) override { designItems.push_back(item); }
@@ -176,6 +177,39 @@ protected:
     std::unique_ptr<CGlowcastView> view;
 };
 
+TEST_F(FrameClipboardUi, WithTheBlockToolOnAndNoBlockTheCommandsSayWhatTheyNeed)
+{
+    makeSet(6, 4, 3);
+    view->OnBlockTool();
+    ASSERT_TRUE(view->m_blockMode);
+    ASSERT_TRUE(view->Selection().IsEmpty());
+    // Available as always, nothing greyed without a word ...
+    for (int id : {cmd::EditCut, cmd::EditCopy, cmd::FrameViewDeleteFrames, cmd::FrameViewColorProcess})
+        EXPECT_TRUE(enabled(id)) << id;
+    // ... and, run without a block, each tells what it needs and opens no dialog.
+    int dialogs = 0;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        ++dialogs;
+        d.pressCancel();
+    });
+    for (int id : {cmd::EditCut, cmd::EditCopy, cmd::FrameViewDeleteFrames, cmd::FrameViewColorProcess}) {
+        host.status.clear();
+        EXPECT_TRUE(view->OnCommand(id));
+        EXPECT_EQ(host.status, (std::vector<std::pair<int, QString>>{{0, CGlowcastView::NoBlockText()}})) << id;
+    }
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(tags(), (std::vector<int>{10, 20, 30}));
+    // Paste and Stagger need frames on the clipboard, block or not.
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(enabled(cmd::EditPaste));
+    EXPECT_FALSE(enabled(cmd::FrameViewStagger));
+    // With a block the range dialog opens.
+    view->m_selection = CellRect{1, 1, 3, 3};
+    EXPECT_TRUE(view->OnCommand(cmd::EditCopy));
+    EXPECT_EQ(dialogs, 1);
+}
+
 TEST_F(FrameClipboardUi, CutThenPasteThroughTheClipboard)
 {
     makeSet(6, 4, 10);
@@ -240,9 +274,6 @@ TEST_F(FrameClipboardUi, BlockModeCopiesAndCutsTheSelection)
     makeSet(8, 6, 3);
     theApp.m_bgColor = {5, 5, 5};
     view->m_blockMode = 1;
-    // An empty selection in block mode: nothing to copy or cut.
-    EXPECT_FALSE(enabled(cmd::EditCopy));
-    EXPECT_FALSE(enabled(cmd::EditCut));
     view->m_selection = CellRect{1, 1, 5, 4};
     EXPECT_TRUE(enabled(cmd::EditCut));
     {

@@ -19,6 +19,7 @@
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QFile>
 #include <QPainter>
@@ -30,6 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 #include <vector>
 
 using namespace capture;
@@ -245,4 +249,45 @@ TEST_F(ScreenCaptureTest, TheHotKeysStartAndStopACaptureFromAnywhere)
     while (d.session().mode() != GatherSession::Mode::Idle && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(d.session().mode(), GatherSession::Mode::Idle);
+}
+
+TEST_F(ScreenCaptureTest, AKeyHeldByAnotherProgramIsToldAndNamedInTheTooltip)
+{
+    // Another program (here a connection of its own) holds Ctrl+Alt+S before the dialog opens.
+    gctest::ScopedAppFolders folders;
+    const LFile ini(theApp.SettingsPath(), QStringLiteral("Main"));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("CaptureStartKey"), QStringLiteral("Ctrl+Alt+S")));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("CaptureStopKey"), QStringLiteral("Ctrl+Alt+T")));
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_setup_t* setup = xcb_get_setup(other);
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    // The key code of "s": the first code whose first keysym is XK_s.
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        other, xcb_get_keyboard_mapping(other, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1), nullptr);
+    ASSERT_NE(map, nullptr);
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t code = 0;
+    for (int k = 0; k <= setup->max_keycode - setup->min_keycode && !code; ++k)
+        if (syms[k * map->keysyms_per_keycode] == 0x73) // XK_s
+            code = xcb_keycode_t(setup->min_keycode + k);
+    std::free(map);
+    ASSERT_NE(code, 0);
+    for (int lock : {0, int(XCB_MOD_MASK_LOCK), int(XCB_MOD_MASK_2), int(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)})
+        xcb_grab_key(other, 1, root, std::uint16_t(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | lock), code,
+                     XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // a round trip
+
+    {
+        CGatherManage d;
+        d.OnInitDialog();
+        const QKeySequence held = QKeySequence::fromString(QStringLiteral("Ctrl+Alt+S"));
+        EXPECT_EQ(messages, QStringList{CaptureKeyHeldText(CaptureKey::Start, held)});
+        EXPECT_EQ(d.itemAs<QPushButton>(CGatherManage::IDC_START)->toolTip(),
+                  CaptureKeyTip(CaptureKey::Start, held, KeyGrab::HeldElsewhere));
+        EXPECT_EQ(d.itemAs<QPushButton>(CGatherManage::IDC_STOP)->toolTip(),
+                  CaptureKeyTip(CaptureKey::Stop, QKeySequence::fromString(QStringLiteral("Ctrl+Alt+T")),
+                                KeyGrab::Grabbed));
+    }
+    xcb_disconnect(other);
 }
