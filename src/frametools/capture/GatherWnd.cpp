@@ -2,7 +2,10 @@
 
 #include "core/app/LangTexts.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -100,9 +103,20 @@ void CGatherWnd::updateMask()
 
 QFont CGatherWnd::captionFont() const
 {
+    // Bold in the window's size; on a frame too narrow for it, smaller down to 7 pixels.
     QFont f = font();
     f.setBold(true);
+    const int room = width() - 16;
+    while (QFontMetrics(f).horizontalAdvance(windowTitle()) > room && f.pixelSize() != 7) {
+        const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
+        f.setPixelSize(std::max(7, px - 1));
+    }
     return f;
+}
+
+QString CGatherWnd::captionText() const
+{
+    return QFontMetrics(captionFont()).elidedText(windowTitle(), Qt::ElideRight, std::max(0, width() - 16));
 }
 
 QRect CGatherWnd::captionRect() const
@@ -110,7 +124,7 @@ QRect CGatherWnd::captionRect() const
     // A red tab hanging from the top band, as wide as the caption needs: it is drawn and kept
     // in the window mask from this one rectangle, so no part of the text is ever cut away.
     const QFontMetrics fm(captionFont());
-    const int w = fm.horizontalAdvance(windowTitle()) + 16;
+    const int w = fm.horizontalAdvance(captionText()) + 16;
     const int h = fm.height() + 8;
     return QRect((width() - w) / 2, 0, w, h).intersected(rect());
 }
@@ -137,7 +151,7 @@ void CGatherWnd::paintEvent(QPaintEvent*)
     p.fillRect(caption, QColor(255, 0, 0));
     p.setFont(captionFont());
     p.setPen(Qt::white);
-    p.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+    p.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, captionText());
 }
 
 void CGatherWnd::mousePressEvent(QMouseEvent* e)

@@ -56,6 +56,9 @@ private:
     void report();
     void updateMask();
     QFont captionFont() const;
+    // The caption as it fits the frame's width (cut short with an ellipsis when even the
+    // smallest font is too wide).
+    QString captionText() const;
     void updateMagnifiers();
 
     bool m_translucent = true;

@@ -218,6 +218,13 @@ TEST_F(CaptureDialogTest, TheFramesCaptionSitsWholeOnATabOfTheRedBorder)
     for (int x = 0; x < img.width(); ++x)
         if (x < tab.left() || x > tab.right())
             ASSERT_EQ(img.pixel(x, 2), qRgb(255, 0, 0)) << x;
+    // A frame narrower than the caption (a 64 x 48 matrix) takes a smaller font: the tab still
+    // lies inside the frame with the whole caption on it.
+    w->setFrameRect(QRect(40, 40, 110, 48));
+    QCoreApplication::processEvents();
+    const QRect narrow = w->captionRect();
+    EXPECT_TRUE(w->rect().contains(narrow));
+    EXPECT_LT(narrow.width(), 110);
 }
 
 TEST_F(CaptureDialogTest, TheFinderPutsTheFrameOnTheWindowFound)
