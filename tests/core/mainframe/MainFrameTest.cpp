@@ -1026,12 +1026,16 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
 
     // Undo and redo from there.
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 3);
     QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
     QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 9);
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
 
     // Ctrl+C in the list copies frames (the copy dialog asks which), not the list's text.
@@ -1046,6 +1050,7 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
             d.pressOk();
         });
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        pump();
     }
     EXPECT_EQ(rangeDialogs, 1);
     EXPECT_TRUE(CGlowcastView::ClipboardHasFrames());
@@ -1057,9 +1062,11 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
             d.pressOk();
         });
         QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+        pump();
     }
     EXPECT_EQ(g_pFrames->size(), 11);
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
 
     // A text field being edited keeps its own keys: Ctrl+Z in the frame number undoes the
@@ -1075,14 +1082,17 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_TRUE(theApp.m_pMainView->hasFocus());
     QTest::keyClick(theApp.m_pMainView, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 3);
 
     // The keys belong to the frame view: in another view they do nothing to the frames.
     dispatch(cmd::ViewEffect);
     QTest::keyClick(m_frame.get(), Qt::Key_Y, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 3);
     dispatch(cmd::ViewFrames);
     QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
 }
 
