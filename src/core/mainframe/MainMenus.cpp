@@ -114,9 +114,9 @@ constexpr Item kCheckVersion{cmd::CheckVersion, "Check for &Updates", nullptr, "
 constexpr Item kAbout{cmd::AppAbout, "&About Glowcast...", nullptr, "Program information and version"};
 constexpr Item kSettings{cmd::SysSetting, "&Settings...", nullptr, "Program settings"};
 constexpr Item kRecent{kRecentFiles, nullptr, nullptr, nullptr};
-constexpr Item kNewFrameSet{CGlowcastDoc::ID_FRAMESET_NEW, "New Frame &Set...", nullptr, "Add a frame set of a chosen size"};
-constexpr Item kDeleteFrameSet{CGlowcastDoc::ID_FRAMESET_DELETE, "De&lete Frame Set", nullptr, "Delete the selected frame set"};
-constexpr Item kOutputCard{cmd::OutputCard, "Output to &Card...", nullptr, "Write frames and configuration to the memory card"};
+constexpr Item kNewFrameSet{CGlowcastDoc::ID_FRAMESET_NEW, "Ne&w Frame Set...", nullptr, "Add a frame set of a chosen size"};
+constexpr Item kDeleteFrameSet{CGlowcastDoc::ID_FRAMESET_DELETE, "Delete Fr&ame Set", nullptr, "Delete the selected frame set"};
+constexpr Item kOutputCard{cmd::OutputCard, "O&utput to Card...", nullptr, "Write frames and configuration to the memory card"};
 // Frame editing items of the Edit menu, also in the frame view's context menu.
 constexpr Item kUndo{cmd::EditUndo, "&Undo", nullptr, "Undo the last frame operation"};
 constexpr Item kRedo{cmd::EditRedo, "&Redo", nullptr, "Redo the operation undone last"};
@@ -126,10 +126,10 @@ constexpr Item kPaste{cmd::EditPaste, "&Paste", nullptr, "Paste frames from the 
 constexpr Item kInsertFrame{cmd::FrameViewInsertFrame, "&Insert Frame", nullptr, "Insert a blank frame after the current one"};
 constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...", nullptr, "Delete a range of frames"};
 constexpr Item kFrameOperate{cmd::FrameViewFrameOperate, "Frame &Operations...", nullptr, "Move frames or blend them with a transition"};
-constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour P&rocessing...", nullptr, "Change the colours of a range of frames"};
+constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour Processi&ng...", nullptr, "Change the colours of a range of frames"};
 constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...", nullptr, "Stagger a range of frames"};
 constexpr Item kBlockTool{cmd::FrameViewBlockTool, "&Block Tool", nullptr, "Work inside the selection rectangle"};
-constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "Edit in Paint &Program", nullptr, "Edit the current frame in the paint program"};
+constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "&Edit in Paint Program", nullptr, "Edit the current frame in the paint program"};
 
 const Popup kOptions{"&Options", {kSettings, {kSkins, nullptr, nullptr, nullptr}, {kLanguages, nullptr, nullptr, nullptr}}};
 const Popup kHelpMenu{"&Help", {kHelp, {kSeparator, nullptr, nullptr, nullptr}, kCheckVersion, kAbout}};
@@ -177,7 +177,7 @@ std::vector<Popup> MenuResource(int menuId)
               sep,
               {cmd::Import, "&Import Material...", nullptr, "Import a video, movie or document as frames"},
               {cmd::Capture, "Screen &Capture...", nullptr, "Record frames from the screen"},
-              {cmd::ExportAvi, "Export &AVI...", nullptr, "Write the first frame set as an AVI file"},
+              {cmd::ExportAvi, "&Export AVI...", nullptr, "Write the first frame set as an AVI file"},
               kOutputCard,
               sep,
               {cmd::FilePrintSetup, "P&rint Setup...", nullptr, "Choose the printer"},
@@ -260,7 +260,7 @@ std::vector<Popup> MenuResource(int menuId)
                     sep,
                     {cmd::EffectIntervalCancel, "Inter&val Cancel...", nullptr,
                      "Keep some selected shapes and deselect the next ones, over and over"},
-                    {cmd::EffectShapeProperties, "Shape P&roperties...", nullptr,
+                    {cmd::EffectShapeProperties, "Shape Pr&operties...", nullptr,
                      "Settings of the selected stars, polygons and pictures"}}},
                   {"&Arrange",
                    {{cmd::EffectAlignLeft, "Align &Left", nullptr,
@@ -320,7 +320,7 @@ std::vector<Popup> MenuResource(int menuId)
                     {32869, "&Save Layout", nullptr, "Save the layout"},
                     {32870, "Save Layout &As...", nullptr, "Save the layout under a new name"},
                     sep,
-                    {32785, "E&xport Image...", nullptr, "Save the layout as a picture"},
+                    {32785, "&Export Image...", nullptr, "Save the layout as a picture"},
                     {57607, "&Print...", nullptr, "Print the layout"},
                     {57609, "Print Pre&view", nullptr, "Show the layout as it will be printed"},
                     sep,
@@ -341,18 +341,18 @@ std::vector<Popup> MenuResource(int menuId)
                    {{32779, "&Wire Region", nullptr, "Wire the lamps of a region"},
                     {32777, "Cu&t Region", nullptr, "Copy a region to the pattern and delete its lamps"},
                     {32778, "&Copy Region", nullptr, "Copy a region to the pattern"},
-                    {32887, "Repeat &Template", nullptr, "Repeat the wiring order of a region"},
+                    {32887, "&Repeat Template", nullptr, "Repeat the wiring order of a region"},
                     {32846, "Save as &Module", nullptr, "Save the lamps of a region as a display module"},
-                    {32889, "Re&peat Lamps", nullptr, "Repeat each lamp of a region"},
+                    {32889, "Repeat &Lamps", nullptr, "Repeat each lamp of a region"},
                     {32771, "&Delete Region", nullptr, "Delete the lamps of a region"},
-                    {32919, "&Move Selection", nullptr, "Select lamps and drag them elsewhere"},
+                    {32919, "Move &Selection", nullptr, "Select lamps and drag them elsewhere"},
                     {42789, "&Paste Pattern", nullptr, "Paste the pattern buffer"},
-                    {32774, "Move Port &Tail", nullptr, "Move lamps to the end of the current port"},
+                    {32774, "Move Port T&ail", nullptr, "Move lamps to the end of the current port"},
                     {32775, "Re&verse Stretch", nullptr, "Reverse a stretch of a port"},
                     {32922, "Move &One Lamp", nullptr, "Drag one lamp to another cell"},
                     sep,
-                    {32850, "Wire through &Mask", nullptr, "Wire only cells the picture covers"},
-                    {32912, "Allow &Overlap", nullptr, "A cell may be wired more than once"}}},
+                    {32850, "Wire t&hrough Mask", nullptr, "Wire only cells the picture covers"},
+                    {32912, "Allow Ov&erlap", nullptr, "A cell may be wired more than once"}}},
                   {"&Picture",
                    {{32794, "&Open Picture...", nullptr, "Put a picture under the grid"},
                     {32793, "&Paste Picture", nullptr, "Put the clipboard's picture under the grid"},
@@ -379,7 +379,7 @@ std::vector<Popup> MenuResource(int menuId)
                   {"&View",
                    {{cmd::LayoutCenter, "&Centre Grid", nullptr, "Put the grid in the middle of the window"},
                     sep,
-                    {32800, "&Picture", nullptr, "Show the layout picture under the grid"},
+                    {32800, "Pic&ture", nullptr, "Show the layout picture under the grid"},
                     {32801, "&Outline", nullptr, "Show the outline of the grid"},
                     {32802, "Cell &Marks", nullptr, "Show a mark at every cell"},
                     {32803, "&Wiring", nullptr, "Show the wiring of the ports"},
