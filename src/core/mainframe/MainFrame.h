@@ -40,9 +40,7 @@ class QTimer;
 class QToolBar;
 namespace gc {
 class InstanceChannel;
-}
-namespace viewkeys {
-struct Press;
+struct KeyPress;
 }
 
 class CMainFrame : public QMainWindow,
@@ -194,7 +192,7 @@ private:
     void OnToggleDockBar();
     void PostToView(int viewId, int id);
     void CreateViewKeys();
-    void OnViewKey(int viewId, const viewkeys::Press& press);
+    void OnViewKey(int viewId, const gc::KeyPress& press);
     void SetViewMenu(int menuId);
     void UpdateCommandUI();
     void MarkViewIds();

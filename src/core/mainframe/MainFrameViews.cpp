@@ -314,7 +314,7 @@ void CMainFrame::CreateViewKeys()
         // A key that an item of the view's menu takes itself stays the item's.
         const QList<QKeySequence> menuKeys = mainmenus::OwnShortcuts(mainmenus::MenuOfView(viewId));
         for (const viewkeys::Press& press : viewkeys::WindowKeys(viewId)) {
-            const QKeySequence sequence = viewkeys::SequenceOf(press);
+            const QKeySequence sequence = gc::SequenceOf(press);
             if (menuKeys.contains(sequence))
                 continue;
             auto* a = new QAction(this);
@@ -329,7 +329,7 @@ void CMainFrame::CreateViewKeys()
     }
 }
 
-void CMainFrame::OnViewKey(int viewId, const viewkeys::Press& press)
+void CMainFrame::OnViewKey(int viewId, const gc::KeyPress& press)
 {
     // The key goes to the view's own key table, as if the view had the focus. It is taken
     // either way, so that no list or button beside the view acts on it (Ctrl+C in the Design

@@ -7,38 +7,9 @@
 #include "layout/sphere/SphereMath.h"
 #include "layout/view/LayoutTools.h"
 
-#include <array>
-
 namespace viewkeys {
 
 namespace {
-
-// The keys looked at, in the order a menu prefers them.
-std::vector<int> KeysLookedAt()
-{
-    std::vector<int> keys;
-    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
-        keys.push_back(k);
-    for (int k = Qt::Key_1; k <= Qt::Key_9; ++k)
-        keys.push_back(k);
-    keys.push_back(Qt::Key_0);
-    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
-        keys.push_back(k);
-    for (int k : {Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Insert, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Equal,
-                  Qt::Key_Underscore, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Left,
-                  Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return, Qt::Key_Tab,
-                  Qt::Key_Backspace})
-        keys.push_back(k);
-    return keys;
-}
-
-// No modifier, Shift, Ctrl, Ctrl+Shift.
-constexpr std::array<std::array<bool, 2>, 4> kModifiers{{{false, false}, {false, true}, {true, false}, {true, true}}};
-
-bool HasKeypadForm(int key)
-{
-    return (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Plus || key == Qt::Key_Minus;
-}
 
 KeyEffect FrameViewEffect(const Press& p)
 {
@@ -64,18 +35,6 @@ KeyEffect LayoutViewEffect(const Press& p)
     }
 }
 
-KeyEffect EffectWindowEffect(const Press& p)
-{
-    // Outside the map grid: the mode changes only what the arrows do.
-    const canvas::KeyHit hit = canvas::LookupEffectKey(p.key, p.ctrl, p.shift, false);
-    switch (hit.action) {
-    case canvas::KeyAction::None: return {};
-    case canvas::KeyAction::Run:
-    case canvas::KeyAction::Post: return {true, hit.id};
-    default: return {true, 0};
-    }
-}
-
 KeyEffect SphereViewEffect(const Press& p)
 {
     switch (SphereKeyOf(p.key, p.keypad)) {
@@ -88,80 +47,30 @@ KeyEffect SphereViewEffect(const Press& p)
 
 } // namespace
 
-KeyEffect EffectOf(int viewId, const Press& p)
+gc::KeyTable TableOf(int viewId)
 {
     switch (viewId) {
-    case mainframe::kViewFrames: return FrameViewEffect(p);
-    case mainframe::kViewLayout: return LayoutViewEffect(p);
-    case mainframe::kViewEffect: return EffectWindowEffect(p);
-    case mainframe::kViewSphere: return SphereViewEffect(p);
-    default: return {};
+    case mainframe::kViewFrames: return FrameViewEffect;
+    case mainframe::kViewLayout: return LayoutViewEffect;
+    case mainframe::kViewEffect: return canvas::EffectOfKey;
+    case mainframe::kViewSphere: return SphereViewEffect;
+    default: return [](const Press&) { return KeyEffect{}; };
     }
 }
 
-bool IsNavigationKey(int key)
+KeyEffect EffectOf(int viewId, const Press& p)
 {
-    switch (key) {
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Backspace: return true;
-    default: return false;
-    }
+    return TableOf(viewId)(p);
 }
 
 std::vector<Press> WindowKeys(int viewId)
 {
-    std::vector<Press> out;
-    for (int key : KeysLookedAt()) {
-        if (IsNavigationKey(key))
-            continue;
-        for (const auto& [ctrl, shift] : kModifiers) {
-            const Press main{key, ctrl, shift, false};
-            if (!EffectOf(viewId, main).acts)
-                continue;
-            out.push_back(main);
-            if (HasKeypadForm(key))
-                out.push_back({key, ctrl, shift, true});
-        }
-    }
-    return out;
-}
-
-QKeySequence SequenceOf(const Press& p)
-{
-    Qt::KeyboardModifiers m;
-    if (p.ctrl)
-        m |= Qt::ControlModifier;
-    if (p.shift)
-        m |= Qt::ShiftModifier;
-    if (p.keypad)
-        m |= Qt::KeypadModifier;
-    return QKeySequence(QKeyCombination(m, Qt::Key(p.key)));
+    return gc::WindowKeys(TableOf(viewId));
 }
 
 QString MenuKeyText(int viewId, int command)
 {
-    if (command == 0)
-        return {};
-    const std::vector<int> keys = KeysLookedAt();
-    for (const auto& [ctrl, shift] : kModifiers)
-        for (int key : keys) {
-            const Press p{key, ctrl, shift, false};
-            if (EffectOf(viewId, p).command == command)
-                return SequenceOf(p).toString(QKeySequence::NativeText);
-        }
-    return {};
+    return gc::MenuKeyText(TableOf(viewId), command);
 }
 
 } // namespace viewkeys

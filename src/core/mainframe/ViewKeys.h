@@ -13,46 +13,23 @@
 // - a text field being edited keeps its own keys (what it types, Del, and its Ctrl editing
 //   keys such as Ctrl+C, Ctrl+V and Ctrl+A): the field claims them before a window key is
 //   looked for.
-#include <QKeySequence>
-#include <QString>
+#include "platform/KeyTable.h"
 
 #include <vector>
 
 namespace viewkeys {
 
-// A key press: the Qt key code and the modifiers that count.
-struct Press {
-    int key = 0;
-    bool ctrl = false;
-    bool shift = false;
-    bool keypad = false;
-    bool operator==(const Press&) const = default;
-};
+using Press = gc::KeyPress;
+using gc::KeyEffect;
 
-// What a press does in a view (view ids of MainFrameLogic.h): whether it does anything at
-// all, and the command it gives (0 for a key that is no command: a digit, a zoom key, an
-// arrow).
-struct KeyEffect {
-    bool acts = false;
-    int command = 0;
-};
+// The key table of a view (view ids of MainFrameLogic.h); a table that does nothing for
+// another id.
+gc::KeyTable TableOf(int viewId);
+// What a press does in a view.
 KeyEffect EffectOf(int viewId, const Press& p);
-
-// Keys that move within the focused control (above): never taken for the whole window.
-bool IsNavigationKey(int key);
-
-// The presses of a view's table that work in the whole window: every combination of no
-// modifier, Shift, Ctrl and Ctrl+Shift with a key the table acts on, other than the
-// navigation keys; the digits, plus and minus also from the numeric keypad (each as the
-// table takes a keypad key, so that a keypad key is never taken for its main-keyboard twin).
+// The presses of a view's table that work in the whole window (gc::WindowKeys).
 std::vector<Press> WindowKeys(int viewId);
-
-// The key sequence of a press.
-QKeySequence SequenceOf(const Press& p);
-
-// The key a view's menu item shows beside its command: the first key of the view's table
-// that gives the command (no modifier first, then Shift, Ctrl, Ctrl+Shift; letters, digits,
-// function keys, then the others), in the desktop's notation; empty when no key does.
+// The key a view's menu item shows beside its command (gc::MenuKeyText); empty when none.
 QString MenuKeyText(int viewId, int command);
 
 } // namespace viewkeys

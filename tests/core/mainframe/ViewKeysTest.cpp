@@ -34,7 +34,7 @@ QKeySequence seq(const char* text)
 bool taken(int view, const char* keys)
 {
     for (const Press& p : viewkeys::WindowKeys(view))
-        if (viewkeys::SequenceOf(p) == seq(keys))
+        if (gc::SequenceOf(p) == seq(keys))
             return true;
     return false;
 }
@@ -73,7 +73,7 @@ TEST(ViewKeys, TheWindowTakesTheKeysOfTheShownViewsTable)
     // Keys that move within the focused control are never the window's.
     for (int view : kViews)
         for (const Press& p : viewkeys::WindowKeys(view))
-            EXPECT_FALSE(viewkeys::IsNavigationKey(p.key)) << view << " " << viewkeys::SequenceOf(p).toString().toStdString();
+            EXPECT_FALSE(gc::IsNavigationKey(p.key)) << view << " " << gc::SequenceOf(p).toString().toStdString();
 }
 
 TEST(ViewKeys, WhatAKeyGivesFollowsTheViewsTable)
