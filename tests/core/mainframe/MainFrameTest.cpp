@@ -1203,6 +1203,16 @@ TEST_F(MainFrameTest, EveryViewsKeysWorkWhereverTheFocusIsAndTextFieldsKeepTheir
     EXPECT_EQ(g_pFrames->size(), 13) << "the keypad's digits do nothing";
     setCombo()->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(press(setCombo(), Qt::Key_F).dialogs, (std::vector<int>{CDlgFrameOperate::IDD}));
+    // The Design panel's number field types its digits (no Design item runs) and its F.
+    auto* count = g_pDlgDesign->itemAs<QLineEdit>(CDlgDesign::IDC_COUNT);
+    QTest::mouseClick(count, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), count);
+    count->selectAll();
+    press(count, Qt::Key_1);
+    press(count, Qt::Key_2);
+    EXPECT_EQ(count->text(), QStringLiteral("12"));
+    EXPECT_EQ(g_pFrames->size(), 13);
+    EXPECT_TRUE(press(count, Qt::Key_F).dialogs.empty()) << "F in the number field";
     // Ctrl+C in the frame number copies its text and opens no dialog; F types nothing there.
     QLineEdit* number = frameEdit();
     QTest::mouseClick(number, Qt::LeftButton);
