@@ -118,4 +118,15 @@ KeyHit LookupEffectKey(int key, bool ctrl, bool shift, bool mapGrid)
     return {};
 }
 
+gc::KeyEffect EffectOfKey(const gc::KeyPress& p)
+{
+    const KeyHit hit = LookupEffectKey(p.key, p.ctrl, p.shift, false);
+    switch (hit.action) {
+    case KeyAction::None: return {};
+    case KeyAction::Run:
+    case KeyAction::Post: return {true, hit.id};
+    default: return {true, 0};
+    }
+}
+
 } // namespace canvas

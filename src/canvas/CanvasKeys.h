@@ -2,6 +2,8 @@
 // The effect window's keys as a table: (key, Ctrl, Shift, map-grid mode) -> what it does.
 // Keys are Qt key codes; the keypad's plus and minus come as the same codes as the main
 // keyboard's ("=" counts as plus, the key it shares). The first row that matches wins.
+#include "platform/KeyTable.h"
+
 #include <Qt>
 
 #include <cstdint>
@@ -48,5 +50,9 @@ struct KeyHit {
 
 // What a key press does; KeyAction::None for keys the window leaves alone.
 KeyHit LookupEffectKey(int key, bool ctrl, bool shift, bool mapGrid);
+
+// The table as the main window and the menus read it (outside map-grid mode, which changes
+// only what the arrows do): whether a press acts, and the command it runs or posts.
+gc::KeyEffect EffectOfKey(const gc::KeyPress& p);
 
 } // namespace canvas

@@ -1,6 +1,7 @@
 #include "canvas/EffectView.h"
 
 #include "canvas/CanvasEdit.h"
+#include "canvas/CanvasKeys.h"
 
 #include "canvas/DlgDrawTool.h"
 #include "canvas/DlgLampArrange.h"
@@ -720,6 +721,9 @@ void CEffectView::ShowContextMenu(QPoint global)
                  {cmd::EffectSetMask, "Set Mas&k"}, {cmd::EffectClearMask, "Clear Mask"}};
     for (const auto& it : items) {
         QAction* a = menu.addAction(tr(it.text));
+        // The key of the window's table beside the item, as the menu bar shows it.
+        if (const QString key = gc::MenuKeyText(canvas::EffectOfKey, it.id); !key.isEmpty())
+            a->setText(a->text() + u'\t' + key);
         gc::CmdUI ui(it.id);
         OnUpdateCommand(ui);
         a->setEnabled(ui.enabled());

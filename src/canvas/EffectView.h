@@ -49,7 +49,8 @@ public:
     // video box commands; false for other ids.
     bool OnEditCommand(int id);
     bool OnUpdateEditCommand(gc::CmdUI& ui);
-    // A key of the window's key table (CanvasKeys.h); false for keys it leaves alone.
+    // A key of the window's key table (CanvasKeys.h), whether the window has the focus or the
+    // main window hands the key over; false for keys it leaves alone.
     bool OnKeyDown(int key, bool ctrl, bool shift);
     // The music file chosen for command 32900 (a file dialog; tests give their own).
     std::function<QString(QWidget*)> m_chooseMusic;
@@ -154,6 +155,8 @@ private:
     void OnRButtonDown(QPointF client);
     void MapGridPress(QPoint client);
     void ZoomAbout(QPointF client, float zoom);
+    // The point the zoom keys zoom about: the pointer, or the middle while it is elsewhere.
+    QPointF KeyZoomPoint() const;
     void UpdateScrollBars();
     // Map-grid mode: an arrow key (0 left, 1 right, 2 up, 3 down) scrolls the grid.
     void ScrollMapGrid(int arrow, bool ctrl, bool shift);

@@ -208,8 +208,8 @@ bool CEffectView::OnKeyDown(int key, bool ctrl, bool shift)
             CanvasEdited();
         break;
     case A::ScrollGrid: ScrollMapGrid(hit.arrow, ctrl, shift); return true;
-    case A::ZoomInCursor: ZoomAbout(mapFromGlobal(QCursor::pos()), canvas::KeyZoom(m_zoom, true)); break;
-    case A::ZoomOutCursor: ZoomAbout(mapFromGlobal(QCursor::pos()), canvas::KeyZoom(m_zoom, false)); break;
+    case A::ZoomInCursor: ZoomAbout(KeyZoomPoint(), canvas::KeyZoom(m_zoom, true)); break;
+    case A::ZoomOutCursor: ZoomAbout(KeyZoomPoint(), canvas::KeyZoom(m_zoom, false)); break;
     case A::ZoomOutInPlace:
         m_zoom = canvas::KeyZoom(m_zoom, false);
         UpdateScrollBars();
@@ -217,4 +217,12 @@ bool CEffectView::OnKeyDown(int key, bool ctrl, bool shift)
     }
     CanvasChanged();
     return true;
+}
+
+QPointF CEffectView::KeyZoomPoint() const
+{
+    // A key pressed while the pointer is beside the window (over the Tool panel, say) zooms
+    // about the middle of the window.
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    return rect().contains(at) ? QPointF(at) : QPointF(rect().center());
 }

@@ -77,5 +77,8 @@ bool CAboutDlg::OnInitDialog()
     m_webLink->SetUnderline(true);
     m_mailLink->SetURL(kMailAddress);
     m_mailLink->SetUnderline(true);
+    // The box opens on its OK button (the links come after it in the Tab order).
+    if (QWidget* ok = item(gc::IDOK))
+        ok->setFocus();
     return true;
 }

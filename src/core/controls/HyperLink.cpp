@@ -215,7 +215,9 @@ void CHyperLink::mouseReleaseEvent(QMouseEvent* e)
 
 void CHyperLink::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+    // Space opens the link that has the focus; Return and Enter stay the dialog's (its
+    // default button).
+    if (e->key() == Qt::Key_Space && !(e->modifiers() & ~Qt::KeypadModifier)) {
         Clicked();
         return;
     }

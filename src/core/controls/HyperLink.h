@@ -1,7 +1,8 @@
 #pragma once
 // A static text that is a link: shown in the link colour (the visited colour once opened, the
 // highlight colour while the pointer is over it), underlined, with a hand cursor and the
-// address as its tooltip. A click opens the address; a failure beeps and says why.
+// address as its tooltip. A click opens the address (from the keyboard: Space while it has the
+// focus); a failure beeps and says why.
 //
 // Addresses open through the desktop (QDesktopServices) as one URL, never through a command
 // line, and only http, https and mailto addresses are opened. Tests replace the opener.

@@ -106,7 +106,7 @@ CMainFrame::CMainFrame() : m_document(std::make_unique<CGlowcastDoc>())
     CreateBars();
     m_viewHost = std::make_unique<FrameViewHost>(*this);
     m_view->SetHost(m_viewHost.get());
-    CreateFrameViewShortcuts();
+    CreateViewKeys();
 
     // The Color and Design panels live on the side panel's tab control.
     g_pDlgColor = new CDlgColor(m_wndPanel->TabControl());

@@ -40,6 +40,7 @@ class QTimer;
 class QToolBar;
 namespace gc {
 class InstanceChannel;
+struct KeyPress;
 }
 
 class CMainFrame : public QMainWindow,
@@ -190,8 +191,8 @@ private:
     void OnViewEffect();
     void OnToggleDockBar();
     void PostToView(int viewId, int id);
-    void CreateFrameViewShortcuts();
-    void OnFrameViewShortcut(int id);
+    void CreateViewKeys();
+    void OnViewKey(int viewId, const gc::KeyPress& press);
     void SetViewMenu(int menuId);
     // The status panes of the view of id: the view panes emptied, the frame view's written anew.
     void ShowViewPanes(int id);
@@ -212,8 +213,8 @@ private:
     CLedSphereView* m_sphereView = nullptr;
     QToolBar* m_wndFrameBarHost = nullptr;
     std::map<int, QList<QMenu*>> m_menus;
-    // The frame view's keys of the whole window (enabled while the frame view is shown).
-    QList<QAction*> m_frameViewShortcuts;
+    // The views' keys of the whole window, by view id (enabled while their view is shown).
+    std::map<int, QList<QAction*>> m_viewKeys;
     int m_curMenuId = 0;
     QTimer* m_updateTimer = nullptr;
     QString m_pendingDocument;

@@ -14,6 +14,7 @@
 #include "core/mainframe/DlgPanel.h"
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/mainframe/MainMenus.h"
+#include "core/mainframe/ViewKeys.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/sphere/DlgSpherePanel.h"
@@ -293,15 +294,16 @@ void CMainFrame::SwitchView(int id)
     }
 
     // For every view: menu, the view shown and active, the side panel's tabs, the title and
-    // the frame view's keys of the whole window.
+    // the view's keys of the whole window.
     SetViewMenu(menu);
     m_stack->setCurrentWidget(view);
     ShowViewPanes(id);
     gc::CommandRouter::instance().setView(target);
     m_wndPanel->ShowPanel(id);
     m_curViewId = id;
-    for (QAction* a : m_frameViewShortcuts)
-        a->setEnabled(id == kViewFrames);
+    for (const auto& [viewId, keys] : m_viewKeys)
+        for (QAction* a : keys)
+            a->setEnabled(viewId == id);
     MarkViewIds();
     UpdateCommandUI();
 }
@@ -316,29 +318,57 @@ void CMainFrame::ShowViewPanes(int id)
         m_view->RefreshStatus();
 }
 
-void CMainFrame::CreateFrameViewShortcuts()
+void CMainFrame::CreateViewKeys()
 {
-    for (const mainmenus::ShortcutKey& k : mainmenus::FrameViewShortcuts()) {
-        auto* a = new QAction(this);
-        a->setObjectName(QStringLiteral("frameViewKey%1").arg(k.id));
-        a->setShortcut(QKeySequence(QString::fromLatin1(k.keys)));
-        a->setShortcutContext(Qt::WindowShortcut);
-        a->setEnabled(m_curViewId == kViewFrames);
-        const int id = k.id;
-        connect(a, &QAction::triggered, this, [this, id] { OnFrameViewShortcut(id); });
-        addAction(a);
-        m_frameViewShortcuts << a;
+    for (int viewId : {kViewFrames, kViewLayout, kViewEffect, kViewSphere}) {
+        QList<QAction*>& keys = m_viewKeys[viewId];
+        // A key that an item of the view's menu takes itself stays the item's.
+        const QList<QKeySequence> menuKeys = mainmenus::OwnShortcuts(mainmenus::MenuOfView(viewId));
+        for (const viewkeys::Press& press : viewkeys::WindowKeys(viewId)) {
+            const QKeySequence sequence = gc::SequenceOf(press);
+            if (menuKeys.contains(sequence))
+                continue;
+            auto* a = new QAction(this);
+            a->setObjectName(QStringLiteral("viewKey%1 %2").arg(viewId).arg(sequence.toString()));
+            a->setShortcut(sequence);
+            a->setShortcutContext(Qt::WindowShortcut);
+            a->setEnabled(m_curViewId == viewId);
+            connect(a, &QAction::triggered, this, [this, viewId, press] { OnViewKey(viewId, press); });
+            addAction(a);
+            keys << a;
+        }
     }
 }
 
-void CMainFrame::OnFrameViewShortcut(int id)
+void CMainFrame::OnViewKey(int viewId, const gc::KeyPress& press)
 {
-    // As the menu item would: only while the command is enabled. The key is taken either way,
-    // so that no list or button beside the view acts on it (Ctrl+C in the Design list copies
-    // no list text over the copied frames).
-    auto& router = gc::CommandRouter::instance();
-    if (m_curViewId == kViewFrames && router.query(id).enabled())
-        router.dispatch(id);
+    // The key goes to the view's own key table, as if the view had the focus. It is taken
+    // either way, so that no list or button beside the view acts on it (Ctrl+C in the Design
+    // list copies no list text over the copied frames).
+    if (viewId != m_curViewId)
+        return;
+    Qt::KeyboardModifiers modifiers;
+    if (press.ctrl)
+        modifiers |= Qt::ControlModifier;
+    if (press.shift)
+        modifiers |= Qt::ShiftModifier;
+    switch (viewId) {
+    case kViewFrames:
+        m_view->OnKeyDown(press.key, modifiers, press.keypad);
+        break;
+    case kViewLayout:
+        if (m_sculptView)
+            m_sculptView->OnKeyDown(press.key, press.ctrl, press.shift);
+        break;
+    case kViewEffect:
+        m_effectView->OnKeyDown(press.key, press.ctrl, press.shift);
+        break;
+    case kViewSphere:
+        if (m_sphereView)
+            m_sphereView->OnKeyDown(press.key, press.keypad);
+        break;
+    default: break;
+    }
 }
 
 void CMainFrame::MarkViewIds()

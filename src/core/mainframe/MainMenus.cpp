@@ -1,6 +1,8 @@
 #include "core/mainframe/MainMenus.h"
 
 #include "core/mainframe/CommandIds.h"
+#include "core/mainframe/MainFrameLogic.h"
+#include "core/mainframe/ViewKeys.h"
 #include "core/document/GlowcastDoc.h"
 #include "core/document/RecentFileList.h"
 #include "platform/CommandRouter.h"
@@ -17,7 +19,9 @@ namespace mainmenus {
 namespace {
 
 // One item of a menu or toolbar resource: command id (0 a separator), text, shortcut and the
-// fly-by text shown in the status bar.
+// fly-by text shown in the status bar. The key shown beside a menu item comes from its view's
+// key table (ViewKeys.h); the shortcut is the item's own, for a command no key of the view
+// gives.
 struct Item {
     int id;
     const char* text;
@@ -39,10 +43,20 @@ QString tr(const char* s)
     return QCoreApplication::translate("MainMenus", s);
 }
 
-QAction* bound(QAction* a, const Item& it)
+// The item's own shortcut: none where a key of the view gives the command, for that key
+// works through the view's keys of the whole window.
+const char* ownShortcut(const Item& it, int viewId)
 {
-    if (it.shortcut)
-        a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+    return it.shortcut && viewkeys::MenuKeyText(viewId, it.id).isEmpty() ? it.shortcut : nullptr;
+}
+
+QAction* bound(QAction* a, const Item& it, int viewId)
+{
+    const QString key = viewkeys::MenuKeyText(viewId, it.id);
+    if (!key.isEmpty())
+        a->setText(a->text() + u'\t' + key);
+    else if (const char* shortcut = ownShortcut(it, viewId))
+        a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
     if (it.tip)
         a->setStatusTip(tr(it.tip));
     return gc::CommandRouter::instance().bindAction(a, it.id);
@@ -69,7 +83,7 @@ void addRecentFileItems(QMenu* m)
     QObject::connect(m, &QMenu::aboutToShow, m, show);
 }
 
-QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins)
+QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins, int viewId)
 {
     auto* m = new QMenu(tr(p.title), owner);
     for (const Item& it : p.items) {
@@ -82,7 +96,7 @@ QMenu* buildPopup(const Popup& p, QWidget* owner, QMenu* languages, QMenu* skins
         else if (it.id == kRecentFiles)
             addRecentFileItems(m);
         else
-            bound(m->addAction(tr(it.text)), it);
+            bound(m->addAction(tr(it.text)), it, viewId);
     }
     gc::attachMenu(m);
     return m;
@@ -100,22 +114,22 @@ constexpr Item kCheckVersion{cmd::CheckVersion, "Check for &Updates", nullptr, "
 constexpr Item kAbout{cmd::AppAbout, "&About Glowcast...", nullptr, "Program information and version"};
 constexpr Item kSettings{cmd::SysSetting, "&Settings...", nullptr, "Program settings"};
 constexpr Item kRecent{kRecentFiles, nullptr, nullptr, nullptr};
-constexpr Item kNewFrameSet{CGlowcastDoc::ID_FRAMESET_NEW, "New Frame &Set...", nullptr, "Add a frame set of a chosen size"};
-constexpr Item kDeleteFrameSet{CGlowcastDoc::ID_FRAMESET_DELETE, "De&lete Frame Set", nullptr, "Delete the selected frame set"};
-constexpr Item kOutputCard{cmd::OutputCard, "Output to &Card...", nullptr, "Write frames and configuration to the memory card"};
+constexpr Item kNewFrameSet{CGlowcastDoc::ID_FRAMESET_NEW, "Ne&w Frame Set...", nullptr, "Add a frame set of a chosen size"};
+constexpr Item kDeleteFrameSet{CGlowcastDoc::ID_FRAMESET_DELETE, "Delete Fr&ame Set", nullptr, "Delete the selected frame set"};
+constexpr Item kOutputCard{cmd::OutputCard, "O&utput to Card...", nullptr, "Write frames and configuration to the memory card"};
 // Frame editing items of the Edit menu, also in the frame view's context menu.
-constexpr Item kUndo{cmd::EditUndo, "&Undo\tCtrl+Z", nullptr, "Undo the last frame operation"};
-constexpr Item kRedo{cmd::EditRedo, "&Redo\tCtrl+Y", nullptr, "Redo the operation undone last"};
-constexpr Item kCut{cmd::EditCut, "Cu&t...\tCtrl+X", nullptr, "Cut frames to the clipboard (with the block tool on: the selected block of each frame)"};
-constexpr Item kCopy{cmd::EditCopy, "&Copy...\tCtrl+C", nullptr, "Copy frames to the clipboard (with the block tool on: the selected block of each frame)"};
-constexpr Item kPaste{cmd::EditPaste, "&Paste\tCtrl+V", nullptr, "Paste frames from the clipboard after the current frame (needs frames on the clipboard)"};
-constexpr Item kInsertFrame{cmd::FrameViewInsertFrame, "&Insert Frame\tCtrl+I", nullptr, "Insert a blank frame after the current one"};
-constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...\tDel", nullptr, "Delete a range of frames (with the block tool on: clear the selected block of each frame)"};
-constexpr Item kFrameOperate{cmd::FrameViewFrameOperate, "Frame &Operations...\tF", nullptr, "Move frames or blend them with a transition"};
-constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour P&rocessing...\tCtrl+P", nullptr, "Change the colours of a range of frames (with the block tool on: inside the selected block)"};
-constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...\tV", nullptr, "Stagger the frames on the clipboard over a range of frames (needs frames on the clipboard)"};
-constexpr Item kBlockTool{cmd::FrameViewBlockTool, "&Block Tool\tCtrl+B", nullptr, "Work inside the selection rectangle"};
-constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "Edit in Paint &Program\tCtrl+E", nullptr, "Edit the current frame in the paint program"};
+constexpr Item kUndo{cmd::EditUndo, "&Undo", nullptr, "Undo the last frame operation"};
+constexpr Item kRedo{cmd::EditRedo, "&Redo", nullptr, "Redo the operation undone last"};
+constexpr Item kCut{cmd::EditCut, "Cu&t...", nullptr, "Cut frames to the clipboard (with the block tool on: the selected block of each frame)"};
+constexpr Item kCopy{cmd::EditCopy, "&Copy...", nullptr, "Copy frames to the clipboard (with the block tool on: the selected block of each frame)"};
+constexpr Item kPaste{cmd::EditPaste, "&Paste", nullptr, "Paste frames from the clipboard after the current frame (needs frames on the clipboard)"};
+constexpr Item kInsertFrame{cmd::FrameViewInsertFrame, "&Insert Frame", nullptr, "Insert a blank frame after the current one"};
+constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...", nullptr, "Delete a range of frames (with the block tool on: clear the selected block of each frame)"};
+constexpr Item kFrameOperate{cmd::FrameViewFrameOperate, "Frame &Operations...", nullptr, "Move frames or blend them with a transition"};
+constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour Processi&ng...", nullptr, "Change the colours of a range of frames (with the block tool on: inside the selected block)"};
+constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...", nullptr, "Stagger the frames on the clipboard over a range of frames (needs frames on the clipboard)"};
+constexpr Item kBlockTool{cmd::FrameViewBlockTool, "&Block Tool", nullptr, "Work inside the selection rectangle"};
+constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "&Edit in Paint Program", nullptr, "Edit the current frame in the paint program"};
 
 const Popup kOptions{"&Options", {kSettings, {kSkins, nullptr, nullptr, nullptr}, {kLanguages, nullptr, nullptr, nullptr}}};
 const Popup kHelpMenu{"&Help", {kHelp, {kSeparator, nullptr, nullptr, nullptr}, kCheckVersion, kAbout}};
@@ -145,7 +159,10 @@ QMenu* BuildSkinMenu(QWidget* owner)
     return m;
 }
 
-QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* skins)
+namespace {
+
+// The popups of a menu resource.
+std::vector<Popup> MenuResource(int menuId)
 {
     constexpr Item sep{kSeparator, nullptr, nullptr, nullptr};
     std::vector<Popup> popups;
@@ -153,14 +170,14 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
     case kMenuFrames:
         popups = {
             {"&File",
-             {{cmd::FileNew, "&New", "Ctrl+N", "Start a new effect document"},
-              {cmd::FileOpen, "&Open...", "Ctrl+O", "Open an effect document"},
-              {cmd::FileSave, "&Save", "Ctrl+S", "Save the effect document"},
+             {{cmd::FileNew, "&New", nullptr, "Start a new effect document"},
+              {cmd::FileOpen, "&Open...", nullptr, "Open an effect document"},
+              {cmd::FileSave, "&Save", nullptr, "Save the effect document"},
               {cmd::FileSaveAs, "Save &As...", nullptr, "Save the effect document under a new name"},
               sep,
               {cmd::Import, "&Import Material...", nullptr, "Import a video, movie or document as frames"},
               {cmd::Capture, "Screen &Capture...", nullptr, "Record frames from the screen"},
-              {cmd::ExportAvi, "Export &AVI...", nullptr, "Write the first frame set as an AVI file"},
+              {cmd::ExportAvi, "&Export AVI...", nullptr, "Write the first frame set as an AVI file"},
               kOutputCard,
               sep,
               {cmd::FilePrintSetup, "P&rint Setup...", nullptr, "Choose the printer"},
@@ -181,7 +198,7 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
               kFrameOperate,
               kColorProcess,
               kStagger,
-              {cmd::FrameViewRowColDel, "Delete Rows and Co&lumns...\tCtrl+Del", nullptr, "Delete rows or columns of the frames"},
+              {cmd::FrameViewRowColDel, "Delete Rows and Co&lumns...", nullptr, "Delete rows or columns of the frames"},
               kBlockTool,
               kEditInPaint,
               sep,
@@ -226,25 +243,25 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
                     sep,
                     kExit}},
                   {"&Edit",
-                   {{cmd::EffectUndo, "&Undo", "Ctrl+Z", "Undo the last canvas edit"},
-                    {cmd::EffectRedo, "&Redo", "Ctrl+Y", "Redo the canvas edit undone"},
+                   {{cmd::EffectUndo, "&Undo", nullptr, "Undo the last canvas edit"},
+                    {cmd::EffectRedo, "&Redo", nullptr, "Redo the canvas edit undone"},
                     sep,
-                    {cmd::EffectGroup, "&Group", "Ctrl+G", "Make the selected shapes one group"},
-                    {cmd::EffectUngroup, "U&ngroup", "Ctrl+U", "Break the selected groups into their shapes"},
+                    {cmd::EffectGroup, "&Group", nullptr, "Make the selected shapes one group"},
+                    {cmd::EffectUngroup, "U&ngroup", nullptr, "Break the selected groups into their shapes"},
                     sep,
-                    {cmd::EffectCut, "Cu&t", "Ctrl+X", "Move the selected shapes to the shape clipboard"},
-                    {cmd::EffectCopy, "&Copy", "Ctrl+C", "Copy the selected shapes to the shape clipboard"},
-                    {cmd::EffectPaste, "&Paste", "Ctrl+V", "Add copies of the shapes in the shape clipboard"},
-                    {cmd::EffectDelete, "&Delete", "Del", "Delete the selected shapes"},
+                    {cmd::EffectCut, "Cu&t", nullptr, "Move the selected shapes to the shape clipboard"},
+                    {cmd::EffectCopy, "&Copy", nullptr, "Copy the selected shapes to the shape clipboard"},
+                    {cmd::EffectPaste, "&Paste", nullptr, "Add copies of the shapes in the shape clipboard"},
+                    {cmd::EffectDelete, "&Delete", nullptr, "Delete the selected shapes"},
                     sep,
-                    {cmd::EffectSelectAll, "Select &All", "Ctrl+A", "Select every shape of the current layer"},
+                    {cmd::EffectSelectAll, "Select &All", nullptr, "Select every shape of the current layer"},
                     {cmd::EffectInvertSelection, "&Invert Selection", nullptr,
-                     "Select the shapes of the current layer that are not selected (Shift+A)"},
+                     "Select the shapes of the current layer that are not selected"},
                     sep,
                     {cmd::EffectIntervalCancel, "Inter&val Cancel...", nullptr,
-                     "Keep some selected shapes and deselect the next ones, over and over (C)"},
-                    {cmd::EffectShapeProperties, "Shape P&roperties...", nullptr,
-                     "Settings of the selected stars, polygons and pictures (Ctrl+P)"}}},
+                     "Keep some selected shapes and deselect the next ones, over and over"},
+                    {cmd::EffectShapeProperties, "Shape Pr&operties...", nullptr,
+                     "Settings of the selected stars, polygons and pictures"}}},
                   {"&Arrange",
                    {{cmd::EffectAlignLeft, "Align &Left", nullptr,
                      "Line the left edges up with the last selected shape"},
@@ -269,28 +286,28 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
                      "Move the selection to the middle of the canvas's height"},
                     sep,
                     {cmd::EffectSetMask, "&Set Mask", nullptr,
-                     "The first selected shape becomes the layer's mask (Ctrl+M)"},
+                     "The first selected shape becomes the layer's mask"},
                     {cmd::EffectClearMask, "Clear Mas&k", nullptr, "The layer has no mask"},
                     sep,
                     {cmd::EffectEddyAndZoom, "Move, Rotate and &Zoom...", nullptr,
-                     "Move, rotate, grow or mirror the selected shapes, or copies of them (E)"}}},
+                     "Move, rotate, grow or mirror the selected shapes, or copies of them"}}},
                   {"&Canvas",
-                   {{cmd::EffectCanvasSize, "Canvas &Size...", nullptr, "Set the width and height of the canvas (D)"},
+                   {{cmd::EffectCanvasSize, "Canvas &Size...", nullptr, "Set the width and height of the canvas"},
                     {cmd::EffectAddVideo, "&Video Box", nullptr,
-                     "Add a box that shows the selected frame set in the middle of the canvas (S)"},
+                     "Add a box that shows the selected frame set in the middle of the canvas"},
                     {cmd::EffectPlacement, "&Import Gridding...", nullptr,
-                     "Build a grid, cross, sector or triangle of lamps from the frames (I)"},
+                     "Build a grid, cross, sector or triangle of lamps from the frames"},
                     sep,
                     {cmd::EffectChooseMusic, "Choose &Music...", nullptr,
-                     "Choose the music played with the canvas (Ctrl+I)"},
-                    {cmd::EffectClearMusic, "&No Music", nullptr, "Play the canvas without music (Ctrl+Del)"}}},
+                     "Choose the music played with the canvas"},
+                    {cmd::EffectClearMusic, "&No Music", nullptr, "Play the canvas without music"}}},
                   {"&View",
                    {kShowFrames, kShowLayout, kShowSphere, sep, kDockBar,
                     {cmd::EffectCenterCanvas, "&Centre Canvas", nullptr, "Put the canvas in the middle of the window"},
                     {cmd::EffectMapGrid, "&Map Grid", nullptr, "Show the current frame as a grid of cells"},
                     {cmd::EffectMetaList, "Me&ta List...", nullptr, "Show the layers and their shapes as a tree"}}},
                   {"&Play",
-                   {{cmd::EffectPlay, "&Play", "F5", "Play the canvas with its music"},
+                   {{cmd::EffectPlay, "&Play", nullptr, "Play the canvas with its music"},
                     {cmd::EffectStop, "&Stop", nullptr, "Stop playback and music"}}},
                   kOptions,
                   kHelpMenu};
@@ -298,52 +315,52 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
     case kMenuLayout:
         // Commands whose handlers have not come yet stay disabled (no target knows them).
         popups = {{"&File",
-                   {{32867, "&New Layout...", "Ctrl+N", "Start a new layout"},
-                    {32868, "&Open Layout...", "Ctrl+O", "Open a layout file"},
-                    {32869, "&Save Layout", "Ctrl+S", "Save the layout"},
+                   {{32867, "&New Layout...", nullptr, "Start a new layout"},
+                    {32868, "&Open Layout...", nullptr, "Open a layout file"},
+                    {32869, "&Save Layout", nullptr, "Save the layout"},
                     {32870, "Save Layout &As...", nullptr, "Save the layout under a new name"},
                     sep,
-                    {32785, "E&xport Image...", "Shift+O", "Save the layout as a picture"},
+                    {32785, "&Export Image...", nullptr, "Save the layout as a picture"},
                     {57607, "&Print...", nullptr, "Print the layout"},
                     {57609, "Print Pre&view", nullptr, "Show the layout as it will be printed"},
                     sep,
                     kOutputCard,
                     sep,
-                    {cmd::LayoutReturn, "&Return to Frames", "Esc", "Keep the layout and go back to the frame view"},
+                    {cmd::LayoutReturn, "&Return to Frames", nullptr, "Keep the layout and go back to the frame view"},
                     kExit}},
                   {"&Edit",
-                   {{32776, "&Undo", "Ctrl+Z", "Undo the last wiring step"},
-                    {32886, "&Redo", "Ctrl+Y", "Redo the step undone last"},
+                   {{32776, "&Undo", nullptr, "Undo the last wiring step"},
+                    {32886, "&Redo", nullptr, "Redo the step undone last"},
                     sep,
-                    {32851, "&Port Operations...", "P", "Exchange, unite or delete ports"},
-                    {32871, "&Light Settings...", "L", "Pin set, IC type, grey level and reverse of ports"},
-                    {32891, "Pattern Se&ttings...", "V", "Settings of the pattern buffer"},
+                    {32851, "&Port Operations...", nullptr, "Exchange, unite or delete ports"},
+                    {32871, "&Light Settings...", nullptr, "Pin set, IC type, grey level and reverse of ports"},
+                    {32891, "Pattern Se&ttings...", nullptr, "Settings of the pattern buffer"},
                     {32917, "&DMX Addresses...", nullptr, "DMX address settings"},
                     {32937, "&Scale Layout...", nullptr, "Scale the layout"}}},
                   {"&Tools",
-                   {{32779, "&Wire Region\tD", nullptr, "Wire the lamps of a region"},
-                    {32777, "Cu&t Region\tCtrl+X", nullptr, "Copy a region to the pattern and delete its lamps"},
-                    {32778, "&Copy Region\tCtrl+C", nullptr, "Copy a region to the pattern"},
-                    {32887, "Repeat &Template\tShift+C", nullptr, "Repeat the wiring order of a region"},
-                    {32846, "Save as &Module\tM", nullptr, "Save the lamps of a region as a display module"},
-                    {32889, "Re&peat Lamps\tR", nullptr, "Repeat each lamp of a region"},
-                    {32771, "&Delete Region\tDel", nullptr, "Delete the lamps of a region"},
-                    {32919, "&Move Selection\tT", nullptr, "Select lamps and drag them elsewhere"},
-                    {42789, "&Paste Pattern\tCtrl+V", nullptr, "Paste the pattern buffer"},
-                    {32774, "Move Port &Tail\tG", nullptr, "Move lamps to the end of the current port"},
-                    {32775, "Re&verse Stretch\tA", nullptr, "Reverse a stretch of a port"},
-                    {32922, "Move &One Lamp\tH", nullptr, "Drag one lamp to another cell"},
+                   {{32779, "&Wire Region", nullptr, "Wire the lamps of a region"},
+                    {32777, "Cu&t Region", nullptr, "Copy a region to the pattern and delete its lamps"},
+                    {32778, "&Copy Region", nullptr, "Copy a region to the pattern"},
+                    {32887, "&Repeat Template", nullptr, "Repeat the wiring order of a region"},
+                    {32846, "Save as &Module", nullptr, "Save the lamps of a region as a display module"},
+                    {32889, "Repeat &Lamps", nullptr, "Repeat each lamp of a region"},
+                    {32771, "&Delete Region", nullptr, "Delete the lamps of a region"},
+                    {32919, "Move &Selection", nullptr, "Select lamps and drag them elsewhere"},
+                    {42789, "&Paste Pattern", nullptr, "Paste the pattern buffer"},
+                    {32774, "Move Port T&ail", nullptr, "Move lamps to the end of the current port"},
+                    {32775, "Re&verse Stretch", nullptr, "Reverse a stretch of a port"},
+                    {32922, "Move &One Lamp", nullptr, "Drag one lamp to another cell"},
                     sep,
-                    {32850, "Wire through &Mask\tCtrl+B", nullptr, "Wire only cells the picture covers"},
-                    {32912, "Allow &Overlap\tCtrl+A", nullptr, "A cell may be wired more than once"}}},
+                    {32850, "Wire t&hrough Mask", nullptr, "Wire only cells the picture covers"},
+                    {32912, "Allow Ov&erlap", nullptr, "A cell may be wired more than once"}}},
                   {"&Picture",
-                   {{32794, "&Open Picture...\tI", nullptr, "Put a picture under the grid"},
-                    {32793, "&Paste Picture\tShift+V", nullptr, "Put the clipboard's picture under the grid"},
-                    {32795, "&Clear Picture\tShift+Del", nullptr, "Remove the picture"},
-                    {42788, "&Edit in Paint Program\tCtrl+E", nullptr, "Edit the picture in the paint program"},
-                    {32892, "&Identify Picture...\tCtrl+F", nullptr, "Identify the lamps of a picture"},
-                    {32902, "Import &Drawing (DXF)...\tF", nullptr, "Import a DXF drawing and wire its cable runs"},
-                    {32893, "P&lacement...\tShift+S", nullptr, "Place the picture over the grid"}}},
+                   {{32794, "&Open Picture...", nullptr, "Put a picture under the grid"},
+                    {32793, "&Paste Picture", nullptr, "Put the clipboard's picture under the grid"},
+                    {32795, "&Clear Picture", nullptr, "Remove the picture"},
+                    {42788, "&Edit in Paint Program", nullptr, "Edit the picture in the paint program"},
+                    {32892, "&Identify Picture...", nullptr, "Identify the lamps of a picture"},
+                    {32902, "Import &Drawing (DXF)...", nullptr, "Import a DXF drawing and wire its cable runs"},
+                    {32893, "P&lacement...", nullptr, "Place the picture over the grid"}}},
                   {"&Output",
                    {{32926, "Mode &0", nullptr, "Output mode 0"},
                     {32927, "Mode &1", nullptr, "Output mode 1"},
@@ -356,13 +373,13 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
                     {32934, "Mode &8", nullptr, "Output mode 8"},
                     {32935, "Mode &9", nullptr, "Output mode 9"},
                     sep,
-                    {32847, "&Export Modules...\tE", nullptr, "Export the display modules"},
-                    {32848, "&Import Modules...\tCtrl+I", nullptr, "Import display modules"},
-                    {32849, "&Delete Module\tCtrl+Del", nullptr, "Delete the current display module"}}},
+                    {32847, "&Export Modules...", nullptr, "Export the display modules"},
+                    {32848, "&Import Modules...", nullptr, "Import display modules"},
+                    {32849, "&Delete Module", nullptr, "Delete the current display module"}}},
                   {"&View",
-                   {{cmd::LayoutCenter, "&Centre Grid", "Home", "Put the grid in the middle of the window"},
+                   {{cmd::LayoutCenter, "&Centre Grid", nullptr, "Put the grid in the middle of the window"},
                     sep,
-                    {32800, "&Picture", nullptr, "Show the layout picture under the grid"},
+                    {32800, "Pic&ture", nullptr, "Show the layout picture under the grid"},
                     {32801, "&Outline", nullptr, "Show the outline of the grid"},
                     {32802, "Cell &Marks", nullptr, "Show a mark at every cell"},
                     {32803, "&Wiring", nullptr, "Show the wiring of the ports"},
@@ -374,10 +391,51 @@ QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* ski
     default:
         break;
     }
+    return popups;
+}
+
+} // namespace
+
+int ViewOfMenu(int menuId)
+{
+    switch (menuId) {
+    case kMenuFrames:
+    case kMenuFrameViewPopup: return mainframe::kViewFrames;
+    case kMenuSphere: return mainframe::kViewSphere;
+    case kMenuEffect: return mainframe::kViewEffect;
+    case kMenuLayout: return mainframe::kViewLayout;
+    default: return 0;
+    }
+}
+
+int MenuOfView(int viewId)
+{
+    switch (viewId) {
+    case mainframe::kViewFrames: return kMenuFrames;
+    case mainframe::kViewSphere: return kMenuSphere;
+    case mainframe::kViewEffect: return kMenuEffect;
+    case mainframe::kViewLayout: return kMenuLayout;
+    default: return 0;
+    }
+}
+
+QList<QMenu*> BuildMenu(int menuId, QWidget* owner, QMenu* languages, QMenu* skins)
+{
     QList<QMenu*> menus;
-    for (const Popup& p : popups)
-        menus << buildPopup(p, owner, languages, skins);
+    for (const Popup& p : MenuResource(menuId))
+        menus << buildPopup(p, owner, languages, skins, ViewOfMenu(menuId));
     return menus;
+}
+
+QList<QKeySequence> OwnShortcuts(int menuId)
+{
+    QList<QKeySequence> keys;
+    for (const Popup& p : MenuResource(menuId))
+        for (const Item& it : p.items)
+            if (it.id > 0)
+                if (const char* shortcut = ownShortcut(it, ViewOfMenu(menuId)))
+                    keys << QKeySequence(QString::fromLatin1(shortcut));
+    return keys;
 }
 
 QMenu* BuildFrameViewPopup(QWidget* owner)
@@ -401,26 +459,8 @@ QMenu* BuildFrameViewPopup(QWidget* owner)
                        kRedo,
                        sep,
                        {cmd::FrameViewToggleGrid, "&Grid", nullptr, "Show or hide the grid"},
-                       {cmd::FrameViewFit, "&Fit to Window\tHome", nullptr, "Zoom the frame to fit the window"}}};
-    return buildPopup(popup, owner, nullptr, nullptr);
-}
-
-std::span<const ShortcutKey> FrameViewShortcuts()
-{
-    static constexpr ShortcutKey keys[] = {
-        {cmd::EditUndo, "Ctrl+Z"},
-        {cmd::EditRedo, "Ctrl+Y"},
-        {cmd::EditCut, "Ctrl+X"},
-        {cmd::EditCopy, "Ctrl+C"},
-        {cmd::EditPaste, "Ctrl+V"},
-        {cmd::FrameViewInsertFrame, "Ctrl+I"},
-        {cmd::FrameViewDeleteFrames, "Del"},
-        {cmd::FrameViewRowColDel, "Ctrl+Del"},
-        {cmd::FrameViewColorProcess, "Ctrl+P"},
-        {cmd::FrameViewBlockTool, "Ctrl+B"},
-        {cmd::FrameViewEditInPaint, "Ctrl+E"},
-    };
-    return keys;
+                       {cmd::FrameViewFit, "&Fit to Window", nullptr, "Zoom the frame to fit the window"}}};
+    return buildPopup(popup, owner, nullptr, nullptr, mainframe::kViewFrames);
 }
 
 void FillToolBar(int toolBarId, QToolBar* bar)
@@ -529,7 +569,7 @@ void FillToolBar(int toolBarId, QToolBar* bar)
         if (it.id == kSeparator)
             bar->addSeparator();
         else
-            bound(bar->addAction(tr(it.text)), {it.id, it.text, nullptr, it.tip});
+            bound(bar->addAction(tr(it.text)), {it.id, it.text, nullptr, it.tip}, 0);
     }
 }
 

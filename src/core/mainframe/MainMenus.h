@@ -2,9 +2,10 @@
 // The menus and toolbars of the four views, as resource tables: each view brings its own
 // menu (128 frame view, 183 sphere view, 161 effect window, 133 layout view) and toolbar
 // (128, 129, 176, 149). Every item carries its command id and is bound to the command
-// router, so update handlers give it its enable and check state.
+// router, so update handlers give it its enable and check state. A menu item shows the key
+// its view's key table gives its command (ViewKeys.h).
+#include <QKeySequence>
 #include <QList>
-#include <span>
 
 class QMenu;
 class QToolBar;
@@ -36,14 +37,13 @@ void FillToolBar(int toolBarId, QToolBar* bar);
 constexpr int kMenuFrameViewPopup = 238;
 QMenu* BuildFrameViewPopup(QWidget* owner);
 
-// The keys of the frame view's commands that work in the whole main window while the frame
-// view is shown, whichever control has the focus (a text field being edited keeps its own
-// text keys): the Ctrl keys and Del that the Edit menu names. The other keys of the view
-// (letters, digits, arrows) stay keys of the view itself.
-struct ShortcutKey {
-    int id;
-    const char* keys;
-};
-std::span<const ShortcutKey> FrameViewShortcuts();
+// The view whose keys a menu resource shows (the frame view's popup: the frame view), and
+// the menu resource of a view.
+int ViewOfMenu(int menuId);
+int MenuOfView(int viewId);
+// The shortcuts the items of a menu resource take themselves: those of commands that no key
+// of the menu's view gives (Exit's Ctrl+Q; in the effect window Ctrl+N, Ctrl+O and Ctrl+S,
+// which the File menu takes before the window's O and S keys).
+QList<QKeySequence> OwnShortcuts(int menuId);
 
 } // namespace mainmenus

@@ -356,52 +356,63 @@ void CSculptView::mouseReleaseEvent(QMouseEvent* e)
 
 void CSculptView::keyPressEvent(QKeyEvent* e)
 {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const QPoint pointer = mapFromGlobal(QCursor::pos());
-    const KeyAction k = LookupKey(e->key(), ctrl, shift);
+    OnKeyDown(e->key(), e->modifiers() & Qt::ControlModifier, e->modifiers() & Qt::ShiftModifier);
+    // Keys not in the table are ignored and not passed on either.
+    e->accept();
+}
+
+bool CSculptView::OnKeyDown(int key, bool ctrl, bool shift)
+{
+    const KeyAction k = LookupKey(key, ctrl, shift);
     switch (k.kind) {
-    case KeyKind::Ignored: e->accept(); return;
-    case KeyKind::Zoom:
-        ZoomAt(pointer.x(), pointer.y(), k.value > 0 ? PlusKeyZoom(m_cellSize) : MinusKeyZoom(m_cellSize));
-        return;
+    case KeyKind::Ignored: return false;
+    case KeyKind::Zoom: {
+        // About the pointer; a key pressed while the pointer is beside the view (over the
+        // option window, say) zooms about the middle of the view.
+        QPoint at = mapFromGlobal(QCursor::pos());
+        if (!rect().contains(at))
+            at = rect().center();
+        ZoomAt(at.x(), at.y(), k.value > 0 ? PlusKeyZoom(m_cellSize) : MinusKeyZoom(m_cellSize));
+        return true;
+    }
     case KeyKind::Pan: {
-        const Arrow a = e->key() == Qt::Key_Up     ? Arrow::Up
-                        : e->key() == Qt::Key_Down ? Arrow::Down
-                        : e->key() == Qt::Key_Left ? Arrow::Left
-                                                   : Arrow::Right;
+        const Arrow a = key == Qt::Key_Up     ? Arrow::Up
+                        : key == Qt::Key_Down ? Arrow::Down
+                        : key == Qt::Key_Left ? Arrow::Left
+                                              : Arrow::Right;
         SetOrigin(ArrowPan(Placement(), a, ctrl, shift, width(), height()));
         UpdateScrollBars();
         update();
-        return;
+        return true;
     }
     case KeyKind::Tool:
         // A tool key goes the way of the tool's command, so its rule (the pattern tool needs
         // a pattern) holds for both.
         gc::CommandRouter::instance().postCommand(CommandOfTool(k.value));
-        return;
+        return true;
     case KeyKind::Command:
         if (k.value == cmd::LayoutCenter) { // the view's own: no need to wait for the queue
             OnCenter();
-            return;
+            return true;
         }
         gc::CommandRouter::instance().postCommand(k.value);
-        return;
-    case KeyKind::MainCommand: gc::CommandRouter::instance().postCommand(k.value); return;
+        return true;
+    case KeyKind::MainCommand: gc::CommandRouter::instance().postCommand(k.value); return true;
     case KeyKind::MirrorLeftRight:
     case KeyKind::MirrorTopBottom:
         MirrorPattern(m_patternLines, m_patternRect[0], m_patternRect[1], m_patternRect[2], m_patternRect[3],
                       k.kind == KeyKind::MirrorLeftRight);
         update();
-        return;
+        return true;
     case KeyKind::SelectPort:
         if (m_pOption && m_pOption->m_portList && k.value < m_pOption->m_portList->rowCount()) {
             m_pOption->m_portList->clearSelection();
             m_pOption->m_portList->selectRow(k.value);
         }
         update();
-        return;
+        return true;
     }
+    return false;
 }
 
 void CSculptView::OnCenter()

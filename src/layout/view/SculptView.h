@@ -130,6 +130,9 @@ public:
     layoutview::Occupancy Cells();
 
     // ---- tools, mouse and keys ----
+    // A key of the view's key table (LayoutTools.h): what it does, whether the view has the
+    // focus or the main window hands the key over. False for keys the table ignores.
+    bool OnKeyDown(int key, bool ctrl, bool shift);
     // Chooses a tool (LayoutTools.h): the selection state goes back to 0 and the view repaints.
     void SetTool(int tool);
     // Completes the band and runs the tool's region operation.

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace gc {
@@ -153,6 +154,19 @@ void Dialog::accept()
         EndDialog(IDOK);
     else
         pressOk();
+}
+
+bool Dialog::event(QEvent* e)
+{
+    // A modeless dialog of its own window (a tool window beside the main window) keeps the
+    // keys pressed in it: none of them is taken as a key of the window behind it. Its
+    // mnemonics (Alt) stay shortcuts.
+    if (e->type() == QEvent::ShortcutOverride && isWindow() && !isModal() &&
+        !(static_cast<QKeyEvent*>(e)->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+        e->accept();
+        return true;
+    }
+    return QDialog::event(e);
 }
 
 void Dialog::reject()

@@ -67,6 +67,7 @@ public:
     QWidget* makeOkCancelRow();
 
 protected:
+    bool event(QEvent* e) override;
     // QDialog's own paths (Enter with no default button, Escape, close) come through here.
     void accept() override;
     void reject() override;

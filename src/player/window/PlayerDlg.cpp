@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QWheelEvent>
 
 #include "player/LayerCompositor.h"
@@ -32,6 +33,10 @@ CPlayerDlg::CPlayerDlg(int language, const QString& musicFolder, std::unique_ptr
     connect(m_pBar, &CPlayerBar::playClicked, this, &CPlayerDlg::OnPlay);
     connect(m_pBar, &CPlayerBar::speedChanged, this, &CPlayerDlg::OnSpeed);
     connect(m_pBar, &CPlayerBar::sliderMoved, this, &CPlayerDlg::OnSlider);
+    // Esc ends the player whatever has the focus in the window (a button or box of the bar).
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
     m_session.beforeMusic = [this] { m_pBar->Music().Close(); };
     chooseFile = [this] {
         return gc::askOpenFileName(this, QString(), QString(), PlayerFileFilter());
@@ -186,11 +191,7 @@ void CPlayerDlg::mousePressEvent(QMouseEvent* e)
 
 void CPlayerDlg::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    // Enter does nothing.
+    // Enter does nothing (Esc is the window's shortcut).
     e->accept();
 }
 

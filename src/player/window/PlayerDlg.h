@@ -1,7 +1,8 @@
 #pragma once
 // The player's main window: borderless and full-screen, it draws the effect's canvas, runs the
 // frame clock on a UI-thread timer, zooms with the wheel, shows the hidden control bar on a
-// click in its bottom 30 pixels, opens the About box on a right click and closes on Esc.
+// click in its bottom 30 pixels, opens the About box on a right click and closes on Esc, wherever
+// the focus is in it.
 #include "player/FrameClock.h"
 #include "player/PlayerSession.h"
 

@@ -14,6 +14,7 @@
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -287,6 +288,50 @@ TEST_F(HyperLinkFixture, AboutBoxHoldsTwoLinks)
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].scheme(), QStringLiteral("mailto"));
     EXPECT_EQ(opened[1].scheme(), QStringLiteral("https"));
+}
+
+TEST_F(HyperLinkFixture, ReturnInTheAboutBoxPressesOkAndSpaceOpensTheLinkThatHasTheFocus)
+{
+    struct Case {
+        const char* what;
+        int tabs; // Tab presses after the box opens
+        int key;
+        bool ends;
+        int opened;
+    } const cases[] = {
+        {"Return as it opens", 0, Qt::Key_Return, true, 0},
+        {"Enter as it opens", 0, Qt::Key_Enter, true, 0},
+        {"Return on a link", 1, Qt::Key_Return, true, 0},
+        {"Space on a link", 1, Qt::Key_Space, false, 1},
+    };
+    for (const Case& c : cases) {
+        CAboutDlg dlg;
+        int opened = 0;
+        bool ended = false;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            for (CHyperLink* l : {d.itemAs<CHyperLink>(CAboutDlg::IDC_WEBLINK), d.itemAs<CHyperLink>(CAboutDlg::IDC_MAILLINK)})
+                l->SetOpener([&](const QUrl&) {
+                    ++opened;
+                    return true;
+                });
+            d.show();
+            d.activateWindow();
+            QApplication::setActiveWindow(&d);
+            for (int i = 0; i < c.tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << c.what;
+            if (c.tabs > 0)
+                EXPECT_NE(qobject_cast<CHyperLink*>(focus), nullptr) << c.what;
+            QTest::keyClick(focus, Qt::Key(c.key));
+            ended = d.ended();
+            if (!ended)
+                d.pressCancel();
+        });
+        EXPECT_EQ(dlg.DoModal(), c.ends ? gc::IDOK : gc::IDCANCEL) << c.what;
+        EXPECT_EQ(ended, c.ends) << c.what;
+        EXPECT_EQ(opened, c.opened) << c.what;
+    }
 }
 
 TEST_F(HyperLinkFixture, AboutCommandRunsTheAboutBox)

@@ -3,6 +3,7 @@
 // close question and the titles of several running editors.
 #include "core/controls/PrinterSetup.h"
 #include "canvas/DlgDrawTool.h"
+#include "canvas/DlgMetaList.h"
 #include "canvas/EffectView.h"
 #include "canvas/shapes/Layer.h"
 #include "core/model/FrameManager.h"
@@ -23,6 +24,7 @@
 #include "core/controls/SetSize.h"
 #include "core/frameview/FramePaint.h"
 #include "frametools/DlgDelOrCopy.h"
+#include "frametools/DlgFrameOperate.h"
 #include "frametools/DlgPaste.h"
 #include "frametools/DlgSelectFrame.h"
 #include "generators/DlgColor.h"
@@ -30,6 +32,9 @@
 #include "layout/sphere/DlgSpherePanel.h"
 #include "layout/sphere/LedSphereView.h"
 #include "layout/PatternBlock.h"
+#include "layout/dialogs/DlgLightSetting.h"
+#include "layout/view/LayoutTools.h"
+#include "layout/view/PortOperate.h"
 #include "layout/view/SculptOption.h"
 #include "layout/view/SculptView.h"
 #include "platform/CommandRouter.h"
@@ -55,6 +60,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTableWidget>
 #include <QTest>
 #include <QTabBar>
 #include <QToolBar>
@@ -1039,12 +1045,16 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
 
     // Undo and redo from there.
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 3);
     QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
     QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 9);
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
 
     // Ctrl+C in the list copies frames (the copy dialog asks which), not the list's text.
@@ -1059,6 +1069,7 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
             d.pressOk();
         });
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        pump();
     }
     EXPECT_EQ(rangeDialogs, 1);
     EXPECT_TRUE(CGlowcastView::ClipboardHasFrames());
@@ -1070,9 +1081,11 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
             d.pressOk();
         });
         QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier);
+        pump();
     }
     EXPECT_EQ(g_pFrames->size(), 11);
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
 
     // A text field being edited keeps its own keys: Ctrl+Z in the frame number undoes the
@@ -1088,15 +1101,195 @@ TEST_F(MainFrameTest, TheFrameViewsKeysWorkWhereverTheFocusIs)
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_TRUE(theApp.m_pMainView->hasFocus());
     QTest::keyClick(theApp.m_pMainView, Qt::Key_Z, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 3);
 
     // The keys belong to the frame view: in another view they do nothing to the frames.
     dispatch(cmd::ViewEffect);
     QTest::keyClick(m_frame.get(), Qt::Key_Y, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 3);
     dispatch(cmd::ViewFrames);
     QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    pump();
     EXPECT_EQ(g_pFrames->size(), 8);
+}
+
+TEST_F(MainFrameTest, EveryViewsKeysWorkWhereverTheFocusIsAndTextFieldsKeepTheirOwn)
+{
+    makeFrame();
+    makeSet(3, 16, 8);
+    activate();
+    CSculptView* layout = theApp.m_pSculptView;
+    ASSERT_NE(layout, nullptr);
+    // What a key press opens: the dialogs (cancelled), and the file types of a file dialog.
+    struct Opened {
+        std::vector<int> dialogs;
+        QStringList files;
+    };
+    auto press = [](QWidget* w, int key, Qt::KeyboardModifiers mods = {}) {
+        Opened o;
+        gc::ScopedModalHook dialogs([&o](gc::Dialog& d) {
+            if (d.templateId() == CDocFileDialog::IDD) {
+                auto* types = d.itemAs<QComboBox>(CDocFileDialog::IDC_FILETYPE);
+                for (int i = 0; types && i < types->count(); ++i)
+                    o.files << types->itemText(i);
+            } else {
+                o.dialogs.push_back(d.templateId());
+            }
+            d.pressCancel();
+        });
+        QTest::keyClick(w, Qt::Key(key), mods);
+        pump();
+        return o;
+    };
+
+    // ---- the layout view, as the editor starts: the focus is in the option window ----
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(m_frame->m_wndDockBar->isAncestorOf(start)) << start->metaObject()->className();
+    Opened o = press(start, Qt::Key_F);
+    ASSERT_FALSE(o.files.isEmpty()) << "F: the DXF import asks for its drawing";
+    EXPECT_TRUE(o.files[0].contains(QStringLiteral("*.dxf"))) << o.files[0].toStdString();
+
+    // The focus in the port list (a click on a port hands it to the view; the Tab key does
+    // not), then the layout view's keys.
+    QTableWidget* ports = layout->m_pOption->m_portList;
+    ports->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), ports);
+    press(ports, Qt::Key_3);
+    EXPECT_EQ(ports->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(ports->selectionModel()->isRowSelected(2, {})) << "3 chooses the third port";
+    struct ToolKey {
+        int key;
+        Qt::KeyboardModifiers mods;
+        int tool;
+    } const tools[] = {{Qt::Key_T, {}, layoutview::kToolSelect}, {Qt::Key_D, {}, layoutview::kToolWire},
+                       {Qt::Key_M, {}, layoutview::kToolModule}, {Qt::Key_R, {}, layoutview::kToolRepeat},
+                       {Qt::Key_Delete, {}, layoutview::kToolDelete}, {Qt::Key_C, Qt::ShiftModifier, layoutview::kToolTemplate}};
+    for (const ToolKey& t : tools) {
+        press(ports, t.key, t.mods);
+        EXPECT_EQ(layout->m_tool, t.tool) << QKeySequence(t.key | int(t.mods)).toString().toStdString();
+    }
+    const std::uint8_t mask = layout->m_useMask;
+    press(ports, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_NE(layout->m_useMask, mask) << "Ctrl+B: wiring through the mask";
+    EXPECT_EQ(press(ports, Qt::Key_L).dialogs, (std::vector<int>{CDlgLightSetting::IDD}));
+    EXPECT_EQ(press(ports, Qt::Key_P).dialogs, (std::vector<int>{CPortOperate::IDD}));
+    // The same from a choice box and a button of the option window.
+    auto* controllers = layout->m_pOption->item(CSculptOption::IDC_CONTROLLERS);
+    controllers->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(press(controllers, Qt::Key_L).dialogs, (std::vector<int>{CDlgLightSetting::IDD}));
+    auto* rows = layout->m_pOption->itemAs<QAbstractButton>(CSculptOption::IDC_WIRE_ROWS);
+    rows->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), rows);
+    EXPECT_FALSE(press(rows, Qt::Key_F).files.isEmpty());
+
+    // A text field being edited keeps its keys: a digit, an F and Ctrl+A act on its text.
+    auto* limitBox = layout->m_pOption->itemAs<QComboBox>(CSculptOption::IDC_PORT_LIMIT);
+    ASSERT_NE(limitBox, nullptr);
+    ASSERT_TRUE(limitBox->isEditable());
+    QLineEdit* limit = limitBox->lineEdit();
+    limit->setFocus(Qt::MouseFocusReason);
+    limit->selectAll();
+    press(limit, Qt::Key_7);
+    EXPECT_EQ(limit->text(), QStringLiteral("7"));
+    EXPECT_TRUE(ports->selectionModel()->isRowSelected(2, {})) << "the digits went to the field";
+    o = press(limit, Qt::Key_F);
+    EXPECT_TRUE(o.files.isEmpty() && o.dialogs.empty()) << "F in the field";
+    const std::uint8_t overlap = layout->m_allowOverlap;
+    press(limit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(limit->selectedText(), limit->text());
+    EXPECT_EQ(layout->m_allowOverlap, overlap) << "Ctrl+A is the field's";
+
+    // ---- the frame view: a click in the Design list, the set choice, the frame number ----
+    dispatch(cmd::ViewFrames);
+    auto* list = g_pDlgDesign->itemAs<QListWidget>(CDlgDesign::IDC_ITEMS);
+    g_pDlgDesign->SetDlgItemInt(CDlgDesign::IDC_COUNT, 5);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(g_pFrames->size(), 8);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(press(list, Qt::Key_F).dialogs, (std::vector<int>{CDlgFrameOperate::IDD})) << "F: frame operations";
+    press(list, Qt::Key_2);
+    EXPECT_EQ(g_pFrames->size(), 13) << "2 runs the category's second item";
+    press(list, Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_EQ(g_pFrames->size(), 13) << "the keypad's digits do nothing";
+    setCombo()->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(press(setCombo(), Qt::Key_F).dialogs, (std::vector<int>{CDlgFrameOperate::IDD}));
+    // The Design panel's number field types its digits (no Design item runs) and its F.
+    auto* count = g_pDlgDesign->itemAs<QLineEdit>(CDlgDesign::IDC_COUNT);
+    QTest::mouseClick(count, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), count);
+    count->selectAll();
+    press(count, Qt::Key_1);
+    press(count, Qt::Key_2);
+    EXPECT_EQ(count->text(), QStringLiteral("12"));
+    EXPECT_EQ(g_pFrames->size(), 13);
+    EXPECT_TRUE(press(count, Qt::Key_F).dialogs.empty()) << "F in the number field";
+    // Ctrl+C in the frame number copies its text and opens no dialog; F types nothing there.
+    QLineEdit* number = frameEdit();
+    QTest::mouseClick(number, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), number);
+    number->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    o = press(number, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(o.dialogs.empty());
+    EXPECT_EQ(QApplication::clipboard()->text(), number->text());
+    EXPECT_FALSE(CGlowcastView::ClipboardHasFrames());
+    o = press(number, Qt::Key_F);
+    EXPECT_TRUE(o.dialogs.empty()) << "F in the frame number";
+
+    // ---- the effect window: a click in the Tool panel ----
+    dispatch(cmd::ViewEffect);
+    CEffectView* effect = theApp.m_pEffectView;
+    auto* tool = g_pDlgDrawTool->itemAs<QAbstractButton>(CDlgDrawTool::IDC_TOOL_FIRST);
+    ASSERT_NE(tool, nullptr);
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(press(focus, Qt::Key_D).dialogs, (std::vector<int>{CSetSize::IDD})) << "D: canvas size";
+    EXPECT_EQ(press(focus, Qt::Key_L).dialogs, (std::vector<int>{CDlgMetaList::IDD})) << "L: meta list";
+    const std::size_t shapes = effect->m_pCurLayer->m_shapes.size();
+    press(focus, Qt::Key_S);
+    EXPECT_EQ(effect->m_pCurLayer->m_shapes.size(), shapes + 1) << "S: a video box";
+    // Its box edits keep their keys: Ctrl+A selects the field's text, not the shapes.
+    auto* x = g_pDlgDrawTool->itemAs<QLineEdit>(CDlgDrawTool::IDC_X);
+    ASSERT_NE(x, nullptr);
+    x->setFocus(Qt::MouseFocusReason);
+    effect->m_selection.clear();
+    press(x, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(effect->m_selection.empty());
+    EXPECT_EQ(x->selectedText(), x->text());
+}
+
+TEST_F(MainFrameTest, NoKeyIsTakenTwiceInAnyView)
+{
+    // Two enabled shortcuts on one key would each make the other do nothing.
+    makeFrame();
+    theApp.m_sphere = 1;
+    for (int view : {cmd::ViewFrames, cmd::ViewLayout, cmd::ViewEffect}) {
+        dispatch(view);
+        QList<QAction*> actions = m_frame->findChildren<QAction*>();
+        std::map<QString, QString> owners;
+        for (QAction* a : actions) {
+            if (a->shortcut().isEmpty() || !a->isEnabled())
+                continue;
+            // Menu items count only while their menu is on the menu bar.
+            bool shown = true;
+            for (QObject* w : a->associatedObjects())
+                if (auto* m = qobject_cast<QMenu*>(w))
+                    shown = shown && m->menuAction()->associatedObjects().size() > 0;
+            if (!shown)
+                continue;
+            const QString key = a->shortcut().toString();
+            const QString name = a->objectName().isEmpty() ? a->text() : a->objectName();
+            EXPECT_FALSE(owners.count(key)) << view << ": " << key.toStdString() << " for " << name.toStdString()
+                                            << " and " << owners[key].toStdString();
+            owners[key] = name;
+        }
+        EXPECT_TRUE(owners.count(QStringLiteral("Ctrl+Q"))) << view;
+        EXPECT_GT(owners.size(), 40u) << view;
+    }
 }
 
 TEST_F(MainFrameTest, EveryViewsTitleNamesTheDocumentWithItsModifiedMarkAndTheEditorsNumber)

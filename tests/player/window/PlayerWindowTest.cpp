@@ -8,6 +8,7 @@
 #include "player/window/StageboxApp.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -140,6 +143,42 @@ TEST(PlayerDlg, BottomStripShowsTheBar)
     QTest::mouseClick(&t.w, Qt::LeftButton, {}, QPoint(500, 1060));
     EXPECT_FALSE(t.w.m_pBar->isHidden());
     EXPECT_EQ(t.w.m_pBar->geometry(), QRect(0, 1050, 1920, 30));
+}
+
+TEST(PlayerDlg, EscEndsThePlayerWhateverHasTheFocusInItsBar)
+{
+    struct Case {
+        const char* what;
+        std::function<QWidget*(CPlayerBar&)> focus; // the control clicked or given the focus
+        bool click;
+    } const cases[] = {
+        {"the window", [](CPlayerBar& b) { return b.parentWidget(); }, false},
+        {"after Play", [](CPlayerBar& b) { return b.m_play; }, true},
+        {"after Open", [](CPlayerBar& b) { return b.m_open; }, true},
+        {"after Hide", [](CPlayerBar& b) { return b.m_hide; }, true},
+        {"in the speed box", [](CPlayerBar& b) { return b.m_speed; }, false},
+        {"on the slider", [](CPlayerBar& b) { return b.m_slider; }, false},
+    };
+    for (const Case& c : cases) {
+        Window t;
+        ASSERT_EQ(t.w.Load(t.dir.file(QStringLiteral("a.exe"))), CPlayerDlg::Outcome::Loaded);
+        t.w.show();
+        t.w.activateWindow();
+        QApplication::setActiveWindow(&t.w);
+        t.w.m_pBar->show();
+        QWidget* target = c.focus(*t.w.m_pBar);
+        if (c.click)
+            QTest::mouseClick(target, Qt::LeftButton);
+        else
+            target->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(t.w.isVisible()) << c.what;
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &t.w, Qt::Key_Escape);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(t.w.isVisible()) << c.what;
+    }
 }
 
 TEST(CStageboxApp, PrivateTempFoldersRemovedWithoutFollowingLinks)
