@@ -120,14 +120,14 @@ constexpr Item kOutputCard{cmd::OutputCard, "O&utput to Card...", nullptr, "Writ
 // Frame editing items of the Edit menu, also in the frame view's context menu.
 constexpr Item kUndo{cmd::EditUndo, "&Undo", nullptr, "Undo the last frame operation"};
 constexpr Item kRedo{cmd::EditRedo, "&Redo", nullptr, "Redo the operation undone last"};
-constexpr Item kCut{cmd::EditCut, "Cu&t...", nullptr, "Cut frames to the clipboard (with the block tool on: the selected block of each frame)"};
-constexpr Item kCopy{cmd::EditCopy, "&Copy...", nullptr, "Copy frames to the clipboard (with the block tool on: the selected block of each frame)"};
-constexpr Item kPaste{cmd::EditPaste, "&Paste", nullptr, "Paste frames from the clipboard after the current frame (needs frames on the clipboard)"};
+constexpr Item kCut{cmd::EditCut, "Cu&t...", nullptr, "Cut frames to the clipboard; with the block tool on, the selected block of each frame"};
+constexpr Item kCopy{cmd::EditCopy, "&Copy...", nullptr, "Copy frames to the clipboard; with the block tool on, the selected block of each frame"};
+constexpr Item kPaste{cmd::EditPaste, "&Paste", nullptr, "Paste frames from the clipboard after the current frame; it needs frames on the clipboard"};
 constexpr Item kInsertFrame{cmd::FrameViewInsertFrame, "&Insert Frame", nullptr, "Insert a blank frame after the current one"};
-constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...", nullptr, "Delete a range of frames (with the block tool on: clear the selected block of each frame)"};
+constexpr Item kDeleteFrames{cmd::FrameViewDeleteFrames, "&Delete Frames...", nullptr, "Delete a range of frames; with the block tool on, clear the selected block of each frame"};
 constexpr Item kFrameOperate{cmd::FrameViewFrameOperate, "Frame &Operations...", nullptr, "Move frames or blend them with a transition"};
-constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour Processi&ng...", nullptr, "Change the colours of a range of frames (with the block tool on: inside the selected block)"};
-constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...", nullptr, "Stagger the frames on the clipboard over a range of frames (needs frames on the clipboard)"};
+constexpr Item kColorProcess{cmd::FrameViewColorProcess, "Colour Processi&ng...", nullptr, "Change the colours of a range of frames; with the block tool on, inside the selected block"};
+constexpr Item kStagger{cmd::FrameViewStagger, "&Stagger...", nullptr, "Stagger the frames on the clipboard over a range of frames; it needs frames on the clipboard"};
 constexpr Item kBlockTool{cmd::FrameViewBlockTool, "&Block Tool", nullptr, "Work inside the selection rectangle"};
 constexpr Item kEditInPaint{cmd::FrameViewEditInPaint, "&Edit in Paint Program", nullptr, "Edit the current frame in the paint program"};
 
@@ -481,13 +481,13 @@ void FillToolBar(int toolBarId, QToolBar* bar)
         {cmd::EditUndo, "Undo", nullptr, "Undo the last frame operation"},
         {cmd::EditRedo, "Redo", nullptr, "Redo the operation undone last"},
         sep,
-        {cmd::EditCut, "Cut", nullptr, "Cut frames to the clipboard (with the block tool on: the selected block of each frame)"},
-        {cmd::EditCopy, "Copy", nullptr, "Copy frames to the clipboard (with the block tool on: the selected block of each frame)"},
-        {cmd::EditPaste, "Paste", nullptr, "Paste frames from the clipboard after the current frame (needs frames on the clipboard)"},
+        {cmd::EditCut, "Cut", nullptr, "Cut frames to the clipboard; with the block tool on, the selected block of each frame"},
+        {cmd::EditCopy, "Copy", nullptr, "Copy frames to the clipboard; with the block tool on, the selected block of each frame"},
+        {cmd::EditPaste, "Paste", nullptr, "Paste frames from the clipboard after the current frame; it needs frames on the clipboard"},
         {cmd::FrameViewBlockTool, "Block", nullptr, "Work inside the selection rectangle"},
-        {cmd::FrameViewDeleteFrames, "Delete", nullptr, "Delete a range of frames (with the block tool on: clear the selected block of each frame)"},
-        {cmd::FrameViewColorProcess, "Colours", nullptr, "Change the colours of a range of frames (with the block tool on: inside the selected block)"},
-        {cmd::FrameViewStagger, "Stagger", nullptr, "Stagger the frames on the clipboard over a range of frames (needs frames on the clipboard)"},
+        {cmd::FrameViewDeleteFrames, "Delete", nullptr, "Delete a range of frames; with the block tool on, clear the selected block of each frame"},
+        {cmd::FrameViewColorProcess, "Colours", nullptr, "Change the colours of a range of frames; with the block tool on, inside the selected block"},
+        {cmd::FrameViewStagger, "Stagger", nullptr, "Stagger the frames on the clipboard over a range of frames; it needs frames on the clipboard"},
         sep,
         {cmd::ToggleOverwrite, "Overwrite", nullptr, "Generated frames overwrite the following frames"},
         {cmd::ToggleDockBar, "Panel", nullptr, "Show or hide the side panel"},
