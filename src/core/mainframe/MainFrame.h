@@ -151,9 +151,10 @@ public:
     // offered to it before the window's own.
     CGlowcastDoc* GetActiveDocument() const { return m_document.get(); }
     // A document dropped on the window or named on the command line: kept until the event
-    // loop runs, then opened as the File menu opens one (with the save question).
+    // loop runs, then opened as the File menu opens one (with the save question). With
+    // showInFrameView a document that opens (no layout) is then shown in the frame view.
     const QString& PendingDocument() const { return m_pendingDocument; }
-    void SetPendingDocument(const QString& path);
+    void SetPendingDocument(const QString& path, bool showInFrameView = false);
     // Opens the pending document now, if there is one, and forgets it.
     void OpenPendingDocument();
     // Closes the window from the event loop, for a restart the program asks itself (a
@@ -215,6 +216,7 @@ private:
     int m_curMenuId = 0;
     QTimer* m_updateTimer = nullptr;
     QString m_pendingDocument;
+    bool m_pendingShowsFrames = false;
     bool m_closeForRestart = false;
     // The layout files of frame sets the user was told are missing.
     QStringList m_reportedMissingLayouts;
