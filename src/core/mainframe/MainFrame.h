@@ -88,10 +88,10 @@ public:
     // Language commands: write "Language"; another language than the running one closes
     // the program, which starts anew at exit.
     void OnLanguage(int language);
-    // Command 32838: opens the help file of the language; without one (or without a program
-    // that opens it) a message says so.
+    // Command 32838 (F1): opens the user guide with the desktop's browser (QDesktopServices);
+    // without the guide (or without a program that opens it) a message says so, naming it.
     void OnHelp();
-    // The help file for the language that runs.
+    // The guide's first page among the data files (AppPaths::dataPath).
     QString HelpFilePath() const;
 
     // ---- views ----
