@@ -33,7 +33,7 @@ void print(std::FILE* to, const QString& text)
 
 QString programVersion() { return QStringLiteral(GLOWCAST_VERSION); }
 
-CommandLineResult parseCommandLine(const CommandLineSpec& spec, const QStringList& args)
+CommandLineResult parseCommandLine(const CommandLineSyntax& syntax, const QStringList& args)
 {
     CommandLineResult r;
     if (args.isEmpty())
@@ -41,7 +41,7 @@ CommandLineResult parseCommandLine(const CommandLineSpec& spec, const QStringLis
     QCommandLineParser parser;
     // "-platform xcb" as Qt writes its options: one dash before a whole word.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(spec.description);
+    parser.setApplicationDescription(syntax.description);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -58,13 +58,13 @@ CommandLineResult parseCommandLine(const CommandLineSpec& spec, const QStringLis
         o.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(o);
     }
-    parser.addPositionalArgument(QStringLiteral("file"), spec.fileHelp, spec.fileSyntax);
+    parser.addPositionalArgument(QStringLiteral("file"), syntax.fileHelp, syntax.fileSyntax);
 
     const QString usage = parser.helpText();
     if (!parser.parse(args)) {
         r.run = false;
         r.exitCode = kUsageExitCode;
-        r.err = spec.program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\n\n") + usage;
+        r.err = syntax.program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\n\n") + usage;
         return r;
     }
     if (parser.isSet(help)) {
@@ -74,14 +74,14 @@ CommandLineResult parseCommandLine(const CommandLineSpec& spec, const QStringLis
     }
     if (parser.isSet(version)) {
         r.run = false;
-        r.out = spec.program + u' ' + programVersion() + u'\n';
+        r.out = syntax.program + u' ' + programVersion() + u'\n';
         return r;
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         r.run = false;
         r.exitCode = kUsageExitCode;
-        r.err = spec.program + QStringLiteral(": one file at a time; not opened: ") +
+        r.err = syntax.program + QStringLiteral(": one file at a time; not opened: ") +
                 files.mid(1).join(QStringLiteral(", ")) + QStringLiteral("\n\n") + usage;
         return r;
     }
@@ -90,14 +90,14 @@ CommandLineResult parseCommandLine(const CommandLineSpec& spec, const QStringLis
     return r;
 }
 
-std::optional<int> handleCommandLine(const CommandLineSpec& spec, int argc, char** argv)
+std::optional<int> handleCommandLine(const CommandLineSyntax& syntax, int argc, char** argv)
 {
     CommandLineResult r;
     {
         // Only for the arguments (decoded as the application object decodes them) and the
         // usage's program name; the real application object comes after it.
         QCoreApplication app(argc, argv);
-        r = parseCommandLine(spec, QCoreApplication::arguments());
+        r = parseCommandLine(syntax, QCoreApplication::arguments());
     }
     if (r.run)
         return std::nullopt;

@@ -15,7 +15,7 @@ namespace gc {
 // The version of both programs (the project's), as their About boxes show it.
 QString programVersion();
 
-struct CommandLineSpec {
+struct CommandLineSyntax {
     QString program;     // the name in messages: "glowcast"
     QString description; // the line under the usage
     QString fileSyntax;  // the positional argument in the usage: "[file]"
@@ -37,11 +37,11 @@ struct CommandLineResult {
 constexpr int kUsageExitCode = 2;
 
 // Reads args (args[0] names the program). An empty list is a run without a file.
-CommandLineResult parseCommandLine(const CommandLineSpec& spec, const QStringList& args);
+CommandLineResult parseCommandLine(const CommandLineSyntax& syntax, const QStringList& args);
 
 // The step of main() before the application object: reads argv under an application object
 // of its own that needs no display, prints what there is to print, and returns the exit code
 // when the program ends here; nullopt when it goes on.
-std::optional<int> handleCommandLine(const CommandLineSpec& spec, int argc, char** argv);
+std::optional<int> handleCommandLine(const CommandLineSyntax& syntax, int argc, char** argv);
 
 } // namespace gc

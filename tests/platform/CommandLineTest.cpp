@@ -6,7 +6,7 @@
 
 namespace {
 
-gc::CommandLineSpec spec()
+gc::CommandLineSyntax syntax()
 {
     return {QStringLiteral("glowcast"), QStringLiteral("Authoring of effects."), QStringLiteral("[file]"),
             QStringLiteral("A document to open.")};
@@ -15,7 +15,7 @@ gc::CommandLineSpec spec()
 gc::CommandLineResult parse(QStringList args)
 {
     args.prepend(QStringLiteral("/usr/bin/glowcast"));
-    return gc::parseCommandLine(spec(), args);
+    return gc::parseCommandLine(syntax(), args);
 }
 
 } // namespace
@@ -85,5 +85,5 @@ TEST(CommandLine, TheFileAndQtsOwnOptionsRun)
         EXPECT_TRUE(r.out.isEmpty() && r.err.isEmpty()) << c.file;
     }
     // No arguments at all (not even the program): nothing to open.
-    EXPECT_TRUE(gc::parseCommandLine(spec(), {}).run);
+    EXPECT_TRUE(gc::parseCommandLine(syntax(), {}).run);
 }

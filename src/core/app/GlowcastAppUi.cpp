@@ -213,7 +213,7 @@ void CGlowcastApp::OnAppAbout()
     dlg.DoModal();
 }
 
-gc::CommandLineSpec EditorCommandLine()
+gc::CommandLineSyntax EditorCommandLine()
 {
     return {QStringLiteral("glowcast"),
             QStringLiteral("Glowcast: authoring of effects for LED lighting installations."),

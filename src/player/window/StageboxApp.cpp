@@ -85,7 +85,7 @@ void ShowAbout(QWidget* parent, int language)
     box.exec();
 }
 
-gc::CommandLineSpec StageboxCommandLine()
+gc::CommandLineSyntax StageboxCommandLine()
 {
     return {QStringLiteral("stagebox"), QStringLiteral("Stagebox: plays LED effects exported from Glowcast."),
             QStringLiteral("[file]"),

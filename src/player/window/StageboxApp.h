@@ -44,6 +44,6 @@ private:
 void ShowAbout(QWidget* parent, int language);
 
 // The player's options and file argument.
-gc::CommandLineSpec StageboxCommandLine();
+gc::CommandLineSyntax StageboxCommandLine();
 
 } // namespace player
