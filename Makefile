@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 
-.PHONY: all deps run release test test-build bench fuzz clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps run release install test test-build bench fuzz clean
 
 all: release
 
@@ -17,6 +19,12 @@ release: deps build/release/build.ninja
 
 run: release
 	./build/release/bin/glowcast
+
+# The release build installed as a distribution would lay it out: programs in PREFIX/bin, data
+# and the user guide in PREFIX/share/glowcast, desktop entries, icons and file types under
+# PREFIX/share (DESTDIR stages it for a package).
+install: release
+	$(CMAKE) --install build/release --prefix $(PREFIX)
 
 build/test/build.ninja:
 	$(CMAKE) -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGC_SANITIZE=ON -DGC_TESTS=ON

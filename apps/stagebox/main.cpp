@@ -1,14 +1,17 @@
 #include "platform/Allocator.h"
+#include "platform/CommandLine.h"
 #include "player/window/StageboxApp.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // --help and --version end here, before any window.
+    if (const auto exitCode = gc::handleCommandLine(player::StageboxCommandLine(), argc, argv))
+        return *exitCode;
     // Frame bodies from the heap, and the heap kept for the next effect opened.
     gc::tuneAllocatorForFrames();
     QApplication app(argc, argv);
     player::CStageboxApp stagebox;
-    const QStringList args = QCoreApplication::arguments();
-    return stagebox.Run(args.size() > 1 ? args.at(1) : QString());
+    return stagebox.Run(gc::parseCommandLine(player::StageboxCommandLine(), QCoreApplication::arguments()).file);
 }

@@ -36,6 +36,7 @@ ScopedAppFolders::ScopedAppFolders()
 {
     gc::AppPaths::setProgramDirOverride(m_program.path());
     gc::AppPaths::setConfigDirOverride(m_config.path() + QStringLiteral("/Glowcast"));
+    gc::AppPaths::setXdgDataDirsOverride({m_data.path()}, true);
 }
 
 ScopedAppFolders::~ScopedAppFolders()
@@ -43,6 +44,7 @@ ScopedAppFolders::~ScopedAppFolders()
     gc::AppPaths::setProgramDirOverride({});
     gc::AppPaths::setConfigDirOverride({});
     gc::AppPaths::setProgramDirWritableOverride(-1);
+    gc::AppPaths::setXdgDataDirsOverride({}, false);
 }
 
 QString writeScript(const ScratchDir& dir, const QString& name, const QString& body)

@@ -21,17 +21,20 @@ private:
     QString m_path;
 };
 
-// Points the program and config folders at a scratch folder for the life of the object.
+// Points the program and config folders at a scratch folder for the life of the object, and
+// the XDG data folders at one more (data()), so no installed copy is ever found.
 class ScopedAppFolders {
 public:
     ScopedAppFolders();
     ~ScopedAppFolders();
     const ScratchDir& program() const { return m_program; }
     const ScratchDir& config() const { return m_config; }
+    const ScratchDir& data() const { return m_data; }
 
 private:
     ScratchDir m_program;
     ScratchDir m_config;
+    ScratchDir m_data;
 };
 
 // A shell script (body after "#!/bin/sh") written into dir as name, executable by its owner;

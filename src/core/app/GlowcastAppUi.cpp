@@ -20,9 +20,12 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <clocale>
 #include <memory>
 
@@ -91,8 +94,13 @@ std::unique_ptr<gc::CloseOnTermination>& terminationHolder()
 
 bool CGlowcastApp::InitInstance(const QStringList& arguments)
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("OSTREL Brightwork"));
+    // One settings place for both programs: ~/.config/Glowcast (QSettings' file and the
+    // program's own files).
+    QCoreApplication::setOrganizationName(QStringLiteral("Glowcast"));
     QCoreApplication::setApplicationName(QStringLiteral("Glowcast"));
+    QCoreApplication::setApplicationVersion(gc::programVersion());
+    QGuiApplication::setDesktopFileName(QStringLiteral("glowcast"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("glowcast")));
     AppRecentFiles().Load();
 
     const LFile ini(SettingsPath(), QStringLiteral("Main"));
@@ -119,9 +127,9 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
                                       "will not be available in this session."),
                        QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning);
 
-    QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("document"), QStringLiteral("The effect document to open."));
-    parser.parse(arguments);
+    const gc::CommandLineResult commandLine = gc::parseCommandLine(EditorCommandLine(), arguments);
+    if (!commandLine.run)
+        return false;
 
     gc::CommandRouter::instance().setApp(&appCommands());
     auto& frame = mainFrameHolder();
@@ -131,8 +139,8 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
     // line opens from the event loop, once the window is shown; when it cannot be opened the
     // new document stays.
     frame->GetActiveDocument()->OnFirstDocument();
-    if (!parser.positionalArguments().isEmpty())
-        frame->SetPendingDocument(parser.positionalArguments().constFirst());
+    if (!commandLine.file.isEmpty())
+        OpenCommandLineFile(commandLine.file);
     // Without a window manager a maximise request alone leaves the window at its minimal
     // size: give it the screen's work area first.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -205,6 +213,36 @@ void CGlowcastApp::OnAppAbout()
     dlg.DoModal();
 }
 
+gc::CommandLineSyntax EditorCommandLine()
+{
+    return {QStringLiteral("glowcast"),
+            QStringLiteral("Glowcast: authoring of effects for LED lighting installations."),
+            QStringLiteral("[file]"),
+            QStringLiteral("An effect document (.vid) to open, or a layout (.scu) or controller file (.cfg) to "
+                           "open as the layout.")};
+}
+
+QString CommandLineFileMissingText(const QString& path)
+{
+    return QObject::tr("The file %1 named on the command line does not exist.").arg(QDir::toNativeSeparators(path));
+}
+
+void OpenCommandLineFile(const QString& path)
+{
+    CMainFrame* frame = theApp.m_pMainFrame;
+    if (!frame)
+        return;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(file)) {
+        QTimer::singleShot(0, frame, [file] {
+            gc::messageBox(CommandLineFileMissingText(file), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           theApp.m_pMainFrame);
+        });
+        return;
+    }
+    frame->SetPendingDocument(file, true);
+}
+
 void DestroyMainFrame()
 {
     mainFrameHolder().reset();
@@ -212,6 +250,8 @@ void DestroyMainFrame()
 
 int GlowcastMain(int argc, char** argv)
 {
+    if (const auto exitCode = gc::handleCommandLine(EditorCommandLine(), argc, argv))
+        return *exitCode;
     gc::tuneAllocatorForFrames();
     QApplication app(argc, argv);
     // Qt applies the environment's locale; every number in files is read and written in "C".

@@ -39,10 +39,12 @@ IDocumentLayout& defaultLayout()
 
 constexpr char kPackedName[] = "GlowcastDoc-packed.rar";
 
-// Only the exact lower-case extension names a layout file.
+// Only the exact lower-case extensions name a layout file: a ".scu", or a controller's ".cfg",
+// which carries the whole layout too.
 bool isLayoutPath(const QString& path)
 {
-    return path.endsWith(QLatin1String(".scu"), Qt::CaseSensitive);
+    return path.endsWith(QLatin1String(".scu"), Qt::CaseSensitive) ||
+           path.endsWith(QLatin1String(".cfg"), Qt::CaseSensitive);
 }
 
 enum class MusicRead { Read, Unreadable, TooLarge };
@@ -180,7 +182,7 @@ QString CGlowcastDoc::PromptFileName(bool save, const QString& proposed) const
 {
     QStringList filters{QObject::tr("Effect documents (*.vid)")};
     if (!save)
-        filters << QObject::tr("Layout files (*.scu)");
+        filters << QObject::tr("Layout files (*.scu *.cfg)");
     filters << QObject::tr("All files (*)");
     CDocFileDialog dlg(!save, proposed, filters, theApp.m_pMainFrame);
     return dlg.DoModal() == gc::IDOK ? dlg.m_path : QString();

@@ -9,7 +9,7 @@
 // with "Compress" set and a RAR packer installed the document is packed (PackedDocument.h),
 // otherwise saved plain. Opening reads the whole file into fresh objects first and commits
 // them only when the file was good: a bad file shows its message and changes nothing. A
-// layout file (".scu") opened through the document loads that layout and adds a frame set of
+// layout file (".scu", or a controller's ".cfg") opened through the document loads that layout and adds a frame set of
 // its size, keeping the document's path (a set that cannot be made gives the memory message
 // and leaves the sets and the matrix size as they were).
 #include "platform/CommandRouter.h"
@@ -71,7 +71,7 @@ public:
     bool SaveModified();
     // Opens a document as the File menu, the command line, a dropped file and the recent
     // files do: the save question first, then OnOpenDocument. A ".vid" then becomes the
-    // document's path, unmodified, first in the recent files; a ".scu" goes into the recent
+    // document's path, unmodified, first in the recent files; a ".scu" or ".cfg" goes into the recent
     // files while the path stays (the document is then modified).
     bool OpenDocumentFile(const QString& path);
     // Saves under path (an empty path asks for one first, adding ".vid" to a name without
@@ -89,7 +89,7 @@ public:
     // The document the program starts with: one set of the matrix size when there is no set
     // yet (no dialog, whatever sets there are otherwise), untitled and unmodified.
     void OnFirstDocument();
-    // Opens a ".vid" document (plain or packed) or a ".scu" layout. False, with the message
+    // Opens a ".vid" document (plain or packed) or a ".scu" or ".cfg" layout. False, with the message
     // shown and nothing changed, when the file cannot be opened ("Open file fail!") or is no
     // document this program reads (the text table's unsupported-file message). Music that
     // cannot be written to the temp folder is kept in memory for the next save, and the user

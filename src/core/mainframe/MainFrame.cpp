@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
@@ -371,9 +372,10 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
             }
 }
 
-void CMainFrame::SetPendingDocument(const QString& path)
+void CMainFrame::SetPendingDocument(const QString& path, bool showInFrameView)
 {
     m_pendingDocument = path;
+    m_pendingShowsFrames = showInFrameView;
     if (!path.isEmpty())
         QTimer::singleShot(0, this, &CMainFrame::OpenPendingDocument);
 }
@@ -381,8 +383,10 @@ void CMainFrame::SetPendingDocument(const QString& path)
 void CMainFrame::OpenPendingDocument()
 {
     const QString path = std::exchange(m_pendingDocument, QString());
-    if (!path.isEmpty() && m_document)
-        m_document->OpenDocumentFile(path);
+    const bool showFrames = std::exchange(m_pendingShowsFrames, false);
+    if (!path.isEmpty() && m_document && m_document->OpenDocumentFile(path) && showFrames &&
+        m_document->GetPathName() == QFileInfo(path).absoluteFilePath())
+        SwitchView(kViewFrames);
     RefreshTitle();
 }
 

@@ -89,10 +89,10 @@ public:
     // Language commands: write "Language"; another language than the running one closes
     // the program, which starts anew at exit.
     void OnLanguage(int language);
-    // Command 32838: opens the help file of the language; without one (or without a program
-    // that opens it) a message says so.
+    // Command 32838 (F1): opens the user guide with the desktop's browser (QDesktopServices);
+    // without the guide (or without a program that opens it) a message says so, naming it.
     void OnHelp();
-    // The help file for the language that runs.
+    // The guide's first page among the data files (AppPaths::dataPath).
     QString HelpFilePath() const;
 
     // ---- views ----
@@ -152,9 +152,10 @@ public:
     // offered to it before the window's own.
     CGlowcastDoc* GetActiveDocument() const { return m_document.get(); }
     // A document dropped on the window or named on the command line: kept until the event
-    // loop runs, then opened as the File menu opens one (with the save question).
+    // loop runs, then opened as the File menu opens one (with the save question). With
+    // showInFrameView a document that opens (no layout) is then shown in the frame view.
     const QString& PendingDocument() const { return m_pendingDocument; }
-    void SetPendingDocument(const QString& path);
+    void SetPendingDocument(const QString& path, bool showInFrameView = false);
     // Opens the pending document now, if there is one, and forgets it.
     void OpenPendingDocument();
     // Closes the window from the event loop, for a restart the program asks itself (a
@@ -218,6 +219,7 @@ private:
     int m_curMenuId = 0;
     QTimer* m_updateTimer = nullptr;
     QString m_pendingDocument;
+    bool m_pendingShowsFrames = false;
     bool m_closeForRestart = false;
     // The layout files of frame sets the user was told are missing.
     QStringList m_reportedMissingLayouts;

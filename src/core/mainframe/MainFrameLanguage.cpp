@@ -1,11 +1,12 @@
 // The main window and the language: choosing another language (it takes effect through a
-// new start) and the help file of the language that runs.
+// new start), and the user guide, opened in the desktop's browser.
 #include "core/mainframe/MainFrame.h"
 
 #include "core/app/AppSettings.h"
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrameLogic.h"
 #include "core/model/GlowcastApp.h"
+#include "platform/AppPaths.h"
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"
 
@@ -32,13 +33,13 @@ void CMainFrame::OnLanguage(int language)
 
 QString CMainFrame::HelpFilePath() const
 {
-    return theApp.GetAppDir() + u'/' + HelpFileName(theApp.m_language);
+    return gc::AppPaths::dataPath(QString::fromLatin1(kUserGuideEntry));
 }
 
 void CMainFrame::OnHelp()
 {
-    // Without a help file, or when no program opens it, the user is told rather than left
-    // with nothing happening.
+    // Without the guide, or when no program opens it, the user is told rather than left with
+    // nothing happening.
     const QString path = HelpFilePath();
     QString message;
     if (!QFileInfo::exists(path))

@@ -45,11 +45,6 @@ int FramePosition(int curFrame, int count)
     return static_cast<int>(pos);
 }
 
-QString HelpFileName(int language)
-{
-    return language < 3 ? QStringLiteral("Help_c.chm") : QStringLiteral("Help_e.chm");
-}
-
 QString InstanceTitle(const QString& base, int k)
 {
     return k <= 1 ? base : base + QString::number(k);

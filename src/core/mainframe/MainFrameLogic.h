@@ -39,9 +39,9 @@ int FramePosition(int curFrame, int count);
 // Whether a 1-based frame number names a frame of a list of count frames.
 inline bool FrameNumberValid(int n, int count) { return n >= 1 && n <= count; }
 
-// The help file's name for a language: simplified and traditional Chinese (and any value
-// below 3) read the Chinese help, the others the English help.
-QString HelpFileName(int language);
+// The user guide's first page among the data files; the guide is written in English and opened
+// whatever the language.
+inline constexpr char kUserGuideEntry[] = "guide/index.html";
 
 // The title of the k-th running editor (k from 1): "Glowcast", "Glowcast2", "Glowcast3"...
 QString InstanceTitle(const QString& base, int k);

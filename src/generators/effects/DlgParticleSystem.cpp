@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +45,7 @@ QString notText() { return g_langTexts.m_directions.value(0, QStringLiteral("Not
 
 CDlgParticleSystem::CDlgParticleSystem(QWidget* parent) : gc::Dialog(IDD, parent)
 {
-    m_imagePath = gc::AppPaths::programDir() + QStringLiteral("/particle.bmp");
+    m_imagePath = gc::AppPaths::dataPath(QStringLiteral("particle.bmp"));
     setWindowTitle(tr("Particle system"));
     auto* top = new QHBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -235,6 +236,12 @@ void CDlgParticleSystem::SaveTemplate()
     }
 }
 
+QString CDlgParticleSystem::ParticlePictureUnreadableText(const QString& path)
+{
+    return tr("The particle picture %1 could not be read; choose another one with the Picture button.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 void CDlgParticleSystem::OnBrowseImage()
 {
     const QString path = gc::askOpenFileName(
@@ -283,6 +290,11 @@ void CDlgParticleSystem::OnOK()
         }
         gc::messageBox(tr("The emission must be a whole number from %1 to %2.").arg(0).arg(design::kMaxParticleEmission), {},
                        gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
+    }
+    // Without its picture every particle is invisible: the frames would all be background.
+    if (m_sprite.isNull()) {
+        gc::messageBox(ParticlePictureUnreadableText(m_imagePath), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
     }
     m_previewTimer.stop();

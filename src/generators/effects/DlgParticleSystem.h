@@ -38,7 +38,10 @@ public:
     ~CDlgParticleSystem() override;
 
     bool OnInitDialog() override;
+    // Runs the effect into the frames; refused with a message while the emission is out of
+    // range or the picture cannot be read (ParticlePictureUnreadableText).
     void OnOK() override;
+    static QString ParticlePictureUnreadableText(const QString& path);
 
     // The controls as a template holds them, and back.
     design::ParticleParams Params() const;
@@ -56,6 +59,7 @@ public:
     // The file the templates are read from and written to.
     static QString TemplatePath(bool forWriting);
 
+    // The shipped "particle.bmp" (AppPaths::dataPath) until another is chosen.
     QString m_imagePath;
     int m_frameCount = 100;
     std::uint8_t m_direction = 0;

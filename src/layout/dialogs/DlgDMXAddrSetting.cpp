@@ -4,6 +4,7 @@
 #include "layout/dialogs/DialogValues.h"
 #include "layout/file/LayoutMessages.h"
 #include "layout/transform/DmxAddress.h"
+#include "platform/LFile.h"
 #include "platform/ui/FileDialogs.h"
 
 #include <QButtonGroup>
@@ -20,18 +21,15 @@
 #include <QVBoxLayout>
 
 namespace {
-// The folder the record was last written to in this run.
-QString& LastFolder()
-{
-    static QString folder;
-    return folder;
-}
+// The folder the record was last written to, kept in the settings file (section "Main").
+constexpr char kFolderKey[] = "DmxAddressFolder";
 } // namespace
 
 QString CDlgDMXAddrSetting::DefaultFolder()
 {
-    if (!LastFolder().isEmpty() && QFileInfo(LastFolder()).isDir())
-        return LastFolder();
+    const QString last = LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetString(QLatin1String(kFolderKey));
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
     if (!theApp.m_sculptFile.isEmpty()) {
         const QFileInfo layout(theApp.m_sculptFile);
         if (layout.absoluteDir().exists())
@@ -163,6 +161,7 @@ void CDlgDMXAddrSetting::WriteAddress()
         gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
     }
-    LastFolder() = m_folder;
+    // Only a convenience for the next time: the record itself is written.
+    LFile(theApp.SettingsPath(), QStringLiteral("Main")).WriteString(QLatin1String(kFolderKey), m_folder);
     EndDialog(gc::IDOK);
 }

@@ -3,7 +3,7 @@
 // reads from its memory card (layouttransform::DmxAddressRecord).
 //
 // The file goes to the dialog's folder: it opens with the folder the record was last written
-// to in this run, else the folder of the current layout file (where its controller files go),
+// to (kept as "DmxAddressFolder" in the settings file, so also in a later run), else the folder of the current layout file (where its controller files go),
 // else the working folder; "Folder..." (1275) chooses another one, shown in label 1276. Write
 // (1273) checks the values (address 0..65535, value 0..255, field 0..3), writes the file and
 // closes with OK; a file that cannot be written gives "Write file fail!" and the dialog stays.

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -24,8 +25,12 @@ CStageboxApp::CStageboxApp() : m_temp(QDir::tempPath() + QStringLiteral("/stageb
     if (!m_temp.isValid())
         qWarning("stagebox: no temp folder, music is off");
     m_language = LanguageFromLocale(QLocale::system());
+    // The editor's names: both programs keep their settings under ~/.config/Glowcast.
     QCoreApplication::setOrganizationName(QStringLiteral("Glowcast"));
-    QCoreApplication::setApplicationName(QStringLiteral("Stagebox LED Effect Player"));
+    QCoreApplication::setApplicationName(QStringLiteral("Glowcast"));
+    QCoreApplication::setApplicationVersion(gc::programVersion());
+    QGuiApplication::setDesktopFileName(QStringLiteral("stagebox"));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("stagebox")));
     shapes::SetStarRounding(shapes::StarRounding::Player);
     // Texts in the effect are single-byte in the language's code page, as the editor wrote them.
     gc::setFileCodePage(gc::codePageForLanguage(m_language));
@@ -66,7 +71,7 @@ void ShowAbout(QWidget* parent, int language)
     auto* icon = new QLabel(&box);
     icon->setPixmap(box.style()->standardIcon(QStyle::SP_MediaPlay).pixmap(32, 32));
     lay->addWidget(icon);
-    lay->addWidget(new QLabel(QStringLiteral("Stagebox LED Effect Player"), &box));
+    lay->addWidget(new QLabel(QStringLiteral("Stagebox LED Effect Player %1").arg(gc::programVersion()), &box));
     lay->addWidget(new QLabel(QStringLiteral("Plays effects exported from Glowcast."), &box));
     for (const char* link : {"<a href=\"https://glowcast.example/\">glowcast.example</a>",
                              "<a href=\"mailto:support@glowcast.example\">support@glowcast.example</a>"}) {
@@ -78,6 +83,13 @@ void ShowAbout(QWidget* parent, int language)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     lay->addWidget(buttons);
     box.exec();
+}
+
+gc::CommandLineSyntax StageboxCommandLine()
+{
+    return {QStringLiteral("stagebox"), QStringLiteral("Stagebox: plays LED effects exported from Glowcast."),
+            QStringLiteral("[file]"),
+            QStringLiteral("An exported player file to play; without one, the effect the program itself carries.")};
 }
 
 } // namespace player

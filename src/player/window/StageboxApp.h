@@ -1,6 +1,8 @@
 #pragma once
 // The player application: its private temp folder (for the music), the language from the
 // system locale, and the player window run until it closes.
+#include "platform/CommandLine.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -38,7 +40,10 @@ private:
     std::unique_ptr<CPlayerDlg> m_window;
 };
 
-// The About box: the icon, two text lines and two links.
+// The About box: the icon, the name with the version, a text line and two links.
 void ShowAbout(QWidget* parent, int language);
+
+// The player's options and file argument.
+gc::CommandLineSyntax StageboxCommandLine();
 
 } // namespace player

@@ -5,6 +5,7 @@
 #include "core/mainframe/CommandIds.h"
 #include "core/app/DlgSysSetting.h"
 #include "core/controls/DocFileDialog.h"
+#include "core/document/GlowcastDoc.h"
 #include "core/document/PackedDocument.h"
 #include "core/app/GlowcastMain.h"
 #include "core/frameview/GlowcastView.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageService.h"
 #include "support/TestSupport.h"
+#include "layout/view/LayoutViewFixture.h"
 
 #include <QKeySequenceEdit>
 #include <QApplication>
@@ -502,10 +504,61 @@ TEST_F(Startup, ASettingsFileThatCannotBeWrittenIsShownAndNothingRestarts)
     EXPECT_EQ(m_starts, 0);
 }
 
-TEST_F(Startup, ADocumentOnTheCommandLineIsKept)
+TEST_F(Startup, TheFileOnTheCommandLineOpensOnceTheWindowRuns)
 {
-    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), QStringLiteral("/tmp/show.vid")}));
-    EXPECT_EQ(theApp.m_pMainFrame->PendingDocument(), QStringLiteral("/tmp/show.vid"));
+    gctest::ScratchDir files;
+    ASSERT_TRUE(theApp.InitInstance({}));
+    const QString vid = files.file(QStringLiteral("show.vid"));
+    ASSERT_TRUE(theApp.m_pMainFrame->GetActiveDocument()->OnSaveDocument(vid));
+    exitRun();
+    const QString scu = layouttest::WriteLayout(files, QStringLiteral("hall.scu"), 8, 4, {{{0, layouttest::Lamps(0, 0, 4)}}});
+    const QString cfg = files.file(QStringLiteral("hall.cfg"));
+    ASSERT_TRUE(QFile::exists(cfg));
+
+    // A document, named relative to the working folder: kept as a whole path until the event
+    // loop runs, then opened and shown in the frame view.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(files.path());
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), QStringLiteral("show.vid")}));
+    QDir::setCurrent(before);
+    EXPECT_EQ(theApp.m_pMainFrame->PendingDocument(), vid);
+    EXPECT_EQ(theApp.m_pMainFrame->m_curViewId, 148);
+    pumpEvents();
+    EXPECT_EQ(theApp.m_pMainFrame->GetActiveDocument()->GetPathName(), vid);
+    EXPECT_EQ(theApp.m_pMainFrame->m_curViewId, 128);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    exitRun();
+
+    // A controller file and a layout file open as the layout, which stays in view.
+    for (const QString& layout : {cfg, scu}) {
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), layout}));
+        pumpEvents();
+        EXPECT_EQ(theApp.m_sculptFile, layout);
+        EXPECT_EQ(theApp.m_pMainFrame->m_curViewId, 148);
+        EXPECT_TRUE(theApp.m_pMainFrame->GetActiveDocument()->GetPathName().isEmpty());
+        EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+        exitRun();
+    }
+
+    // A file that is not there is named; the editor starts as without it.
+    const QString gone = files.file(QStringLiteral("gone.vid"));
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), gone}));
+    EXPECT_TRUE(theApp.m_pMainFrame->PendingDocument().isEmpty());
+    pumpEvents();
+    EXPECT_EQ(m_messages.texts(), QStringList{CommandLineFileMissingText(gone)});
+    EXPECT_TRUE(m_messages.texts().value(0).contains(gone));
+    EXPECT_EQ(theApp.m_pMainFrame->m_curViewId, 148);
+    EXPECT_TRUE(theApp.m_pMainFrame->GetActiveDocument()->GetPathName().isEmpty());
+}
+
+TEST_F(Startup, ACommandLineThatIsNoRunOpensNoWindow)
+{
+    for (const char* option : {"--version", "--help", "--bogus"}) {
+        EXPECT_FALSE(theApp.InitInstance({QStringLiteral("glowcast"), QString::fromLatin1(option)})) << option;
+        EXPECT_EQ(theApp.m_pMainFrame, nullptr) << option;
+    }
+    EXPECT_FALSE(theApp.InitInstance({QStringLiteral("glowcast"), QStringLiteral("a.vid"), QStringLiteral("b.vid")}));
+    EXPECT_EQ(theApp.m_pMainFrame, nullptr);
 }
 
 TEST_F(Startup, CheckForUpdatesSaysThatThisVersionMakesNoCheck)

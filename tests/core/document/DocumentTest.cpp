@@ -1206,12 +1206,12 @@ TEST_F(Document, ADocumentOnTheCommandLineOpensOnceTheWindowIsUp)
     DestroyMainFrame();
     theApp.ExitInstance();
 
-    // A document that does not open leaves the new document of the start.
+    // A document that is not there leaves the new document of the start, and is named.
     g_frameManager.Delete(-1);
     m_messages.clear();
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), scratch(QStringLiteral("nothing.vid"))}));
     pump();
-    EXPECT_EQ(m_messages.texts().value(0), QStringLiteral("Open file fail!"));
+    EXPECT_EQ(m_messages.texts().value(0), CommandLineFileMissingText(scratch(QStringLiteral("nothing.vid"))));
     EXPECT_EQ(g_frameManager.GetCount(), 1);
     EXPECT_TRUE(theApp.m_pMainFrame->GetActiveDocument()->GetPathName().isEmpty());
     DestroyMainFrame();

@@ -49,16 +49,6 @@ TEST(MainFrameLogic, FramePosition)
     EXPECT_FALSE(FrameNumberValid(1, 0));
 }
 
-TEST(MainFrameLogic, HelpFileOfTheLanguage)
-{
-    EXPECT_EQ(HelpFileName(1), QStringLiteral("Help_c.chm"));
-    EXPECT_EQ(HelpFileName(2), QStringLiteral("Help_c.chm"));
-    EXPECT_EQ(HelpFileName(0), QStringLiteral("Help_c.chm"));
-    EXPECT_EQ(HelpFileName(-5), QStringLiteral("Help_c.chm"));
-    EXPECT_EQ(HelpFileName(3), QStringLiteral("Help_e.chm"));
-    EXPECT_EQ(HelpFileName(4), QStringLiteral("Help_e.chm"));
-}
-
 TEST(MainFrameLogic, InstanceTitlesAndPatternPartners)
 {
     const QString base = QStringLiteral("Glowcast");

@@ -42,6 +42,7 @@
 #include "platform/ProgressSink.h"
 #include "platform/Restart.h"
 #include "platform/ui/MessageService.h"
+#include "support/OpenUrlRecorder.h"
 #include "support/TestSupport.h"
 #include "support/WidgetTexts.h"
 
@@ -49,6 +50,7 @@
 #include <QPrinter>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -935,10 +937,10 @@ TEST_F(MainFrameTest, SwitchesAndCommandsWaitingForTheirSubsystems)
     router.dispatch(cmd::ToggleDockBar);
     EXPECT_TRUE(m_frame->m_wndDockBar->isVisible());
 
-    // Help: the file of the language, opened only when it is there.
+    // Help: the one user guide, whatever the language.
     for (int lang : {1, 2, 3, 4}) {
         theApp.m_language = static_cast<std::int8_t>(lang);
-        EXPECT_TRUE(m_frame->HelpFilePath().endsWith(lang < 3 ? QStringLiteral("/Help_c.chm") : QStringLiteral("/Help_e.chm")));
+        EXPECT_TRUE(m_frame->HelpFilePath().endsWith(QStringLiteral("/guide/index.html")));
         EXPECT_TRUE(m_frame->HelpFilePath().startsWith(theApp.GetAppDir()));
     }
     EXPECT_TRUE(router.query(cmd::Help).enabled());
@@ -1457,6 +1459,8 @@ TEST_F(MainFrameTest, TheWindowFitsA1024By768Screen)
 
 TEST_F(MainFrameTest, HelpWithoutAHelpFileSaysSo)
 {
+    const gctest::ScopedAppFolders folders;
+    gctest::OpenUrlRecorder browser;
     makeFrame();
     m_messages.clear();
     ASSERT_FALSE(QFileInfo::exists(m_frame->HelpFilePath()));
@@ -1464,6 +1468,31 @@ TEST_F(MainFrameTest, HelpWithoutAHelpFileSaysSo)
     ASSERT_EQ(m_messages.requests().size(), 1u);
     EXPECT_TRUE(m_messages.requests()[0].text.startsWith(g_langTexts.m_msgNoHelpFile));
     EXPECT_TRUE(m_messages.requests()[0].text.contains(m_frame->HelpFilePath()));
+    EXPECT_TRUE(browser.urls().isEmpty());
+}
+
+TEST_F(MainFrameTest, F1OpensTheUserGuideInTheBrowserFromEveryView)
+{
+    // The guide that ships: found among the data files (here an installation's data folder).
+    const gctest::ScopedAppFolders folders;
+    const QString guide = folders.data().file(QStringLiteral("guide/index.html"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(guide).path()));
+    folders.data().write(QStringLiteral("guide/index.html"), "<html></html>");
+    gctest::OpenUrlRecorder browser;
+    makeFrame();
+    makeSet(1);
+    m_messages.clear();
+    EXPECT_EQ(m_frame->HelpFilePath(), guide);
+    for (int id : {cmd::ViewFrames, cmd::ViewLayout, cmd::ViewEffect}) {
+        dispatch(id);
+        pump();
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_frame.get();
+        browser.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        pump();
+        EXPECT_EQ(browser.urls(), QList<QUrl>{QUrl::fromLocalFile(guide)}) << id;
+    }
+    EXPECT_TRUE(m_messages.requests().empty());
 }
 
 TEST_F(MainFrameTest, TheSidePanelAndTheFrameBarSpeakTheLanguageOfTheTextTable)

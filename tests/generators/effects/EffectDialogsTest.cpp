@@ -33,6 +33,10 @@ protected:
         gc::AppPaths::setProgramDirOverride(dir.path());
         gc::AppPaths::setConfigDirOverride(dir.filePath(QStringLiteral("config")));
         gc::AppPaths::setProgramDirWritableOverride(1);
+        // The shipped particle picture of the program folder.
+        QImage sprite(8, 8, QImage::Format_RGB32);
+        sprite.fill(Qt::white);
+        sprite.save(dir.filePath(QStringLiteral("particle.bmp")));
     }
     void TearDown() override
     {
@@ -135,6 +139,31 @@ TEST_F(EffectDialogs, ParticleOkMakesTheDesignPanelsCount)
     d.pressOk();
     EXPECT_TRUE(d.ended());
     EXPECT_EQ(g_pFrames->size(), 8);
+}
+
+TEST_F(EffectDialogs, ParticleOkWithoutItsPictureIsRefusedNamingTheFile)
+{
+    const QString missing = dir.filePath(QStringLiteral("gone.bmp"));
+    const QString notAPicture = dir.filePath(QStringLiteral("text.bmp"));
+    QFile text(notAPicture);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    for (const QString& path : {missing, notAPicture}) {
+        gc::ScopedMessageResponder answers;
+        CDlgParticleSystem d;
+        d.m_frameCount = 3;
+        d.m_imagePath = path;
+        d.OnInitDialog();
+        d.pressOk();
+        EXPECT_FALSE(d.ended()) << path.toStdString();
+        EXPECT_EQ(g_pFrames->size(), 1) << path.toStdString();
+        EXPECT_EQ(answers.texts(), QStringList{CDlgParticleSystem::ParticlePictureUnreadableText(path)});
+        EXPECT_TRUE(answers.texts().value(0).contains(path));
+    }
+    // By default the dialog takes the shipped picture.
+    CDlgParticleSystem d;
+    EXPECT_EQ(d.m_imagePath, dir.filePath(QStringLiteral("particle.bmp")));
 }
 
 TEST_F(EffectDialogs, ParticleOkRefusesAnEmissionOutsideItsRange)

@@ -155,6 +155,13 @@ TEST_F(SculptViewDialogsTest, DmxAddressFileGoesToTheLayoutsFolder)
         gc::CommandRouter::instance().dispatch(32917);
     }
     EXPECT_EQ(gctest::hex(m_files.read(QStringLiteral("dmraddr.dat"))), QStringLiteral("ff 2c ff 30 01 77"));
+    // The folder is remembered in the settings file: another layout (or a later run) opens
+    // the dialog there still.
+    theApp.m_sculptFile = QStringLiteral("/elsewhere/other.scu");
+    EXPECT_EQ(QDir(CDlgDMXAddrSetting::DefaultFolder()), QDir(m_files.path()));
+    EXPECT_EQ(QDir(LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetString(QStringLiteral("DmxAddressFolder"))),
+              QDir(m_files.path()));
+    theApp.m_sculptFile = m_files.file(QStringLiteral("show.scu"));
 
     // Address 65536 is refused: the file stays as it was, the dialog stays open.
     m_messages.clear();
