@@ -206,16 +206,20 @@ TEST_F(Installed, TheInstalledEditorMakesParticlesAndExportsAPlayerFromItsTempla
     const QStringList lines = log.split(u'\n', Qt::SkipEmptyParts);
 
     // The walk as the probe saw it: the picture shown in the particle dialog, the export, the
-    // guide opened from the installed data folder by F1, and no message but the save question.
+    // guide opened from the installed data folder by F1, and no message but the export's report
+    // and the save question.
     EXPECT_TRUE(lines.contains(QStringLiteral("particle picture: shown"))) << log.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("opened: ") +
                                QUrl::fromLocalFile(prefix(QStringLiteral("share/glowcast/guide/index.html"))).toString()))
         << log.toStdString();
     QStringList messages = lines.filter(QRegularExpression(QStringLiteral("^(message|unexpected window): ")));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("message: Save changes to Untitled?")}) << log.toStdString();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("message: The player was written to \"%1\".")
+                                         .arg(QDir::toNativeSeparators(out.file(QStringLiteral("show.player")))),
+                                     QStringLiteral("message: Save changes to Untitled?")}))
+        << log.toStdString();
 
     // The player: the installed template, then an effect whose particle frames are not black.
-    const QString player = out.file(QStringLiteral("show-player"));
+    const QString player = out.file(QStringLiteral("show.player"));
     ASSERT_TRUE(QFileInfo::exists(player)) << log.toStdString();
     EXPECT_TRUE(QFileInfo(player).isExecutable());
     QFile templ(prefix(QStringLiteral("bin/stagebox")));

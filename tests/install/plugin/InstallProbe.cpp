@@ -4,7 +4,7 @@
 // quits, answering the questions on the way. It reaches the editor only through Qt: widgets by
 // their item names, menu commands by the command ids their actions carry. Every step, message
 // and opened URL is written, one line each, to $GC_INSTALL_PROBE_OUT/probe.log; the player goes
-// to $GC_INSTALL_PROBE_OUT/show-player.
+// to $GC_INSTALL_PROBE_OUT/show.player.
 #include "core/controls/DocFileDialog.h"
 #include "core/mainframe/CommandIds.h"
 #include "generators/DlgDesign.h"
@@ -41,7 +41,7 @@ public:
     InstallProbe()
     {
         const QString out = qEnvironmentVariable("GC_INSTALL_PROBE_OUT");
-        m_player = out + QStringLiteral("/show-player");
+        m_player = out + QStringLiteral("/show.player");
         m_log.setFileName(out + QStringLiteral("/probe.log"));
         m_log.open(QIODevice::WriteOnly | QIODevice::Append);
         // The desktop's browser: the guide's page is recorded here.
