@@ -42,10 +42,12 @@ void OnExportPlayer(QWidget* parent, const QString& templatePath)
         gc::messageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(target).fileName()),
                        QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Warning, parent) != gc::IDYES)
         return;
+    QString why;
     const ExportResult r = ExportPlayer(templatePath.isEmpty() ? TemplatePath() : templatePath, target,
-                                        CurrentContent(), [](int percent) { gc::reportProgress(percent); });
+                                        CurrentContent(), [](int percent) { gc::reportProgress(percent); }, &why);
     if (r != ExportResult::Ok)
-        gc::messageBox(QStringLiteral("Write file fail!"), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, parent);
+        gc::fileMessageBox(QStringLiteral("Write file fail!"), target, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           parent);
 }
 
 } // namespace playerfile

@@ -527,10 +527,11 @@ void CGatherManage::SaveVid()
 bool CGatherManage::SaveVidTo(const QString& path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = SaveOneSetVid(path, m_session.width(), m_session.height(), m_session.pictures());
+    QString why;
+    const bool ok = SaveOneSetVid(path, m_session.width(), m_session.height(), m_session.pictures(), &why);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        gc::messageBox(tr("Save file fail!"), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(QStringLiteral("Save file fail!"), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
     return ok;
 }
 

@@ -60,9 +60,11 @@ public:
     // 1 on success: the grid, the occupancy, the controllers, the pin sets, the W/Y flags and
     // the remembered path are the file's, the undo stacks are empty and the option window lists
     // the controllers with the first selected. 0 on failure, with the not-supported message for
-    // a file that is no layout this program reads (none when it cannot be opened), and nothing
-    // changed. theApp.m_rows and m_cols are the caller's to set (except for a sphere).
-    int LoadLayout(const QString& path);
+    // a file that is no layout this program reads, and nothing changed; a file that cannot be
+    // opened or read says "Open file fail!" (with the file and the reason) when
+    // tellCannotOpen is set, nothing otherwise. Either way the user is told at most once.
+    // theApp.m_rows and m_cols are the caller's to set (except for a sphere).
+    int LoadLayout(const QString& path, bool tellCannotOpen = false);
     // Command 32869: writes the controller files and the layout file of theApp.m_sculptFile,
     // asking for a path first when that file does not exist (unless Save As is running). True
     // when the files were written; a failure is reported and keeps the modified flag.

@@ -183,9 +183,8 @@ void CSculptView::OnExportImage()
     }
     QString why;
     if (!WriteExportImage(image, path, &why))
-        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail) + u'\n' + QDir::toNativeSeparators(path)
-                           + (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
-                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::WriteFileFail), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           this);
 }
 
 void CSculptView::PaintPrintPage(QPainter& painter, const QRect& page)

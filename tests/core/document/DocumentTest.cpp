@@ -909,12 +909,13 @@ TEST_F(Document, ALayoutFileAddsASetAndIsNeverOverwrittenByASave)
     EXPECT_EQ(readFile(scu), QByteArray("SCU layout bytes"));
     EXPECT_TRUE(readFile(scratch(QStringLiteral("show.vid"))).startsWith("qoxa1"));
 
-    // A layout that cannot be read: the message, and nothing changes.
+    // A layout that cannot be read: nothing changes, and the document adds no message of its
+    // own to the one the layout side gives.
     layout.loadWorks = false;
     const DocState before = state();
     m_messages.clear();
     EXPECT_FALSE(doc->OpenDocumentFile(scu));
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Open file fail!")});
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
     EXPECT_EQ(state(), before);
     doc->SetLayout(nullptr);
 }
