@@ -190,17 +190,20 @@ bool CDlgPixelsIdentify::LoadDrawing(const QString& path)
 
 bool CDlgPixelsIdentify::LoadPicture(const QString& path)
 {
+    QString why;
+    QImage picture = layoutview::LoadPictureFile(path, &why);
+    if (picture.isNull()) {
+        // The picture shown before (if any) stays.
+        gc::fileMessageBox(tr("The picture could not be opened."), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           this);
+        return false;
+    }
     m_path = path;
-    m_pPicture = layoutview::LoadPictureFile(path);
+    m_pPicture = std::move(picture);
     m_centroids.clear();
     m_scrollX = m_scrollY = 0;
     m_picWidth = m_pPicture.width();
     m_picHeight = m_pPicture.height();
-    if (m_pPicture.isNull()) {
-        ShowCount();
-        m_preview->update();
-        return false;
-    }
     const pixels::Blobs blobs = pixels::FindLamps(m_pPicture);
     m_centroids = blobs.centroids;
     if (blobs.sized) {

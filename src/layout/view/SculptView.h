@@ -172,7 +172,8 @@ public:
     // ---- the layout picture, the export and printing ----
     // Makes the picture file at path the layout picture (any format the image readers know,
     // transparent parts white); on success the window repaints and the mask is rebuilt. A file
-    // that cannot be read leaves the view without a picture, silently. The placement stays.
+    // that cannot be read (or a picture above gc::kMaxPicturePixels) keeps the picture there
+    // and says why, naming the file. The placement stays.
     void LoadPaintBitmap(QString path);
     // Rebuilds the picture mask from the picture in its placement for the current grid;
     // nothing without a picture.

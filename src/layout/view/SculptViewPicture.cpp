@@ -32,10 +32,17 @@ using namespace layoutview;
 
 void CSculptView::LoadPaintBitmap(QString path)
 {
-    m_hPicture = LoadPictureFile(path);
+    QString why;
+    QImage picture = LoadPictureFile(path, &why);
+    if (picture.isNull()) {
+        // The picture there stays.
+        gc::fileMessageBox(tr("The picture could not be opened."), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           this);
+        return;
+    }
+    m_hPicture = std::move(picture);
     update();
-    if (!m_hPicture.isNull())
-        MaskFromBitmap();
+    MaskFromBitmap();
 }
 
 void CSculptView::MaskFromBitmap()
