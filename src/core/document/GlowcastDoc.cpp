@@ -384,8 +384,7 @@ bool CGlowcastDoc::OnNewDocument()
                            (layout.GridCols() != w || layout.GridRows() != h);
     // A layout grid past the layout's limits could never be opened again once saved.
     if (newLayout && !layout::GridSizeFits(w, h)) {
-        gc::messageBox(LayoutMsgText(LayoutMsg::GridTooLarge), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
-                       theApp.m_pMainFrame);
+        gc::messageBox(GridTooLargeText(w, h), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
         return true;
     }
     // A modified layout that the new one would replace is asked about first; Cancel keeps

@@ -338,7 +338,7 @@ void CDlgPixelsIdentify::OnOK()
     if (m_sourceDxf && !m_dxf.m_lines.empty()) {
         const DxfConversion plan = m_dxf.PlanConversion(cellsX, cellsY);
         if (!plan.ok()) {
-            Warn(DxfMsgText(plan.message), this);
+            Warn(DxfMsgText(plan.message, plan.wantCols, plan.wantRows), this);
             return;
         }
         if (plan.wiredLamps > 0) {
@@ -374,7 +374,9 @@ void CDlgPixelsIdentify::OnOK()
     switch (placed.message) {
     case pixels::PlaceMsg::None: break;
     case pixels::PlaceMsg::BadSpacing: Warn(DxfMsgText(DxfMsg::BadSpacing), this); return;
-    case pixels::PlaceMsg::GridTooLarge: Warn(DxfMsgText(DxfMsg::GridTooLarge), this); return;
+    case pixels::PlaceMsg::GridTooLarge:
+        Warn(DxfMsgText(DxfMsg::GridTooLarge, placed.wantCols, placed.wantRows), this);
+        return;
     case pixels::PlaceMsg::NoMemory: Warn(g_langTexts.m_msgMemoryFull, this); return;
     }
     m_spacingX = cellsX;
