@@ -1,8 +1,11 @@
 #include "platform/PictureRead.h"
 
-#include <QFileInfo>
+#include "platform/ByteStream.h"
+
 #include <QImageReader>
 #include <QObject>
+
+#include <limits>
 
 namespace gc {
 
@@ -36,16 +39,10 @@ PictureRead readPicture(const QString& path, bool autoTransform)
 {
     raisePictureAllocationLimit();
     PictureRead out;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        out.error = QObject::tr("No such file or directory");
+    // Pipes and devices are not opened: they could stall the editor.
+    out.error = readFailureReason(path, std::numeric_limits<std::uint64_t>::max());
+    if (!out.error.isEmpty())
         return out;
-    }
-    if (!info.isFile()) {
-        // Pipes and devices are not opened: they could stall the editor.
-        out.error = QObject::tr("It is not a regular file.");
-        return out;
-    }
     QImageReader reader(path);
     reader.setAutoTransform(autoTransform);
     if (!reader.canRead()) {
