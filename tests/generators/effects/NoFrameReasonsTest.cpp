@@ -14,22 +14,9 @@ using namespace efftest;
 
 namespace {
 
-outline::Outline square(int l, int t, int r, int b)
-{
-    return {{{l, t}, {r, t}, {r, b}, {l, b}, {l, t}}, {0, 1, 1, 1, 1}};
-}
-
 class NoFrameReasons : public EffectTest {
 protected:
-    areazoom::Params zoom(int mode, int count)
-    {
-        areazoom::Params p;
-        p.outline = square(100, 100, 200, 200);
-        p.centre = {150, 150};
-        p.mode = mode;
-        p.count = count;
-        return p;
-    }
+    areazoom::Params zoom(int mode, int count) { return squareZoom(mode, count); }
     linetype::Params line(outline::Outline curve, int mode, int count)
     {
         linetype::Params p;
