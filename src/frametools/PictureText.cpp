@@ -233,7 +233,9 @@ void CPictureText::OnMakeTextPicture()
                                                     theApp.m_bgColor.data(), mode, height);
     const QString path = TextPicturePath();
     if (picture.isNull() || !LFile::SaveBitmapFile(picture, path)) {
-        gc::messageBox(QString::fromLatin1(kMsgTextPictureFailed), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(QString::fromLatin1(kMsgTextPictureFailed), path,
+                           picture.isNull() ? QObject::tr("The text makes no picture.") : QString(), gc::MsgButtons::Ok,
+                           gc::MsgIcon::Warning, this);
         setFileControlsEnabled(true);
         return;
     }
