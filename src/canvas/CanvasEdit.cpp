@@ -252,7 +252,7 @@ bool SetMask(CLayer& layer, const std::vector<CGraphic*>& selection)
 
 std::int16_t ClampCanvasSide(int side)
 {
-    return std::int16_t(std::clamp(side, 1, 32767));
+    return std::int16_t(std::clamp(side, 1, kMaxCanvasSide));
 }
 
 std::unique_ptr<CVideo> MakeVideoBox(int canvasWidth, int canvasHeight, int w, int h, int frameSet,

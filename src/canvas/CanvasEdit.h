@@ -68,7 +68,8 @@ bool SetMask(CLayer& layer, const std::vector<CGraphic*>& selection);
 // Whether shape is one of the layer's own shapes (not a group's child).
 bool HoldsShape(const CLayer& layer, const CGraphic* shape);
 
-// A canvas side as the canvas holds it: 1 .. 32767.
+// A canvas side as the canvas holds it: 1 .. kMaxCanvasSide.
+constexpr int kMaxCanvasSide = 32767;
 std::int16_t ClampCanvasSide(int side);
 
 // The video box: a frame of w x h in the middle of the canvas, shown at twice its size from

@@ -65,6 +65,8 @@ bool CEffectView::OnEditCommand(int id)
         CSetSize dlg(this);
         dlg.m_width = m_canvasWidth;
         dlg.m_height = m_canvasHeight;
+        // One range, told when refused: what the canvas holds.
+        dlg.m_maxSize = canvas::kMaxCanvasSide;
         if (dlg.DoModal() == gc::IDOK) {
             const std::int16_t w = canvas::ClampCanvasSide(dlg.m_width);
             const std::int16_t h = canvas::ClampCanvasSide(dlg.m_height);

@@ -6,11 +6,13 @@
 #include "frametools/FrameImageBridge.h"
 #include "frametools/Stunt.h"
 #include "generators/ShiftPainters.h"
+#include "platform/ByteStream.h"
 #include "platform/CodePage.h"
+#include "platform/PictureRead.h"
 
 #include <QFile>
 #include <QFontMetrics>
-#include <QImageReader>
+#include <QObject>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTextLayout>
@@ -165,21 +167,37 @@ PageList BuildPages(const QStringList& files, int w, int h, const QFont& textFon
     work.fill(0);
     for (const QString& path : files) {
         if (IsTextFile(path)) {
+            const auto skip = [&](const QString& reason) { out.skipped.push_back({path, reason}); };
+            if (const QString why = gc::readFailureReason(path, std::uint64_t(kMaxTextBytes)); !why.isEmpty()) {
+                skip(why);
+                continue;
+            }
             QFile f(path);
-            if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxTextBytes)
+            if (!f.open(QIODevice::ReadOnly)) {
+                skip(f.errorString());
                 continue;
+            }
             const QByteArray bytes = f.read(kMaxTextBytes);
-            if (bytes.isEmpty())
+            if (bytes.isEmpty()) {
+                skip(QObject::tr("The text file is empty."));
                 continue;
-            for (const QString& page : PaginateText(DecodeText(bytes), textFont, w, h)) {
+            }
+            const std::vector<QString> pages = PaginateText(DecodeText(bytes), textFont, w, h);
+            if (pages.empty()) {
+                skip(QObject::tr("Not one line of it fits the area of %1 x %2 pixels (the text is %3 pixels high). "
+                                 "Choose a smaller font or a larger area.")
+                         .arg(w)
+                         .arg(h)
+                         .arg(QFontMetrics(textFont).height()));
+                continue;
+            }
+            for (const QString& page : pages) {
                 work = RenderTextPage(page, textFont, textColour, bgr, w, h);
                 out.pages.push_back(work.copy());
             }
             continue;
         }
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage picture = reader.read();
+        const QImage picture = gc::readPicture(path, true).image;
         if (picture.isNull()) {
             out.unreadable.push_back(path);
         } else {

@@ -56,6 +56,13 @@ struct PageList {
     std::vector<QImage> pages;
     // Pictures that could not be read (the page before was repeated for them).
     QStringList unreadable;
+    // Files that made no page at all, each with the reason (a text file that cannot be read,
+    // is empty or larger than kMaxTextBytes, or whose lines do not fit the area).
+    struct Skipped {
+        QString path;
+        QString reason;
+    };
+    std::vector<Skipped> skipped;
 };
 // The pages of the files, in order, each w x h: text files paginated in the text font and
 // colour; pictures drawn stretched over the page before (transparent parts show it; the first

@@ -33,6 +33,7 @@ QColor colourOf(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF),
 
 const char* const kMsgUnreadable = "These pictures could not be read; the page before them is repeated in their place:";
 const char* const kMsgTextPictureFailed = "The text picture could not be written.";
+const char* const kMsgNoPages = "These files make no page:";
 
 } // namespace
 
@@ -238,7 +239,9 @@ void CPictureText::OnMakeTextPicture()
                                                     theApp.m_bgColor.data(), mode, height);
     const QString path = TextPicturePath();
     if (picture.isNull() || !LFile::SaveBitmapFile(picture, path)) {
-        gc::messageBox(QString::fromLatin1(kMsgTextPictureFailed), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(QString::fromLatin1(kMsgTextPictureFailed), path,
+                           picture.isNull() ? QObject::tr("The text makes no picture.") : QString(), gc::MsgButtons::Ok,
+                           gc::MsgIcon::Warning, this);
         setFileControlsEnabled(true);
         return;
     }
@@ -296,5 +299,13 @@ int CPictureText::GenerateFrames(int item)
     if (!pages.unreadable.isEmpty())
         gc::messageBox(QString::fromLatin1(kMsgUnreadable) + u'\n' + pages.unreadable.join(u'\n'), {},
                        gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+    if (!pages.skipped.empty()) {
+        QStringList detail;
+        for (const pictext::PageList::Skipped& s : pages.skipped)
+            detail << gc::fileDetail(s.path, s.reason);
+        gc::messageBox(gc::MessageRequest{QString::fromLatin1(kMsgNoPages), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                                          detail.join(QStringLiteral("\n\n"))},
+                       this);
+    }
     return made;
 }

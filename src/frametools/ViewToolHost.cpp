@@ -61,6 +61,12 @@ bool ViewToolHost::PushUndo(std::unique_ptr<FrameUndoStep> step)
     return true;
 }
 
+void ViewToolHost::NothingMade(const QString& why)
+{
+    if (CGlowcastView* v = theApp.m_pMainView)
+        v->Host().SetStatusText(0, why);
+}
+
 void ColorPanelCursor::SetReadPos(int pos)
 {
     InstalledColorCursor::SetReadPos(pos);

@@ -16,6 +16,8 @@ public:
     void BeginWait() override;
     void EndWait() override;
     bool PushUndo(std::unique_ptr<FrameUndoStep> step) override;
+    // The status bar's message pane.
+    void NothingMade(const QString& why) override;
 };
 
 // The Color panel's sequence (the installed one); its strip shows the read position moved.

@@ -7,6 +7,8 @@
 #include "core/model/LampMask.h"
 #include "core/model/NextFrame.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -157,6 +159,32 @@ GeneratorRun::GeneratorRun(IGeneratorHost& host, IColorCursor& colors, Generator
     m_height = cur->Height();
     m_region = RegionOf(m_host.Selection(), m_width, m_height);
     m_ready = !m_region.Empty() && !m_colors.Entries().empty();
+}
+
+QString GeneratorRun::NotReadyText() const
+{
+    if (m_ready)
+        return {};
+    if (!g_pFrames || !g_pFrames->get(g_curFrame))
+        return QObject::tr("No frame was made: there is no current frame to start from.");
+    if (m_region.Empty())
+        return QObject::tr("No frame was made: the selection holds no cells.");
+    return QObject::tr("No frame was made: the colour sequence is empty.");
+}
+
+QString GeneratorRun::CountText(int count)
+{
+    return QObject::tr("No frame was made: the number of frames to make is %1.").arg(count);
+}
+
+int GeneratorRun::Refuse(const QString& why) const
+{
+    const QString text = why.isEmpty() ? NotReadyText() : why;
+    if (!text.isEmpty()) {
+        m_host.NothingMade(text);
+        m_refused = true;
+    }
+    return 0;
 }
 
 PassInfo GeneratorRun::passInfo(int pass, int previousIndex) const

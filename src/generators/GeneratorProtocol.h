@@ -3,7 +3,8 @@
 // window:
 //
 //   1. nothing happens without a current frame, with an empty region or with an empty colour
-//      sequence (no frame, no undo step, no repaint);
+//      sequence (no frame, no undo step, no repaint); the host is told why (Refuse), as it is
+//      for every other reason a generator makes no frame;
 //   2. the region is the frame view's selection turned to bottom-up rows (left, H - bottom,
 //      right, H - top) while its block mode is on, else the whole frame;
 //   3. one undo step for the run (kind 2 in overwrite mode, else 0, from the frame after the
@@ -27,6 +28,8 @@
 #include "core/model/CellRect.h"
 #include "core/model/ColorSequence.h"
 #include "generators/ShiftPainters.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -99,6 +102,8 @@ public:
     // Records a step the caller built and filled (operations whose step SaveUndo cannot
     // describe); true when it was recorded.
     virtual bool PushUndo(std::unique_ptr<FrameUndoStep> step) { return false; }
+    // A run made no frame, for this reason (the status bar says it).
+    virtual void NothingMade(const QString& why) {}
 };
 
 // The application's modes a run works in.
@@ -138,6 +143,15 @@ public:
 
     // A current frame, a region with cells and a colour sequence with entries.
     bool Ready() const { return m_ready; }
+    // Why the run is not Ready ("" when it is).
+    QString NotReadyText() const;
+    // Tells the host why the run makes no frame (why, or NotReadyText when why is empty) and
+    // returns 0, the frames made: `return run.Refuse(...)`.
+    int Refuse(const QString& why = {}) const;
+    // The reason of a frame count below 1.
+    static QString CountText(int count);
+    // Whether Refuse has told the host something.
+    bool Refused() const { return m_refused; }
     const paint::Rect& Region() const { return m_region; }
     // The size of the current set's frames.
     int Width() const { return m_width; }
@@ -170,6 +184,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_ready = false;
+    mutable bool m_refused = false;
 };
 
 // ---- the 5-channel list beside the 24-bit list (also used by the dispatch) ----

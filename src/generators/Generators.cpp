@@ -5,6 +5,8 @@
 #include "core/model/FrameManager.h"
 #include "generators/effects/Effects.h"
 
+#include <QObject>
+
 
 namespace design {
 
@@ -206,6 +208,22 @@ int GenInterleavingWY(GeneratorRun& run, int item, const DesignControls& control
 
 // ---------------------------------------------------------------- dispatch
 
+namespace {
+
+// An item that made no frame says why, unless its generator has already.
+int Told(const GeneratorRun& run, int category, const DesignControls& controls, int made)
+{
+    if (made > 0 || run.Refused())
+        return made;
+    if (!run.Ready())
+        return run.Refuse();
+    if (InfoOf(category).count && controls.count < 1)
+        return run.Refuse(GeneratorRun::CountText(controls.count));
+    return made;
+}
+
+} // namespace
+
 int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, DesignControls& controls,
             const GeneratorFlags& flags)
 {
@@ -227,7 +245,7 @@ int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, 
             GenInterleavingWY(twin, item, controls, made);
             colors.SetReadPos(endPos);
         }
-        return made;
+        return Told(run, category, controls, made);
     }
     // The child panels' categories do nothing without their panel.
     if ((category == ToyBricks && !controls.toyBricks) || (category == VShape && !controls.vshape))
@@ -235,19 +253,22 @@ int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, 
     // The other categories paint both kinds of frames in one loop (the state-, path- and
     // sweep-driven ones from one state for both kinds: Effects.h).
     GeneratorRun run(host, colors, flags);
-    switch (category) {
-    case Moving: return GenMoving(run, item, controls);
-    case Symmetry: return GenSymmetry(run, item, controls);
-    case Diffusing: return GenDiffusing(run, item, controls);
-    case Rotation: return GenRotation(run, item, controls);
-    case Gradual: return GenGradual(run, item, controls);
-    case Dropping: return GenDropping(run, item, controls);
-    case ToyBricks: return GenToyBricks(run, item, *controls.toyBricks);
-    case SoundWave: return GenSoundWave(run, item, controls);
-    case Jalousie: return GenJalousie(run, item, controls);
-    case VShape: return GenVShape(run, item, *controls.vshape);
-    default: return 0;
-    }
+    const int made = [&] {
+        switch (category) {
+        case Moving: return GenMoving(run, item, controls);
+        case Symmetry: return GenSymmetry(run, item, controls);
+        case Diffusing: return GenDiffusing(run, item, controls);
+        case Rotation: return GenRotation(run, item, controls);
+        case Gradual: return GenGradual(run, item, controls);
+        case Dropping: return GenDropping(run, item, controls);
+        case ToyBricks: return GenToyBricks(run, item, *controls.toyBricks);
+        case SoundWave: return GenSoundWave(run, item, controls);
+        case Jalousie: return GenJalousie(run, item, controls);
+        case VShape: return GenVShape(run, item, *controls.vshape);
+        default: return -1;
+        }
+    }();
+    return made < 0 ? 0 : Told(run, category, controls, made);
 }
 
 int RunItem(IGeneratorHost& host, IColorCursor& colors, int category, int item, DesignControls& controls)

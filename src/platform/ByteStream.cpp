@@ -1,6 +1,8 @@
 #include "platform/ByteStream.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QObject>
 #include <QIODevice>
 #include <QSaveFile>
 #include <algorithm>
@@ -451,6 +453,23 @@ bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice& fi
         return false;
     }
     return true;
+}
+
+QString readFailureReason(const QString& path, std::uint64_t maxBytes)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return QObject::tr("No such file or directory");
+    if (info.isDir())
+        return QObject::tr("It is a folder, not a file.");
+    if (!info.isFile())
+        return QObject::tr("It is not a regular file.");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    if (static_cast<std::uint64_t>(f.size()) > maxBytes)
+        return QObject::tr("The file is larger than %1 bytes.").arg(qulonglong(maxBytes));
+    return {};
 }
 
 } // namespace gc

@@ -213,4 +213,10 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice& file)>& write,
                      QString* errorText = nullptr);
 
+// Why readWholeFile(path, ..., maxBytes) could not read the file, in the words of the system
+// where it has them: the file is missing, is a folder or no regular file (such files are not
+// opened here, so a pipe never stalls), cannot be opened, or is larger than maxBytes.
+// Empty when the file can be read after all.
+QString readFailureReason(const QString& path, std::uint64_t maxBytes = (1ull << 32));
+
 } // namespace gc

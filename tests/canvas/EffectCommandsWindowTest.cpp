@@ -11,6 +11,7 @@
 #include "core/mainframe/MainFrame.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
+#include "platform/ui/MessageService.h"
 #include "platform/CommandRouter.h"
 #include "platform/Restart.h"
 #include "shapes/ShapeTestSupport.h"
@@ -212,17 +213,26 @@ TEST_F(EffectCommands, VideoBoxShowsTheSelectedSetAtTwiceItsSize)
     EXPECT_EQ(v.m_color >> 24, 0xFFu);
 }
 
-TEST_F(EffectCommands, CanvasSizeIsHeldToItsSixteenBitRange)
+TEST_F(EffectCommands, CanvasSizeTakesTheCanvasRangeAndNamesItWhenRefused)
 {
+    // One range, 1 .. 32767, told the same way whichever end is passed; nothing is shrunk in
+    // silence.
+    gc::ScopedMessageResponder boxes;
     int shownWidth = 0;
     gc::Dialog::setModalHook([&](gc::Dialog& d) {
         shownWidth = d.GetDlgItemInt(CSetSize::IDC_WIDTH);
-        d.SetDlgItemInt(CSetSize::IDC_WIDTH, 40000);
-        d.SetDlgItemInt(CSetSize::IDC_HEIGHT, 300);
+        for (int bad : {40000, 0, 32768}) {
+            d.SetDlgItemInt(CSetSize::IDC_WIDTH, bad);
+            d.SetDlgItemInt(CSetSize::IDC_HEIGHT, 300);
+            d.pressOk();
+            EXPECT_FALSE(d.ended()) << bad;
+        }
+        d.SetDlgItemInt(CSetSize::IDC_WIDTH, 32767);
         d.pressOk();
     });
     const int step = view->UndoStep();
     dispatch(cmd::EffectCanvasSize);
+    EXPECT_EQ(boxes.texts(), QStringList(3, QStringLiteral("The width and the height must be whole numbers from 1 to 32767.")));
     EXPECT_EQ(shownWidth, 800) << "preset with the canvas size";
     EXPECT_EQ(view->m_canvasWidth, 32767);
     EXPECT_EQ(view->m_canvasHeight, 300);

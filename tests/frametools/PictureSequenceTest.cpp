@@ -422,12 +422,46 @@ TEST_F(PictureSequence, PagesEndWhenNothingFitsAndUnreadableFilesRepeatThePageBe
     dir.write("empty.txt", QByteArray());
     dir.write("red.png", png(2, 2, qRgb(255, 0, 0)));
     dir.write("broken.png", QByteArray("\x89PNG\r\n\x1a\nnot a picture"));
-    const pictext::PageList pages = pictext::BuildPages(
-        {dir.file("empty.txt"), dir.file("missing.txt"), dir.file("red.png"), dir.file("broken.png")}, 4, 4, font,
-        Qt::white, bg);
+    dir.write("tall.txt", "abc def");
+    const pictext::PageList pages = pictext::BuildPages({dir.file("empty.txt"), dir.file("missing.txt"),
+                                                         dir.file("red.png"), dir.file("broken.png"), dir.file("tall.txt")},
+                                                        4, 4, font, Qt::white, bg);
     ASSERT_EQ(pages.pages.size(), 2u);
     EXPECT_EQ(pages.pages[1], pages.pages[0]);
     EXPECT_EQ(pages.unreadable, QStringList{dir.file("broken.png")});
+    // The text files that made no page, each with its reason.
+    const struct {
+        const char* file;
+        QString reason;
+    } skipped[] = {
+        {"empty.txt", QStringLiteral("The text file is empty.")},
+        {"missing.txt", QStringLiteral("No such file or directory")},
+        {"tall.txt", QStringLiteral("Not one line of it fits the area of 4 x 4 pixels (the text is %1 pixels high). "
+                                    "Choose a smaller font or a larger area.")
+                         .arg(QFontMetrics(font).height())},
+    };
+    ASSERT_EQ(pages.skipped.size(), std::size(skipped));
+    for (std::size_t i = 0; i < std::size(skipped); ++i) {
+        EXPECT_EQ(pages.skipped[i].path, dir.file(skipped[i].file));
+        EXPECT_EQ(pages.skipped[i].reason.toStdString(), skipped[i].reason.toStdString()) << skipped[i].file;
+    }
+}
+
+TEST_F(PictureSequence, ATextFileTallerThanTheAreaIsNamedWithItsReason)
+{
+    makeSet(8, 4);
+    CPictureText panel(nullptr);
+    panel.SetHost(&host);
+    panel.SetColors(&colors);
+    dir.write("tall.txt", "Some words that need more than four pixels");
+    panel.AddFiles({dir.file("tall.txt")});
+    gc::ScopedMessageResponder answers;
+    EXPECT_EQ(panel.GenerateFrames(0), 0);
+    ASSERT_EQ(answers.texts(), QStringList{QStringLiteral("These files make no page:")});
+    EXPECT_TRUE(answers.details()[0].startsWith(dir.file("tall.txt") + QStringLiteral("\nNot one line of it fits the area "
+                                                                                     "of 8 x 4 pixels")))
+        << answers.details()[0].toStdString();
+    EXPECT_EQ(g_pFrames->size(), 1);
 }
 
 // ---- the panel ----

@@ -29,8 +29,14 @@ namespace {
 struct RecordingViewHost : IFrameViewHost {
     std::vector<int> numbers;
     int counts = 0;
+    QStringList messages; // the status bar's message pane
     void SetFrameNumber(int n) override { numbers.push_back(n); }
     void UpdateFrameCount() override { ++counts; }
+    void SetStatusText(int pane, const QString& text) override
+    {
+        if (pane == 0)
+            messages << text;
+    }
 };
 
 QByteArray bytesOf(const CFrameData& f)
@@ -345,6 +351,8 @@ TEST_F(DesignPanel, AnEmptySequenceMakesNothing)
     EXPECT_EQ(g_pFrames->size(), 3);
     EXPECT_FALSE(view->CanUndo());
     EXPECT_TRUE(viewHost.numbers.empty());
+    // The status bar says why.
+    EXPECT_EQ(viewHost.messages, QStringList{QStringLiteral("No frame was made: the colour sequence is empty.")});
 }
 
 TEST_F(DesignPanel, CategoriesNotBuiltCannotBeChosenAndTheirItemsDoNothing)

@@ -13,6 +13,7 @@
 #include "generators/Generators.h"
 #include "platform/MemoryProbe.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -72,6 +73,7 @@ public:
     void BeginWait() override { ++waits; }
     void EndWait() override { --waits; }
     paint::LayoutGrid Layout() const override { return grid; }
+    void NothingMade(const QString& why) override { nothingMade << why; }
 
     bool Undo() { return history.Undo(CurrentFrameTarget()); }
     bool Redo() { return history.Redo(CurrentFrameTarget()); }
@@ -85,6 +87,8 @@ public:
     int invalidations = 0;
     bool lastErase = false;
     int waits = 0;
+    // What the runs said when they made no frame.
+    QStringList nothingMade;
 };
 
 // A 16 x 8 set; frame 0 holds pat(); the sequence holds 4 entries; memory load 0.

@@ -376,3 +376,23 @@ TEST(ByteStream, U32ArraysReadAsSingleFieldsDo)
     EXPECT_FALSE(huge.u32Array(a.data(), 0x4000000000000001ull));
     EXPECT_TRUE(huge.failed());
 }
+
+TEST(ReadFailureReason, NamesWhyAFileCannotBeRead)
+{
+    gctest::ScratchDir dir;
+    dir.write(QStringLiteral("ten.bin"), QByteArray(10, 'x'));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const struct {
+        QString path;
+        std::uint64_t maxBytes;
+        QString reason;
+    } cases[] = {
+        {dir.file(QStringLiteral("missing.bin")), 100, QStringLiteral("No such file or directory")},
+        {dir.file(QStringLiteral("folder")), 100, QStringLiteral("It is a folder, not a file.")},
+        {QStringLiteral("/dev/zero"), 100, QStringLiteral("It is not a regular file.")},
+        {dir.file(QStringLiteral("ten.bin")), 9, QStringLiteral("The file is larger than 9 bytes.")},
+        {dir.file(QStringLiteral("ten.bin")), 10, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gc::readFailureReason(c.path, c.maxBytes).toStdString(), c.reason.toStdString()) << c.path.toStdString();
+}

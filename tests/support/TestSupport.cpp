@@ -64,4 +64,23 @@ QString hex(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' '));
 }
 
+QByteArray bmpHead(std::int32_t width, std::int32_t height)
+{
+    QByteArray b(54, '\0');
+    const auto put = [&b](int at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, 54, 4);  // file size (as short as it is)
+    put(10, 54, 4); // pixels offset
+    put(14, 40, 4); // info header size
+    put(18, std::uint32_t(width), 4);
+    put(22, std::uint32_t(height), 4);
+    put(26, 1, 2);  // planes
+    put(28, 24, 2); // bits per pixel
+    return b;
+}
+
 } // namespace gctest

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 namespace gctest {
 
 // A fresh folder that is deleted with its content when the object goes.
@@ -43,5 +45,9 @@ QString writeScript(const ScratchDir& dir, const QString& name, const QString& b
 
 // Hex text of bytes ("0a ff ..."), for readable golden-byte failures.
 QString hex(const QByteArray& bytes);
+
+// The 54-byte head of a 24-bit bitmap file of width x height with no pixels after it: a
+// picture whose size a reader knows before it decodes anything.
+QByteArray bmpHead(std::int32_t width, std::int32_t height);
 
 } // namespace gctest

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 
 #include <sys/stat.h>
 
@@ -87,8 +88,13 @@ bool WriteTrailer(QIODevice& out, std::uint64_t templateBytes, const ExportConte
 }
 
 ExportResult ExportPlayer(const QString& templatePath, const QString& target, const ExportContent& content,
-                          const Progress& progress)
+                          const Progress& progress, QString* errorText)
 {
+    const auto failed = [errorText](ExportResult r, const QString& why) {
+        if (errorText)
+            *errorText = why;
+        return r;
+    };
     struct EndProgress {
         const Progress& p;
         ~EndProgress()
@@ -100,10 +106,12 @@ ExportResult ExportPlayer(const QString& templatePath, const QString& target, co
 
     QFile templ(templatePath);
     if (!templ.open(QIODevice::ReadOnly) || templ.isSequential() || templ.size() <= 0)
-        return ExportResult::NoTemplate;
+        return failed(ExportResult::NoTemplate,
+                      QObject::tr("The player program %1 cannot be read.").arg(QDir::toNativeSeparators(templatePath)));
     if (sameFile(templatePath, target))
-        return ExportResult::SameAsTemplate;
+        return failed(ExportResult::SameAsTemplate, QObject::tr("The player program cannot be written over itself."));
     const std::uint64_t templateBytes = std::uint64_t(templ.size());
+    QString why;
     const bool ok = gc::writeFileAtomic(target, [&](QIODevice& file) {
         {
             gc::ByteWriter w(file);
@@ -113,13 +121,13 @@ ExportResult ExportPlayer(const QString& templatePath, const QString& target, co
         if (progress)
             progress(5);
         return WriteTrailer(file, templateBytes, content, progress);
-    });
+    }, &why);
     if (!ok)
-        return ExportResult::WriteFailed;
+        return failed(ExportResult::WriteFailed, why);
     if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                            QFileDevice::ReadGroup | QFileDevice::ExeGroup |
                                            QFileDevice::ReadOther | QFileDevice::ExeOther))
-        return ExportResult::WriteFailed;
+        return failed(ExportResult::WriteFailed, QObject::tr("The player could not be made executable."));
     if (progress)
         progress(100);
     return ExportResult::Ok;

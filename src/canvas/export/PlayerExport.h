@@ -44,9 +44,10 @@ enum class ExportResult {
 
 // Copies the template to target and appends the trailer, through a temporary file in the
 // target's folder that replaces target only when every byte was written; then sets the execute
-// bits (0755). The template is checked before anything is written.
+// bits (0755). The template is checked before anything is written. errorText receives the
+// reason of a failure.
 ExportResult ExportPlayer(const QString& templatePath, const QString& target, const ExportContent& content,
-                          const Progress& progress = {});
+                          const Progress& progress = {}, QString* errorText = nullptr);
 
 // The template beside the running editor.
 QString TemplatePath();

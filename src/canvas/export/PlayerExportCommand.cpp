@@ -54,10 +54,12 @@ void OnExportPlayer(QWidget* parent, const QString& documentPath, const QString&
     if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
         return;
     const QString target = dlg.m_path;
+    QString why;
     const ExportResult r = ExportPlayer(templatePath.isEmpty() ? TemplatePath() : templatePath, target,
-                                        CurrentContent(), [](int percent) { gc::reportProgress(percent); });
+                                        CurrentContent(), [](int percent) { gc::reportProgress(percent); }, &why);
     if (r != ExportResult::Ok)
-        gc::messageBox(QStringLiteral("Write file fail!"), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, parent);
+        gc::fileMessageBox(QStringLiteral("Write file fail!"), target, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           parent);
     else
         gc::messageBox(PlayerWrittenText(target), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Information, parent);
 }

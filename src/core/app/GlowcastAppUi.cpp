@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/CommandRouter.h"
 #include "platform/LFile.h"
+#include "platform/PictureRead.h"
 #include "platform/Restart.h"
 #include "platform/TempDir.h"
 #include "platform/ui/CloseOnTermination.h"
@@ -258,6 +259,8 @@ int GlowcastMain(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     // The capture dialog plays videos and Flash movies inside its frame through the media import.
     media::InstallCaptureMedia();
+    // Every picture reader takes pictures as large as a layout grid or a frame can use.
+    gc::raisePictureAllocationLimit();
     int rc = 1;
     if (theApp.InitInstance(app.arguments()))
         rc = app.exec();

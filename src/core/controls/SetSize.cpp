@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CSetSize::CSetSize(QWidget* parent) : gc::Dialog(IDD, parent)
 {
     auto* top = new QVBoxLayout(this);
@@ -87,10 +89,9 @@ void CSetSize::OnOK()
     for (int i = 0; i < 2; ++i) {
         bool ok = false;
         values[i] = GetDlgItemInt(ids[i], &ok);
-        if (!ok || !setsize::IsValidSize(values[i])) {
-            gc::messageBox(tr("The width and the height must be whole numbers from %1 to %2.")
-                               .arg(setsize::kMinSize)
-                               .arg(setsize::kMaxSize),
+        const int lo = std::max(m_minSize, setsize::kMinSize), hi = std::min(m_maxSize, setsize::kMaxSize);
+        if (!ok || values[i] < lo || values[i] > hi) {
+            gc::messageBox(tr("The width and the height must be whole numbers from %1 to %2.").arg(lo).arg(hi),
                            QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
             if (auto* edit = itemAs<QLineEdit>(ids[i])) {
                 edit->setFocus();

@@ -1,7 +1,9 @@
 #pragma once
 // The width and height dialog, with an optional kept aspect ratio. The caller presets
-// m_width and m_height, runs it and reads them back after OK. Sizes are held to 1 .. 65535:
-// OK refuses anything else.
+// m_width and m_height, runs it and reads them back after OK. Sizes are held to
+// m_minSize .. m_maxSize (1 .. 65535 unless the caller holds less): OK refuses anything
+// else, naming that range.
+#include "core/controls/CommonDialogsModel.h"
 #include "platform/ui/Dialog.h"
 
 class CSetSize : public gc::Dialog {
@@ -19,6 +21,9 @@ public:
 
     int m_width = 168;
     int m_height = 168;
+    // The sizes OK takes (within setsize::kMinSize .. kMaxSize).
+    int m_minSize = setsize::kMinSize;
+    int m_maxSize = setsize::kMaxSize;
 
     bool OnInitDialog() override;
     void OnOK() override;

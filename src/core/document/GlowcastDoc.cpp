@@ -114,7 +114,12 @@ int IDocumentLayout::GridRows() const { return theApp.m_pSculptView ? theApp.m_p
 
 bool IDocumentLayout::LoadLayout(const QString& path)
 {
-    return theApp.m_pSculptView && theApp.m_pSculptView->LoadLayout(path);
+    if (!theApp.m_pSculptView) {
+        gc::fileMessageBox(CGlowcastDoc::OpenFailedText(), path, QObject::tr("The layout view is not there to take it."),
+                           gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+        return false;
+    }
+    return theApp.m_pSculptView->LoadLayout(path, true);
 }
 
 void IDocumentLayout::NewLayout(int cols, int rows)
@@ -380,8 +385,7 @@ bool CGlowcastDoc::OnNewDocument()
                            (layout.GridCols() != w || layout.GridRows() != h);
     // A layout grid past the layout's limits could never be opened again once saved.
     if (newLayout && !layout::GridSizeFits(w, h)) {
-        gc::messageBox(LayoutMsgText(LayoutMsg::GridTooLarge), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
-                       theApp.m_pMainFrame);
+        gc::messageBox(GridTooLargeText(w, h), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
         return true;
     }
     // A modified layout that the new one would replace is asked about first; Cancel keeps
@@ -470,6 +474,7 @@ bool CGlowcastDoc::OnSaveDocument(const QString& path)
         state.cellMulY = view->m_cellMulY;
     }
     bool ok = true;
+    QString why;
     if (const CEffectView* effect = theApp.m_pEffectView) {
         state.canvasWidth = static_cast<std::uint16_t>(effect->m_canvasWidth);
         state.canvasHeight = static_cast<std::uint16_t>(effect->m_canvasHeight);
@@ -486,6 +491,8 @@ bool CGlowcastDoc::OnSaveDocument(const QString& path)
             break;
         case MusicRead::TooLarge:
             ok = false;
+            why = QObject::tr("The music file %1 is larger than a document can hold (4 GB).")
+                      .arg(QDir::toNativeSeparators(effect->m_musicPath));
             break;
         }
     }
@@ -501,17 +508,17 @@ bool CGlowcastDoc::OnSaveDocument(const QString& path)
             const QString archive = theApp.m_tempDir + QLatin1String(kPackedName);
             if (vid::SaveDocumentFile(work, g_frameManager, state) &&
                 packdoc::PackWithArchiver(program, work, archive, theApp.m_tempDir)) {
-                ok = packdoc::CopyFileAtomic(archive, path);
+                ok = packdoc::CopyFileAtomic(archive, path, &why);
                 saved = true;
                 QFile::remove(archive);
             }
         }
     }
     if (ok && !saved)
-        ok = vid::SaveDocumentFile(path, g_frameManager, state);
+        ok = vid::SaveDocumentFile(path, g_frameManager, state, &why);
     gc::reportProgress(0);
     if (!ok) {
-        gc::messageBox(SaveFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+        gc::fileMessageBox(SaveFailedText(), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
         return false;
     }
     m_modified = false;
@@ -527,10 +534,9 @@ bool CGlowcastDoc::OpenLayoutFile(const QString& path)
         m_openCancelled = true;
         return false;
     }
-    if (!layout.LoadLayout(path)) {
-        gc::messageBox(OpenFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+    // The layout side tells the user why it could not load the file.
+    if (!layout.LoadLayout(path))
         return false;
-    }
     layout::RememberLayoutPath(path);
     // A set of the layout's grid (of the matrix without one).
     const bool grid = layout.GridRows() > 0 && layout.GridCols() > 0;
@@ -550,15 +556,15 @@ QString CGlowcastDoc::NextMusicPath()
 bool CGlowcastDoc::OnOpenDocument(const QString& path)
 {
     const DocumentLoadScope loading;
-    auto openFailed = [] {
+    auto openFailed = [&path](const QString& why) {
         gc::reportProgress(0);
-        gc::messageBox(OpenFailedText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
+        gc::fileMessageBox(OpenFailedText(), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning, theApp.m_pMainFrame);
         return false;
     };
-    auto unsupported = [] {
+    auto unsupported = [&path] {
         gc::reportProgress(0);
-        gc::messageBox(g_langTexts.m_msgUnsupportedFile, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
-                       theApp.m_pMainFrame);
+        gc::fileMessageBox(g_langTexts.m_msgUnsupportedFile, path, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           theApp.m_pMainFrame);
         return false;
     };
 
@@ -568,7 +574,7 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return openFailed();
+        return openFailed(file.errorString());
     char head[vid::kHeaderBytes];
     qint64 got = file.read(head, sizeof head);
     vid::FileKind kind = vid::ClassifyHeader(head, got > 0 ? std::size_t(got) : 0);
@@ -576,13 +582,13 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         // Unpacked into the working copy, which never stays from an earlier save or unpacking.
         file.close();
         if (theApp.m_tempDir.isEmpty())
-            return openFailed();
+            return openFailed(QObject::tr("There is no temporary folder to unpack the packed document into."));
         const QString work = theApp.m_tempDir + QLatin1String(vid::kWorkingName);
-        if (packdoc::ExtractDocument(path, work) != packdoc::UnpackResult::Ok)
-            return openFailed();
+        if (const packdoc::UnpackResult r = packdoc::ExtractDocument(path, work); r != packdoc::UnpackResult::Ok)
+            return openFailed(packdoc::UnpackResultText(r));
         file.setFileName(work);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return openFailed();
+            return openFailed(QDir::toNativeSeparators(work) + QStringLiteral(": ") + file.errorString());
         got = file.read(head, sizeof head);
         kind = vid::ClassifyHeader(head, got > 0 ? std::size_t(got) : 0);
         if (kind == vid::FileKind::Packed)

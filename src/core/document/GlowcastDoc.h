@@ -25,7 +25,8 @@ public:
     virtual bool Exists() const;
     virtual int GridCols() const;
     virtual int GridRows() const;
-    // Replaces the layout with the file's; false when it cannot be read.
+    // Replaces the layout with the file's; false when it cannot be read, after telling the
+    // user why (one message: the file's refusal, or "Open file fail!" with the reason).
     virtual bool LoadLayout(const QString& path);
     // A new empty layout grid of cols x rows.
     virtual void NewLayout(int cols, int rows);

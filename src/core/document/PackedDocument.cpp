@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -85,6 +86,20 @@ UnpackResult writeEntry(struct archive* a, const QString& target, std::uint64_t 
 }
 
 } // namespace
+
+QString UnpackResultText(UnpackResult r)
+{
+    switch (r) {
+    case UnpackResult::Ok: return {};
+    case UnpackResult::NoEntry: return QObject::tr("The packed document holds no \"GlowcastDoc.vid\".");
+    case UnpackResult::TooLarge:
+        return QObject::tr("The packed document is larger than the memory or the free space of the temporary folder.");
+    case UnpackResult::Failed:
+        return QObject::tr("The packed document could not be unpacked (not an archive this program reads, damaged, "
+                           "encrypted, or the temporary folder could not be written).");
+    }
+    return {};
+}
 
 UnpackResult ExtractDocument(const QString& archivePath, const QString& target, std::uint64_t maxBytes)
 {

@@ -36,6 +36,9 @@ enum class UnpackResult {
               // could not be written
 };
 
+// Why an unpack did not succeed, as the detail of the open failure ("" for Ok).
+QString UnpackResultText(UnpackResult r);
+
 // Extracts the entry whose base name is "GlowcastDoc.vid" (any case; a regular file) from the
 // archive into target, ignoring every other entry and every path the archive names. The
 // entry may take at most maxBytes and the room of RoomFor(target): one whose header states

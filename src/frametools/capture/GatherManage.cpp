@@ -152,6 +152,8 @@ CGatherManage::CGatherManage(QWidget* parent) : gc::Dialog(IDD, parent)
         connect(itemAs<QLineEdit>(id), &QLineEdit::textChanged, this, [this, id] { onLeftTop(id); });
     for (int id : {IDC_WIDTH, IDC_HEIGHT})
         connect(itemAs<QLineEdit>(id), &QLineEdit::textChanged, this, [this, id] { onSize(id); });
+    for (int id : {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT})
+        connect(itemAs<QLineEdit>(id), &QLineEdit::editingFinished, this, [this, id] { onFieldDone(id); });
     connect(m_finder, &CFinderTool::found, this, [this](const QRect& r) {
         if (!m_frame)
             return;
@@ -162,6 +164,10 @@ CGatherManage::CGatherManage(QWidget* parent) : gc::Dialog(IDD, parent)
 
 CGatherManage::~CGatherManage()
 {
+    // The fields lose the focus while the widgets go, after the members they would update.
+    for (int id : {IDC_LEFT, IDC_TOP, IDC_WIDTH, IDC_HEIGHT})
+        if (QLineEdit* e = itemAs<QLineEdit>(id))
+            e->disconnect(this);
     m_captureTimer.stop();
     m_previewTimer.stop();
     if (m_media)
@@ -276,8 +282,6 @@ void CGatherManage::onLeftTop(int id)
     QRect r = m_sync.rect();
     const bool left = id == IDC_LEFT;
     const int clamped = left ? ClampOrigin(v, r.width(), m_screen.width()) : ClampOrigin(v, r.height(), m_screen.height());
-    if (clamped != v)
-        setField(id, clamped);
     if (left)
         r.moveLeft(clamped);
     else
@@ -313,12 +317,56 @@ void CGatherManage::onSize(int id)
         m_session.setSize(side, m_session.height());
     else
         m_session.setSize(m_session.width(), side);
-    if (side != v)
-        setField(id, side);
     QRect r = m_sync.rect();
     r.setSize(QSize(m_session.width(), m_session.height()));
     m_sync.store(r);
     m_frame->setFrameRect(r);
+}
+
+void CGatherManage::onFieldDone(int id)
+{
+    const QRect r = m_sync.rect();
+    int taken = 0, lo = 0, hi = 0;
+    QString limit;
+    switch (id) {
+    case IDC_LEFT:
+        taken = r.x();
+        hi = std::max(m_screen.width() - r.width(), 0);
+        limit = tr("The capture area stays on the screen: its left edge can be %1 to %2.");
+        break;
+    case IDC_TOP:
+        taken = r.y();
+        hi = std::max(m_screen.height() - r.height(), 0);
+        limit = tr("The capture area stays on the screen: its top edge can be %1 to %2.");
+        break;
+    case IDC_WIDTH:
+        taken = m_session.width();
+        lo = 1;
+        hi = std::max(m_screen.width(), 1);
+        limit = tr("The capture area stays on the screen: its width can be %1 to %2 pixels.");
+        break;
+    case IDC_HEIGHT:
+        taken = m_session.height();
+        lo = 1;
+        hi = std::max(m_screen.height(), 1);
+        limit = tr("The capture area stays on the screen: its height can be %1 to %2 pixels.");
+        break;
+    default: return;
+    }
+    bool ok = false;
+    const int typed = GetDlgItemInt(id, &ok);
+    if (ok && typed == taken)
+        return;
+    setField(id, taken);
+    // A number outside the range was held to it; anything else simply shows the value again.
+    if (ok && (typed < lo || typed > hi))
+        gc::messageBox(limit.arg(lo).arg(hi) + u'\n' + tr("%1 was entered; %2 is taken.").arg(typed).arg(taken), {},
+                       gc::MsgButtons::Ok, gc::MsgIcon::Information, this);
+}
+
+QRect CGatherManage::captureRect() const
+{
+    return m_sync.rect();
 }
 
 void CGatherManage::setRunning(bool capturing, bool previewing)
@@ -530,10 +578,11 @@ void CGatherManage::SaveVid()
 bool CGatherManage::SaveVidTo(const QString& path)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = SaveOneSetVid(path, m_session.width(), m_session.height(), m_session.pictures());
+    QString why;
+    const bool ok = SaveOneSetVid(path, m_session.width(), m_session.height(), m_session.pictures(), &why);
     QApplication::restoreOverrideCursor();
     if (!ok)
-        gc::messageBox(tr("Save file fail!"), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(QStringLiteral("Save file fail!"), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
     return ok;
 }
 

@@ -74,11 +74,17 @@ public:
     void OnCaptureTick();
     // The fields' values, in step with the capture frame.
     QRect fieldsRect() const;
+    // The capture area (the frame's rectangle).
+    QRect captureRect() const;
 
 private:
     void onFrameMoved(const QRect& r);
+    // While a position or size field is typed in, the capture frame follows the value held to
+    // the screen; the text is left as typed. When the edit ends (Return, focus elsewhere), a
+    // value that was held shows the value taken and the limit that held it.
     void onLeftTop(int id);
     void onSize(int id);
+    void onFieldDone(int id);
     void onSlider(int pos);
     void updateSlider();
     void updateTip();

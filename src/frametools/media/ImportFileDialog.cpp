@@ -6,6 +6,7 @@
 #include "core/model/GlowcastApp.h"
 #include "frametools/FrameImageBridge.h"
 #include "frametools/ViewToolHost.h"
+#include "platform/ByteStream.h"
 #include "platform/ProgressSink.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/FileDialogs.h"
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace media {
 
@@ -207,6 +209,8 @@ void CImportFile::previewIfNew(const QString& path)
 void CImportFile::PreviewSelection(const QString& path)
 {
     m_previewPath = path;
+    m_previewError.clear();
+    m_previewReason.clear();
     stopPreview();
     SetDlgItemInt(IDC_FRAMES, 0);
     SetDlgItemText(IDC_WIDTH, QString());
@@ -215,6 +219,10 @@ void CImportFile::PreviewSelection(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return;
+    const auto refused = [this](const QString& error, const QString& reason) {
+        m_previewError = error;
+        m_previewReason = reason;
+    };
     const bool avi = info.suffix().compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0;
     showItem(IDC_FIRST, avi);
     showItem(IDC_FIRST_LABEL, avi);
@@ -237,13 +245,17 @@ void CImportFile::PreviewSelection(const QString& path)
         }
         if (m.ok || frames > 0)
             fill(frames, w, h, frames);
+        else
+            refused(m.error, m.reason);
         return;
     }
     case MaterialKind::Document: {
         int w = 0, h = 0;
-        QString error;
-        if (!ReadDocumentFrames(path, m_docFrames, w, h, error))
+        QString error, reason;
+        if (!ReadDocumentFrames(path, m_docFrames, w, h, error, &reason)) {
+            refused(error, reason);
             return;
+        }
         fill(int(m_docFrames.size()), w, h, int(m_docFrames.size()));
         onTimer();
         m_timer.start(50);
@@ -251,8 +263,10 @@ void CImportFile::PreviewSelection(const QString& path)
     }
     case MaterialKind::Picture: {
         const MaterialInfo m = ProbeMaterial(path);
-        if (!m.ok)
+        if (!m.ok) {
+            refused(m.error, m.reason);
             return;
+        }
         fill(1, m.width, m.height, 1);
         showPicture(QImageReader(path).read());
         return;
@@ -260,9 +274,15 @@ void CImportFile::PreviewSelection(const QString& path)
     case MaterialKind::Video: break;
     }
     auto movie = std::make_unique<MovieImage>();
-    if (!movie->Open(path))
+    if (!movie->Open(path)) {
+        const QString why = gc::readFailureReason(path, std::numeric_limits<std::uint64_t>::max());
+        refused(why.isEmpty() ? g_langTexts.m_msgUnsupportedFile : QStringLiteral("Open file fail!"),
+                why.isEmpty() ? NoVideoText() : why);
         return;
+    }
     const int frames = movie->FrameCount();
+    if (frames < 1)
+        refused(g_langTexts.m_msgUnsupportedFile, NoFramesText());
     fill(frames, movie->Width(), movie->Height(), 10000);
     m_movie = std::move(movie);
     m_movieTime = 0;
@@ -306,6 +326,20 @@ void CImportFile::OnOK()
         PreviewSelection(m_request.path);
     stopPreview();
     m_request.frames = GetDlgItemInt(IDC_FRAMES);
+    if (m_request.frames == 0) {
+        // Nothing to import: the user is told why and may choose another file.
+        const bool there = QFileInfo(m_request.path).isFile();
+        const QString reason = !m_previewReason.isEmpty() ? m_previewReason
+                               : there                    ? NoFramesText()
+                                                          : gc::readFailureReason(m_request.path);
+        gc::fileMessageBox(!m_previewError.isEmpty() ? m_previewError
+                           : there                    ? g_langTexts.m_msgUnsupportedFile
+                                                      : QStringLiteral("Open file fail!"),
+                           m_request.path, reason, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        // The preview of the file named plays again.
+        PreviewSelection(m_request.path);
+        return;
+    }
     m_request.count = GetDlgItemInt(IDC_COUNT);
     m_request.width = GetDlgItemInt(IDC_WIDTH);
     m_request.height = GetDlgItemInt(IDC_HEIGHT);
@@ -350,7 +384,7 @@ int RunMaterialImport(const ImportRequest& rq, QWidget* parent)
     CancelProgress progress(parent);
     host.BeginWait();
     int made = 0;
-    QString error;
+    QString error, reason;
     switch (KindOfPath(rq.path)) {
     case MaterialKind::Flash: {
         FlashRenderers r = LoadFlashRenderers(theApp.GetAppDir());
@@ -371,16 +405,27 @@ int RunMaterialImport(const ImportRequest& rq, QWidget* parent)
             if (CGlowcastView* v = theApp.m_pMainView)
                 v->ClearUndo();
         });
-        if (!d.ok)
+        if (!d.ok) {
             error = d.error;
+            reason = d.reason;
+        }
         made = d.made;
         break;
     }
-    case MaterialKind::Picture: made = ImportPicture(rq.path, rq.scale, host).made; break;
+    case MaterialKind::Picture: {
+        QString why;
+        made = ImportPicture(rq.path, rq.scale, host, &why).made;
+        if (made == 0 && !why.isEmpty()) {
+            error = g_langTexts.m_msgUnsupportedFile;
+            reason = why;
+        }
+        break;
+    }
     case MaterialKind::Video: {
         MovieImage movie;
         if (!movie.Open(rq.path)) {
             error = g_langTexts.m_msgUnsupportedFile;
+            reason = NoVideoText();
             break;
         }
         VideoImportParams p;
@@ -391,15 +436,17 @@ int RunMaterialImport(const ImportRequest& rq, QWidget* parent)
         const ImportOutcome o = ImportVideoFrames(movie, p, host, progress.Callback());
         made = o.made;
         // A file that opens but gives no picture is refused like one that does not open.
-        if (made == 0 && !o.cancelled && p.count > 0 && p.first > 0)
+        if (made == 0 && !o.cancelled && p.count > 0 && p.first > 0) {
             error = g_langTexts.m_msgUnsupportedFile;
+            reason = NoFramesText();
+        }
         break;
     }
     }
     host.EndWait();
     gc::reportProgress(0);
     if (!error.isEmpty())
-        gc::messageBox(error, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, parent);
+        gc::fileMessageBox(error, rq.path, reason, gc::MsgButtons::Ok, gc::MsgIcon::Warning, parent);
     return made;
 }
 

@@ -61,6 +61,8 @@ public:
 
     // Ends the preview and fills the fields for the file (the selection change).
     void PreviewSelection(const QString& path);
+    // Confirming a file that gives nothing to import (no frame found) says why, naming the
+    // file, and the dialog stays open for another choice.
     // The picture the preview shows now (null when none).
     QImage PreviewImage() const { return m_previewImage; }
     bool PreviewPlaying() const { return m_timer.isActive(); }
@@ -79,6 +81,9 @@ private:
     QLabel* m_preview = nullptr;
     QString m_initialFile;
     QString m_previewPath;
+    // Why the file previewed gives nothing to import (message and reason; empty when it does).
+    QString m_previewError;
+    QString m_previewReason;
     QTimer m_timer;
     QImage m_previewImage;
     // The preview's sources.

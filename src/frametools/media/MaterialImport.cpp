@@ -12,7 +12,9 @@
 #include "core/model/LampMask.h"
 #include "frametools/FrameImageBridge.h"
 #include "frametools/media/SwfHeader.h"
+#include "platform/ByteStream.h"
 #include "platform/MemoryProbe.h"
+#include "platform/PictureRead.h"
 #include "platform/ProgressSink.h"
 
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 namespace media {
@@ -66,11 +69,12 @@ MaterialInfo InfoOf(MovieImage& m)
 }
 
 // A document's first set, fully read and checked. Empty sets on failure.
-bool ReadFirstSet(const QString& path, vid::DocumentContent& content, QString& error)
+bool ReadFirstSet(const QString& path, vid::DocumentContent& content, QString& error, QString& reason)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Open file fail!");
+        reason = f.errorString();
         return false;
     }
     char head[vid::kHeaderBytes] = {};
@@ -78,12 +82,13 @@ bool ReadFirstSet(const QString& path, vid::DocumentContent& content, QString& e
     if (vid::ClassifyHeader(head, std::size_t(std::max<qint64>(n, 0))) == vid::FileKind::Packed) {
         f.close();
         const QString unpacked = theApp.m_tempDir + QStringLiteral("ImportDoc.vid");
-        if (packdoc::ExtractDocument(path, unpacked) != packdoc::UnpackResult::Ok) {
+        if (const packdoc::UnpackResult r = packdoc::ExtractDocument(path, unpacked); r != packdoc::UnpackResult::Ok) {
             QFile::remove(unpacked);
             error = QStringLiteral("Open file fail!");
+            reason = packdoc::UnpackResultText(r);
             return false;
         }
-        const bool ok = ReadFirstSet(unpacked, content, error);
+        const bool ok = ReadFirstSet(unpacked, content, error, reason);
         QFile::remove(unpacked);
         return ok;
     }
@@ -91,6 +96,7 @@ bool ReadFirstSet(const QString& path, vid::DocumentContent& content, QString& e
     CDocumentLayers layers;
     if (!vid::ReadDocument(f, &layers, content) || content.sets->GetCount() < 1) {
         error = g_langTexts.m_msgUnsupportedFile;
+        reason = QObject::tr("It is no document of this program, or a damaged one.");
         return false;
     }
     // A version-0 document reads with a blank frame before its stored ones; only the stored
@@ -118,24 +124,33 @@ MaterialInfo ProbeVideoBytes(const QByteArray& bytes)
 MaterialInfo ProbeMaterial(const QString& path)
 {
     MaterialInfo info;
+    const auto refused = [&info](const QString& error, const QString& reason) {
+        info.ok = false;
+        info.error = error;
+        info.reason = reason;
+        return info;
+    };
+    if (const QString why = gc::readFailureReason(path, std::numeric_limits<std::uint64_t>::max()); !why.isEmpty())
+        return refused(QStringLiteral("Open file fail!"), why);
     switch (KindOfPath(path)) {
     case MaterialKind::Flash: {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            return info;
+            return refused(QStringLiteral("Open file fail!"), f.errorString());
         if (const auto h = ReadSwfHeader(f.read(kSwfHeaderReadBytes))) {
             info.ok = true;
             info.frames = h->frameCount;
             info.width = h->width;
             info.height = h->height;
+            return info;
         }
-        return info;
+        return refused(g_langTexts.m_msgUnsupportedFile, QObject::tr("It is no Flash movie this program reads."));
     }
     case MaterialKind::Document: {
         vid::DocumentContent c;
-        QString error;
-        if (!ReadFirstSet(path, c, error))
-            return info;
+        QString error, reason;
+        if (!ReadFirstSet(path, c, error, reason))
+            return refused(error, reason);
         info.ok = true;
         info.width = c.sets->Width(0);
         info.height = c.sets->Height(0);
@@ -146,7 +161,9 @@ MaterialInfo ProbeMaterial(const QString& path)
         QImageReader r(path);
         const QSize s = r.size();
         if (!r.canRead() || s.width() < 1 || s.height() < 1)
-            return info;
+            return refused(g_langTexts.m_msgUnsupportedFile, QObject::tr("It is no picture this program reads."));
+        if (const QString tooLarge = gc::pictureTooLargeText(s.width(), s.height()); !tooLarge.isEmpty())
+            return refused(g_langTexts.m_msgUnsupportedFile, tooLarge);
         info.ok = true;
         info.frames = 1;
         info.width = s.width();
@@ -157,18 +174,34 @@ MaterialInfo ProbeMaterial(const QString& path)
     }
     MovieImage m;
     if (!m.Open(path))
-        return info;
+        return refused(g_langTexts.m_msgUnsupportedFile, NoVideoText());
     info = InfoOf(m);
     info.invertedAvi = CheckAviFile(path) || m.StreamTitle() == QLatin1String("qxx");
+    if (info.frames < 1)
+        return refused(g_langTexts.m_msgUnsupportedFile, NoFramesText());
     return info;
 }
 
+QString NoVideoText()
+{
+    return QObject::tr("It holds no video this program can decode.");
+}
+
+QString NoFramesText()
+{
+    return QObject::tr("It holds no frames to import.");
+}
+
 bool ReadDocumentFrames(const QString& path, std::vector<std::unique_ptr<CFrameData>>& frames, int& width,
-                        int& height, QString& error)
+                        int& height, QString& error, QString* reason)
 {
     vid::DocumentContent c;
-    if (!ReadFirstSet(path, c, error))
+    QString why;
+    if (!ReadFirstSet(path, c, error, why)) {
+        if (reason)
+            *reason = why;
         return false;
+    }
     width = c.sets->Width(0);
     height = c.sets->Height(0);
     CFrameList* list = c.sets->Frames(0);
@@ -341,13 +374,15 @@ ImportOutcome ImportVideoFrames(IMovieSource& source, const VideoImportParams& p
     return out;
 }
 
-ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host)
+ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host, QString* error)
 {
     ImportOutcome out;
-    QImageReader reader(path);
-    QImage img = reader.read();
+    const gc::PictureRead read = gc::readPicture(path, false);
+    const QImage& img = read.image;
     FrameInserter ins(host, GeneratorFlags::FromApp());
     if (img.isNull() || !ins.Ready()) {
+        if (error)
+            *error = read.error;
         ins.Finish();
         return out;
     }
@@ -377,7 +412,7 @@ DocumentImportResult ImportVidDocument(const QString& path, IGeneratorHost& host
 {
     DocumentImportResult res;
     vid::DocumentContent content;
-    if (!ReadFirstSet(path, content, res.error))
+    if (!ReadFirstSet(path, content, res.error, res.reason))
         return res;
     const int w = content.sets->Width(0);
     const int h = content.sets->Height(0);

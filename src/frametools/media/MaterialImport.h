@@ -44,10 +44,17 @@ struct MaterialInfo {
     int width = 0;
     int height = 0;
     bool invertedAvi = false;
+    // When not ok: the message ("Open file fail!" or the not-supported text) and the reason.
+    QString error;
+    QString reason;
 };
 // Video: through FFmpeg. Document: its first set's size and frame count (checked as the
-// import checks them). Picture: one frame. Flash: the header reader.
+// import checks them). Picture: one frame (gc::readPicture's limit). Flash: the header reader.
+// A video that opens but gives no frame is not ok either.
 MaterialInfo ProbeMaterial(const QString& path);
+// The reasons of a video that gives nothing.
+QString NoVideoText();
+QString NoFramesText();
 // The container probe over bytes in memory (the fuzz target's entry): video streams through
 // FFmpeg, the first picture decoded.
 MaterialInfo ProbeVideoBytes(const QByteArray& bytes);
@@ -103,6 +110,7 @@ ImportOutcome ImportVideoFrames(IMovieSource& source, const VideoImportParams& p
 struct DocumentImportResult {
     bool ok = false;
     QString error;
+    QString reason; // the system's or the reader's reason beside error
     int made = 0;
     bool addedSet = false;
 };
@@ -111,11 +119,12 @@ DocumentImportResult ImportVidDocument(const QString& path, IGeneratorHost& host
                                        const std::function<void()>& clearUndo = {});
 
 // The frames of a document's first set (the preview's source), read and checked as the import
-// reads them; error: the message text when false.
+// reads them; error: the message text when false, reason: why.
 bool ReadDocumentFrames(const QString& path, std::vector<std::unique_ptr<CFrameData>>& frames, int& width,
-                        int& height, QString& error);
+                        int& height, QString& error, QString* reason = nullptr);
 
-// A picture (any format Qt reads) as one frame, scaled or centred as videos are.
-ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host);
+// A picture (any format Qt reads, up to gc::kMaxPicturePixels) as one frame, scaled or centred
+// as videos are. error: why no frame was made (empty when the frame set took none).
+ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host, QString* error = nullptr);
 
 } // namespace media

@@ -7,6 +7,7 @@
 #include "generators/effects/WholeFrameHost.h"
 #include "platform/CrtRandom.h"
 
+#include <QObject>
 #include <QPainter>
 #include <QTransform>
 
@@ -155,18 +156,26 @@ PathList BuildRings(const QPainterPath& path, QPointF centre, const Rect& r, int
 
 namespace {
 
+QString UnusableOutlineText()
+{
+    return QObject::tr("No frame was made: the outline encloses no area (it needs at least three points that are "
+                       "not on one line).");
+}
+
 int genRings(IGeneratorHost& host, IColorCursor& colors, const Params& p, const GeneratorFlags& flags)
 {
     GeneratorRun run(host, colors, flags);
     if (!run.Ready())
-        return 0;
+        return run.Refuse();
+    if (p.count < 1)
+        return run.Refuse(GeneratorRun::CountText(p.count));
     PathList rings;
     if (p.count > 0)
         rings = BuildRings(outline::BuildPath(p.outline.points, p.outline.kinds), QPointF(p.centre.x, p.centre.y),
                            run.Region(), p.anchor, p.threshold);
     // An outline that encloses nothing (collinear points) makes no rings and no frames.
     if (p.count > 0 && rings.empty())
-        return 0;
+        return run.Refuse(UnusableOutlineText());
     const std::uint8_t reverse = p.mode == Shrink ? 1 : 0;
     const GeneratorRun::Paint24 p24 = [&](CFrameData& t, const CFrameData& prev, const PassInfo& info) {
         PaintPaths(rings, t, prev, 0, reverse, info.entry);
@@ -213,8 +222,11 @@ int genSkyFlower(IGeneratorHost& inner, IColorCursor& colors, const Params& p, c
 {
     WholeFrameHost host(inner);
     GeneratorRun run(host, colors, flags);
-    if (!run.Ready() || p.count < 2)
-        return 0;
+    if (!run.Ready())
+        return run.Refuse();
+    if (p.count < 2)
+        return run.Refuse(QObject::tr("No frame was made: this mode makes at least 2 frames, and %1 were asked for.")
+                              .arg(p.count));
     const int W = run.Width(), H = run.Height();
     // Mirrored about the centre's row, so that the picture copied row by row into the
     // bottom-up frame shows the outline upright.
@@ -224,7 +236,7 @@ int genSkyFlower(IGeneratorHost& inner, IColorCursor& colors, const Params& p, c
     const QPainterPath path = outline::BuildPath(mirrored.points, mirrored.kinds);
     const double bw = path.boundingRect().width();
     if (!(bw >= 1.0))
-        return 0;
+        return run.Refuse(UnusableOutlineText());
     const QPointF centre(p.centre.x, p.centre.y);
     const int colourCount = static_cast<int>(colors.Entries().size());
 
@@ -278,8 +290,10 @@ int genSkyFlower(IGeneratorHost& inner, IColorCursor& colors, const Params& p, c
 
 int GenAreaZoom(IGeneratorHost& host, IColorCursor& colors, const Params& p, const GeneratorFlags& flags)
 {
-    if (!UsableOutline(p.outline))
+    if (!UsableOutline(p.outline)) {
+        host.NothingMade(UnusableOutlineText());
         return 0;
+    }
     if (p.mode == SkyFlower)
         return genSkyFlower(host, colors, p, flags);
     return genRings(host, colors, p, flags);

@@ -1,5 +1,6 @@
 #include "generators/effects/LineType.h"
 
+#include <QObject>
 #include <QPainter>
 #include <QTransform>
 
@@ -148,15 +149,25 @@ PathList BuildSweep(const Placement& pl, const Rect& r)
 
 int GenAlongCurve(IGeneratorHost& host, IColorCursor& colors, const Params& p, const GeneratorFlags& flags)
 {
-    if (p.curve.points.size() < 2)
+    if (p.curve.points.size() < 2) {
+        host.NothingMade(QObject::tr("No frame was made: the curve needs at least two points."));
         return 0;
+    }
     GeneratorRun run(host, colors, flags);
     if (!run.Ready())
-        return 0;
+        return run.Refuse();
+    if (p.count < 1)
+        return run.Refuse(GeneratorRun::CountText(p.count));
     const Rect R = run.Region();
     const std::optional<Placement> pl = Place(p.curve, p.sweepMode, R.Width(), R.Height());
-    if (!pl)
-        return 0;
+    if (!pl) {
+        // Turning needs a line from the first point to the last to turn about.
+        if (std::clamp(p.sweepMode, 0, 5) <= 1 && p.curve.points.front().x == p.curve.points.back().x &&
+            p.curve.points.front().y == p.curve.points.back().y)
+            return run.Refuse(QObject::tr("No frame was made: a closed curve (ending where it begins) cannot turn; "
+                                          "choose another mode or move its last point."));
+        return run.Refuse(QObject::tr("No frame was made: the curve cannot be placed in the area."));
+    }
     PathList bands;
     if (p.count > 0)
         bands = BuildSweep(*pl, R);

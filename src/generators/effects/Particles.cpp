@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 
 #include <QImageReader>
+#include <QObject>
 #include <QPainter>
 
 #include <algorithm>
@@ -258,8 +259,10 @@ void RenderParticleFrame(ParticleSim& sim, int k, const QImage& sprite, QImage& 
 int GenParticles(IGeneratorHost& host, IColorCursor& colors, GeneratorFlags flags, const ParticleRunOptions& o)
 {
     GeneratorRun run(host, colors, flags);
-    if (!run.Ready() || o.frames < 1)
-        return 0;
+    if (!run.Ready())
+        return run.Refuse();
+    if (o.frames < 1)
+        return run.Refuse(GeneratorRun::CountText(o.frames));
     const paint::Rect r = run.Region();
     const int w = r.Width(), h = r.Height();
     gc::crtSrand(o.seed);

@@ -5,6 +5,8 @@
 #include "generators/effects/WholeFrameHost.h"
 #include "platform/CrtRandom.h"
 
+#include <QObject>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -79,12 +81,14 @@ int GenRandomBlocks(IGeneratorHost& host, IColorCursor& colors, const RandomBloc
 
 int GenRandomBlocks(IGeneratorHost& windowHost, IColorCursor& colors, GeneratorFlags flags, const RandomBlockParams& p)
 {
-    if (p.frames < 1)
+    if (p.frames < 1) {
+        windowHost.NothingMade(GeneratorRun::CountText(p.frames));
         return 0;
+    }
     WholeFrameHost host(windowHost);
     GeneratorRun run(host, colors, flags);
     if (!run.Ready())
-        return 0;
+        return run.Refuse();
     const Bgr bg{theApp.m_bgColor[0], theApp.m_bgColor[1], theApp.m_bgColor[2]};
     // The blocks of the pass now: drawn by the 24-bit painter, reused by the 5-channel one.
     std::vector<Block> blocks;

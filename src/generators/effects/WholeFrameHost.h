@@ -18,6 +18,7 @@ public:
     void EndWait() override { m_inner.EndWait(); }
     paint::LayoutGrid Layout() const override { return m_inner.Layout(); }
     bool PushUndo(std::unique_ptr<FrameUndoStep> step) override { return m_inner.PushUndo(std::move(step)); }
+    void NothingMade(const QString& why) override { m_inner.NothingMade(why); }
 
 private:
     IGeneratorHost& m_inner;

@@ -157,8 +157,10 @@ void CDlgDMXAddrSetting::WriteAddress()
     for (int i = 0; i < 4; ++i)
         if (IsDlgButtonChecked(IDC_ORDER_1 + i))
             s.order = i;
-    if (!layouttransform::WriteDmxAddressFile(m_folder, s)) {
-        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+    QString why;
+    if (!layouttransform::WriteDmxAddressFile(m_folder, s, &why)) {
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::WriteFileFail), layouttransform::DmxAddressFilePath(m_folder), why,
+                           gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
     }
     // Only a convenience for the next time: the record itself is written.

@@ -340,5 +340,6 @@ void CDlgLightSetting::OnPinSetting()
     FillPinSetNames(m_pinSet->currentIndex());
     QString error;
     if (!SavePinSetLibrary(g_pinSets, PinSetLibraryWritePath(), &error))
-        gc::messageBox(LayoutMsgText(LayoutMsg::PinSetWriteFail), {}, gc::MsgButtons::Ok, gc::MsgIcon::Stop, this);
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::PinSetWriteFail), PinSetLibraryWritePath(), error,
+                           gc::MsgButtons::Ok, gc::MsgIcon::Stop, this);
 }

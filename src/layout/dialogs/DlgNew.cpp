@@ -76,15 +76,16 @@ void CDlgNew::OnOK()
     const int rows = GetDlgItemInt(IDC_ROWS, &okRows);
     constexpr int lo = std::numeric_limits<std::int16_t>::min();
     constexpr int hi = std::numeric_limits<std::int16_t>::max();
-    if (!okCols || !okRows || cols < lo || cols > hi || rows < lo || rows > hi)
+    if (!okCols || !okRows || cols < lo || cols > hi || rows < lo || rows > hi) {
+        gc::messageBox(tr("The rows and the columns must be whole numbers of at most %1.").arg(hi), QString(),
+                       gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
+    }
     // The caller makes at least one row and column; a grid past the layout's limits could be
     // made and saved but never opened again.
     const int madeCols = std::max(1, cols), madeRows = std::max(1, rows);
     if (!layout::GridSizeFits(madeCols, madeRows)) {
-        gc::messageBox(LayoutMsgText(LayoutMsg::GridTooLarge) + u'\n'
-                           + tr("%1 x %2 is %3 cells.").arg(madeCols).arg(madeRows).arg(qlonglong(madeCols) * madeRows),
-                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::messageBox(GridTooLargeText(madeCols, madeRows), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
     }
     m_cols = static_cast<std::int16_t>(cols);

@@ -216,8 +216,8 @@ void CDlgPinSetting::WriteTestData()
                                                  {tr("CtrlData file (*.dat *.cfg)")}, QStringLiteral("dat"), this);
     if (path.isEmpty())
         return;
-    QString error;
-    if (pinedit::WriteTestData(TestDataBase(path), m_pCtrl, n, &error) != LayoutMsg::None)
-        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail), QString(),
-                       gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+    QString error, failed;
+    if (pinedit::WriteTestData(TestDataBase(path), m_pCtrl, n, &error, &failed) != LayoutMsg::None)
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::WriteFileFail), failed, error, gc::MsgButtons::Ok,
+                           gc::MsgIcon::Warning, this);
 }

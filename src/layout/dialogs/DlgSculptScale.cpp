@@ -1,6 +1,7 @@
 #include "layout/dialogs/DlgSculptScale.h"
 
 #include "layout/dialogs/DialogValues.h"
+#include "platform/ui/MessageService.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -45,10 +46,23 @@ void CDlgSculptScale::OnOK()
 {
     using layoutdialogs::TakeFloat;
     using layoutdialogs::TakeInt;
-    const auto sx = TakeFloat(*this, IDC_SCALE_X);
+    // A scale divides the columns or rows: it must be above 0.
+    const auto takeScale = [this](int id) -> std::optional<float> {
+        const auto v = TakeFloat(*this, id);
+        if (v && !(*v > 0.0f)) {
+            layoutdialogs::SelectEdit(*this, id);
+            gc::messageBox(tr("The columns and rows are divided by the scale: it must be greater than 0 (%1 was "
+                              "entered).")
+                               .arg(layoutdialogs::FloatText(*v)),
+                           {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+            return std::nullopt;
+        }
+        return v;
+    };
+    const auto sx = takeScale(IDC_SCALE_X);
     if (!sx)
         return;
-    const auto sy = TakeFloat(*this, IDC_SCALE_Y);
+    const auto sy = takeScale(IDC_SCALE_Y);
     if (!sy)
         return;
     constexpr long long lo = -65535, hi = 65535;

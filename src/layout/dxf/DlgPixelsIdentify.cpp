@@ -190,17 +190,20 @@ bool CDlgPixelsIdentify::LoadDrawing(const QString& path)
 
 bool CDlgPixelsIdentify::LoadPicture(const QString& path)
 {
+    QString why;
+    QImage picture = layoutview::LoadPictureFile(path, &why);
+    if (picture.isNull()) {
+        // The picture shown before (if any) stays.
+        gc::fileMessageBox(tr("The picture could not be opened."), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           this);
+        return false;
+    }
     m_path = path;
-    m_pPicture = layoutview::LoadPictureFile(path);
+    m_pPicture = std::move(picture);
     m_centroids.clear();
     m_scrollX = m_scrollY = 0;
     m_picWidth = m_pPicture.width();
     m_picHeight = m_pPicture.height();
-    if (m_pPicture.isNull()) {
-        ShowCount();
-        m_preview->update();
-        return false;
-    }
     const pixels::Blobs blobs = pixels::FindLamps(m_pPicture);
     m_centroids = blobs.centroids;
     if (blobs.sized) {
@@ -335,7 +338,7 @@ void CDlgPixelsIdentify::OnOK()
     if (m_sourceDxf && !m_dxf.m_lines.empty()) {
         const DxfConversion plan = m_dxf.PlanConversion(cellsX, cellsY);
         if (!plan.ok()) {
-            Warn(DxfMsgText(plan.message), this);
+            Warn(DxfMsgText(plan.message, plan.wantCols, plan.wantRows), this);
             return;
         }
         if (plan.wiredLamps > 0) {
@@ -371,7 +374,9 @@ void CDlgPixelsIdentify::OnOK()
     switch (placed.message) {
     case pixels::PlaceMsg::None: break;
     case pixels::PlaceMsg::BadSpacing: Warn(DxfMsgText(DxfMsg::BadSpacing), this); return;
-    case pixels::PlaceMsg::GridTooLarge: Warn(DxfMsgText(DxfMsg::GridTooLarge), this); return;
+    case pixels::PlaceMsg::GridTooLarge:
+        Warn(DxfMsgText(DxfMsg::GridTooLarge, placed.wantCols, placed.wantRows), this);
+        return;
     case pixels::PlaceMsg::NoMemory: Warn(g_langTexts.m_msgMemoryFull, this); return;
     }
     m_spacingX = cellsX;

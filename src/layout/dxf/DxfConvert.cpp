@@ -300,6 +300,8 @@ DxfGrid DxfGridFor(double minX, double minY, double maxX, double maxY, float sx,
     const double rows = std::trunc((maxY - minY) * sy * f + 1.5);
     if (!layout::GridSizeFits(cols, rows)) {
         g.message = DxfMsg::GridTooLarge;
+        g.wantCols = cols;
+        g.wantRows = rows;
         return g;
     }
     g.cols = int(cols);
@@ -312,6 +314,8 @@ DxfConversion CDxfFile::PlanConversion(float sx, float sy) const
     DxfConversion out;
     const DxfGrid grid = DxfGridFor(m_minX, m_minY, m_maxX, m_maxY, sx, sy);
     out.message = grid.message;
+    out.wantCols = grid.wantCols;
+    out.wantRows = grid.wantRows;
     if (!out.ok())
         return out;
     out.cols = grid.cols;

@@ -752,6 +752,13 @@ QString DxfMsgText(DxfMsg m)
     return {};
 }
 
+QString DxfMsgText(DxfMsg m, double cols, double rows)
+{
+    if (m != DxfMsg::GridTooLarge || !(cols > 0) || !(rows > 0))
+        return DxfMsgText(m);
+    return GridTooLargeText(cols, rows) + u' ' + QObject::tr("Please choose a larger spacing.");
+}
+
 bool DxfMarkerIndex(const std::string& raw, bool mtext, int* index)
 {
     const std::string text = mtext ? StripMText(raw) : raw;

@@ -60,6 +60,9 @@ enum class DxfMsg {
     GridTooLarge,  // the grid would pass the layout's limits (layout::GridSizeFits)
 };
 QString DxfMsgText(DxfMsg m);
+// The same naming the grid of cols x rows the spacing asked for (GridTooLarge: the limit it
+// passes, layout's GridTooLargeText).
+QString DxfMsgText(DxfMsg m, double cols, double rows);
 
 // Where the conversion puts its layout: a new empty layout of cols x rows with one reset
 // controller, that controller, and the refresh of the port list afterwards.
@@ -76,6 +79,9 @@ struct DxfConversion {
     DxfMsg message = DxfMsg::None;
     int cols = 0;
     int rows = 0;
+    // GridTooLarge: the grid the spacing asked for.
+    double wantCols = 0;
+    double wantRows = 0;
     bool hundredths = false;
     // The wired ports: port index and its cell codes in wiring order, ports ascending.
     std::vector<std::pair<int, std::vector<std::uint32_t>>> ports;
@@ -158,6 +164,9 @@ struct DxfGrid {
     DxfMsg message = DxfMsg::None;
     int cols = 0;
     int rows = 0;
+    // GridTooLarge: the grid the spacing asked for.
+    double wantCols = 0;
+    double wantRows = 0;
     bool hundredths = false;
 };
 DxfGrid DxfGridFor(double minX, double minY, double maxX, double maxY, float sx, float sy);

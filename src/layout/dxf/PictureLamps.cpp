@@ -247,6 +247,8 @@ Placement PlacementGrid(unsigned width, unsigned height, float sx, float sy)
     const double cols = std::trunc(double(width) * sx + 2.0), rows = std::trunc(double(height) * sy + 2.0);
     if (!layout::GridSizeFits(cols, rows)) {
         p.message = PlaceMsg::GridTooLarge;
+        p.wantCols = cols;
+        p.wantRows = rows;
         return p;
     }
     p.cols = int(cols);

@@ -70,6 +70,9 @@ struct Placement {
     PlaceMsg message = PlaceMsg::None;
     int cols = 0;
     int rows = 0;
+    // GridTooLarge: the grid the spacing asked for.
+    double wantCols = 0;
+    double wantRows = 0;
     QImage picture;   // cols x rows, black, lamps blue (0, 0, 255)
     int placed = 0;
     int unplaced = 0; // lamps that found no free cell or fell outside the grid

@@ -9,7 +9,9 @@
 #include "platform/CodePage.h"
 #include "platform/LFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QObject>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -588,6 +590,18 @@ bool WritePiece(QSaveFile& f, const QByteArray& bytes)
     return f.write(bytes) == bytes.size();
 }
 
+// A controller file that could not be written: "the path may not exist" only when its folder
+// is indeed missing.
+LayoutMsg CfgFailure(const QString& path)
+{
+    return QFileInfo(path).dir().exists() ? LayoutMsg::CfgWriteFailInFolder : LayoutMsg::CfgWriteFail;
+}
+
+QString ErrorOf(const QFileDevice& f)
+{
+    return f.error() != QFileDevice::NoError ? f.errorString() : QObject::tr("The file could not be written.");
+}
+
 } // namespace
 
 SaveResult WriteCfg(const CCtrlData& ctrl, const QString& path, const LayoutSource& src, int outputMode)
@@ -596,10 +610,16 @@ SaveResult WriteCfg(const CCtrlData& ctrl, const QString& path, const LayoutSour
     bool ok = false;
     const QByteArray block = LayoutBlockBytes(src, &ok);
     const QByteArray head = CfgHeader(ctrl, outputMode);
-    if (!ok || !gc::writeFileAtomic(path, [&](QIODevice& f) {
-            return f.write(head) == head.size() && f.write(block) == block.size();
-        })) {
-        r.message = LayoutMsg::CfgWriteFail;
+    if (!ok) {
+        r.message = CfgFailure(path);
+        r.failedPath = path;
+        r.errorText = QObject::tr("The layout cannot be written in this file format.");
+        return r;
+    }
+    if (!gc::writeFileAtomic(
+            path, [&](QIODevice& f) { return f.write(head) == head.size() && f.write(block) == block.size(); },
+            &r.errorText)) {
+        r.message = CfgFailure(path);
         r.failedPath = path;
         return r;
     }
@@ -633,42 +653,50 @@ SaveResult SaveLayoutFiles(const QString& path, const LayoutSource& src, int out
 
     bool ok = false;
     const QByteArray block = LayoutBlockBytes(src, &ok);
-    auto fail = [&](LayoutMsg m, const QString& file) {
+    auto fail = [&](LayoutMsg m, const QString& file, const QString& why) {
         r.message = m;
         r.failedPath = file;
+        r.errorText = why;
         r.cfgPaths.clear();
         r.scuPath.clear();
         return r;
     };
     if (!ok)
-        return fail(LayoutMsg::SaveFail, names.scu);
+        return fail(LayoutMsg::SaveFail, names.scu, QObject::tr("The layout cannot be written in this file format."));
 
     // Every file to a temporary first; the old files are replaced only when all are written.
     std::vector<std::unique_ptr<QSaveFile>> pending;
+    QString why;
     auto prepare = [&](const QString& file, const QByteArray& head) {
         auto f = std::make_unique<QSaveFile>(file);
-        if (!f->open(QIODevice::WriteOnly))
+        if (!f->open(QIODevice::WriteOnly)) {
+            why = ErrorOf(*f);
             return false;
+        }
         if ((!head.isEmpty() && !WritePiece(*f, head)) || !WritePiece(*f, block) || !f->flush()) {
+            why = ErrorOf(*f);
             f->cancelWriting();
             return false;
         }
         pending.push_back(std::move(f));
         return true;
     };
-    for (std::size_t i = 0; i < ctrls.size() && i < static_cast<std::size_t>(names.cfgs.size()); ++i)
-        if (!prepare(names.cfgs[static_cast<qsizetype>(i)], CfgHeader(*ctrls[i], outputMode)))
-            return fail(LayoutMsg::CfgWriteFail, names.cfgs[static_cast<qsizetype>(i)]);
+    for (std::size_t i = 0; i < ctrls.size() && i < static_cast<std::size_t>(names.cfgs.size()); ++i) {
+        const QString& cfg = names.cfgs[static_cast<qsizetype>(i)];
+        if (!prepare(cfg, CfgHeader(*ctrls[i], outputMode)))
+            return fail(CfgFailure(cfg), cfg, why);
+    }
     if (!prepare(names.scu, QByteArray()))
-        return fail(LayoutMsg::SaveFail, names.scu);
+        return fail(LayoutMsg::SaveFail, names.scu, why);
 
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (!pending[i]->commit()) {
             const bool isScu = i + 1 == pending.size();
             const QString file = pending[i]->fileName();
+            why = ErrorOf(*pending[i]);
             for (std::size_t j = i + 1; j < pending.size(); ++j)
                 pending[j]->cancelWriting();
-            return fail(isScu ? LayoutMsg::SaveFail : LayoutMsg::CfgWriteFail, file);
+            return fail(isScu ? LayoutMsg::SaveFail : CfgFailure(file), file, why);
         }
     }
     for (std::size_t i = 0; i < ctrls.size() && i < static_cast<std::size_t>(names.cfgs.size()); ++i)

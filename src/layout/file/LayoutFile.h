@@ -216,13 +216,15 @@ QByteArray CfgFileBytes(const CCtrlData& ctrl, int outputMode, const QByteArray&
 struct SaveResult {
     LayoutMsg message = LayoutMsg::None;
     QString failedPath; // the file that could not be written
+    QString errorText;  // the reason the system gave
     QString scuPath;    // the layout file written (base + ".scu")
     QStringList cfgPaths;
     bool ok() const { return message == LayoutMsg::None; }
 };
 
-// Writes one controller file atomically (the card output's "QX.cfg" too). CfgWriteFail when
-// it cannot be written; an old file stays as it was.
+// Writes one controller file atomically (the card output's "QX.cfg" too). CfgWriteFail (its
+// folder is missing) or CfgWriteFailInFolder when it cannot be written; an old file stays as
+// it was.
 SaveResult WriteCfg(const CCtrlData& ctrl, const QString& path, const LayoutSource& src, int outputMode);
 
 // The files of a layout path: base = the path without the file name's extension (the last
@@ -237,8 +239,9 @@ LayoutFileNames LayoutFileNamesFor(const QString& path, std::size_t ctrlCount);
 
 // Writes the controller files and the layout file of path. Every file is written to a
 // temporary first; only when all are written do they replace the old files, so a failure
-// leaves every old file as it was and names the file (CfgWriteFail for a controller file,
-// SaveFail for the layout file). Touches no program state.
+// leaves every old file as it was and names the file and the reason (CfgWriteFail or
+// CfgWriteFailInFolder for a controller file, SaveFail for the layout file). Touches no
+// program state.
 SaveResult SaveLayoutFiles(const QString& path, const LayoutSource& src, int outputMode);
 
 // theApp.m_sculptFile = path and "SculptFile" in section "Main" of "Glowcast.ini", both as an

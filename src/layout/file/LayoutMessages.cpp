@@ -20,6 +20,8 @@ QString LayoutMsgText(LayoutMsg m)
         return g_langTexts.m_msgUnsupportedFile;
     case LayoutMsg::CfgWriteFail:
         return QStringLiteral("May save the path does not exist,Write *.cfg file fail!");
+    case LayoutMsg::CfgWriteFailInFolder:
+        return QStringLiteral("Write *.cfg file fail!");
     case LayoutMsg::SaveFail:
         return QStringLiteral("Save file fail!");
     case LayoutMsg::PinSetWriteFail:
@@ -39,6 +41,23 @@ QString LayoutMsgText(LayoutMsg m)
             .arg(kGridLimitSquare)
             .arg(kGridLimitSquare)
             .arg(layout::kMaxGridSide);
+    case LayoutMsg::OpenFail:
+        return QStringLiteral("Open file fail!");
     }
     return {};
+}
+
+QString GridTooLargeText(double cols, double rows)
+{
+    const auto side = [](double v) { return QString::number(v, 'f', 0); };
+    if (cols > layout::kMaxGridSide || rows > layout::kMaxGridSide)
+        return QObject::tr("The layout grid is too large: %1 x %2 cells, and a layout holds at most %3 cells a side.")
+            .arg(side(cols), side(rows))
+            .arg(layout::kMaxGridSide);
+    return QObject::tr("The layout grid is too large: %1 x %2 cells make %3, and a layout holds at most %4 cells "
+                       "in all (%5 x %6).")
+        .arg(side(cols), side(rows), side(cols * rows))
+        .arg(qulonglong(layout::kMaxGridCells))
+        .arg(kGridLimitSquare)
+        .arg(kGridLimitSquare);
 }

@@ -231,13 +231,19 @@ bool WriteTestDat(QIODevice& out, int n)
     return true;
 }
 
-LayoutMsg WriteTestData(const QString& base, const CCtrlData* ctrl, int n, QString* errorText)
+LayoutMsg WriteTestData(const QString& base, const CCtrlData* ctrl, int n, QString* errorText, QString* failedPath)
 {
-    if (!gc::writeFileAtomic(base + QStringLiteral(".cfg"), TestCfgBytes(ctrl), errorText))
+    const auto failed = [failedPath](const QString& file) {
+        if (failedPath)
+            *failedPath = file;
         return LayoutMsg::WriteFileFail;
-    if (!gc::writeFileAtomic(base + QStringLiteral(".dat"), [n](QIODevice& f) { return WriteTestDat(f, n); },
-                             errorText))
-        return LayoutMsg::WriteFileFail;
+    };
+    const QString cfg = base + QStringLiteral(".cfg");
+    if (!gc::writeFileAtomic(cfg, TestCfgBytes(ctrl), errorText))
+        return failed(cfg);
+    const QString dat = base + QStringLiteral(".dat");
+    if (!gc::writeFileAtomic(dat, [n](QIODevice& f) { return WriteTestDat(f, n); }, errorText))
+        return failed(dat);
     return LayoutMsg::None;
 }
 

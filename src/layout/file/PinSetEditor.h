@@ -92,7 +92,9 @@ QByteArray TestCfgBytes(const CCtrlData* ctrl);
 std::uint64_t TestDatBytes(int n);
 bool WriteTestDat(QIODevice& out, int n);
 // Writes base + ".cfg" and base + ".dat" (each replaced atomically). WriteFileFail when either
-// is not written completely; a ".cfg" written before a failed ".dat" stays.
-LayoutMsg WriteTestData(const QString& base, const CCtrlData* ctrl, int n, QString* errorText = nullptr);
+// is not written completely (errorText: the reason, failedPath: that file); a ".cfg" written
+// before a failed ".dat" stays.
+LayoutMsg WriteTestData(const QString& base, const CCtrlData* ctrl, int n, QString* errorText = nullptr,
+                        QString* failedPath = nullptr);
 
 } // namespace pinedit

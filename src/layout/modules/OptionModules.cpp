@@ -6,6 +6,7 @@
 #include "layout/file/LayoutMessages.h"
 #include "layout/modules/ModuleLibrary.h"
 #include "layout/view/SculptOption.h"
+#include "platform/ByteStream.h"
 #include "platform/ui/MessageService.h"
 
 #include <QComboBox>
@@ -56,8 +57,8 @@ void CSculptOption::WriteModuleLibrary()
 {
     QString error;
     if (!WriteModuleLibraryFile(ModuleLibraryWritePath(), m_modules, &error))
-        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail), QString(),
-                       gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::WriteFileFail), ModuleLibraryWritePath(), error,
+                           gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
 }
 
 bool CSculptOption::SaveDisplayModule(const QString& name, std::uint16_t width, std::uint16_t height,
@@ -134,8 +135,8 @@ void CSculptOption::ExportDisplayModules()
         return;
     QString error;
     if (!CopyModuleLibraryFile(ModuleLibraryReadPath(), path, &error))
-        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail), QString(),
-                       gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::WriteFileFail), path, error, gc::MsgButtons::Ok,
+                           gc::MsgIcon::Warning, this);
 }
 
 void CSculptOption::ImportDisplayModules()
@@ -144,12 +145,15 @@ void CSculptOption::ImportDisplayModules()
     if (path.isEmpty())
         return;
     LibraryRead read;
-    if (ReadModuleLibraryFile(path, read) != FileRead::Read)
+    if (ReadModuleLibraryFile(path, read) != FileRead::Read) {
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::OpenFail), path, gc::readFailureReason(path, kMaxLibraryBytes),
+                           gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
+    }
     if (read.damaged) {
         // A damaged file adds nothing at all.
-        gc::messageBox(LayoutMsgText(LayoutMsg::UnsupportedFile), QString(), gc::MsgButtons::Ok,
-                       gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::UnsupportedFile), path, {}, gc::MsgButtons::Ok,
+                           gc::MsgIcon::Warning, this);
         return;
     }
     if (m_modules.empty())

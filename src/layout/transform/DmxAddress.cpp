@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QObject>
 
 namespace layouttransform {
 
@@ -34,13 +35,21 @@ std::optional<std::array<std::uint8_t, kDmxAddressBytes>> DmxAddressRecord(const
                                                       std::uint8_t(address >> 8), flags};
 }
 
-bool WriteDmxAddressFile(const QString& folder, const DmxAddressSettings& s)
+QString DmxAddressFilePath(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(kDmxAddressFileName));
+}
+
+bool WriteDmxAddressFile(const QString& folder, const DmxAddressSettings& s, QString* errorText)
 {
     const auto record = DmxAddressRecord(s);
-    if (!record)
+    if (!record) {
+        if (errorText)
+            *errorText = QObject::tr("A value is out of range.");
         return false;
+    }
     const QByteArray bytes(reinterpret_cast<const char*>(record->data()), int(record->size()));
-    return gc::writeFileAtomic(QDir(folder).filePath(QString::fromLatin1(kDmxAddressFileName)), bytes);
+    return gc::writeFileAtomic(DmxAddressFilePath(folder), bytes, errorText);
 }
 
 } // namespace layouttransform

@@ -32,7 +32,10 @@ DmxRange CheckDmxAddress(const DmxAddressSettings& s);
 std::optional<std::array<std::uint8_t, kDmxAddressBytes>> DmxAddressRecord(const DmxAddressSettings& s);
 
 // Writes the record as folder/"dmraddr.dat", replacing an old file atomically. False (no file
-// written, an old one kept) when a value is out of range or the file cannot be written.
-bool WriteDmxAddressFile(const QString& folder, const DmxAddressSettings& s);
+// written, an old one kept) when a value is out of range or the file cannot be written;
+// errorText gets the reason.
+bool WriteDmxAddressFile(const QString& folder, const DmxAddressSettings& s, QString* errorText = nullptr);
+// The file WriteDmxAddressFile writes in folder.
+QString DmxAddressFilePath(const QString& folder);
 
 } // namespace layouttransform

@@ -1,5 +1,7 @@
 #include "layout/view/LayoutPicture.h"
 
+#include "platform/PictureRead.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -31,12 +33,13 @@ QImage CompositeOverWhite(const QImage& image)
     return out;
 }
 
-QImage LoadPictureFile(const QString& path)
+QImage LoadPictureFile(const QString& path, QString* why)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QImage image = reader.read();
-    return CompositeOverWhite(image);
+    const gc::PictureRead read = gc::readPicture(path, false);
+    QImage image = CompositeOverWhite(read.image);
+    if (why)
+        *why = !read.ok() ? read.error : image.isNull() ? QObject::tr("Not enough memory for the picture.") : QString();
+    return image;
 }
 
 QStringList PictureFileFilters()

@@ -22,8 +22,9 @@ PictureRect DefaultPictureRect(int cols, int rows);
 // The image with its transparent parts made opaque white, as RGB32 (null for a null image).
 QImage CompositeOverWhite(const QImage& image);
 // A picture file in any format the image readers know, as stored: no rotation by the
-// file's orientation tag, composited over white. Null when it cannot be read.
-QImage LoadPictureFile(const QString& path);
+// file's orientation tag, composited over white. Null when it cannot be read (gc::readPicture:
+// pictures up to gc::kMaxPicturePixels); why receives the reason.
+QImage LoadPictureFile(const QString& path, QString* why = nullptr);
 // The open dialogs' filters for pictures: every format the image readers know, then all files.
 QStringList PictureFileFilters();
 // A text as a picture: "Arial" at 32 pixels, its box measured in a 1000 x 1000 area (lines

@@ -60,9 +60,11 @@ public:
     // 1 on success: the grid, the occupancy, the controllers, the pin sets, the W/Y flags and
     // the remembered path are the file's, the undo stacks are empty and the option window lists
     // the controllers with the first selected. 0 on failure, with the not-supported message for
-    // a file that is no layout this program reads (none when it cannot be opened), and nothing
-    // changed. theApp.m_rows and m_cols are the caller's to set (except for a sphere).
-    int LoadLayout(const QString& path);
+    // a file that is no layout this program reads, and nothing changed; a file that cannot be
+    // opened or read says "Open file fail!" (with the file and the reason) when
+    // tellCannotOpen is set, nothing otherwise. Either way the user is told at most once.
+    // theApp.m_rows and m_cols are the caller's to set (except for a sphere).
+    int LoadLayout(const QString& path, bool tellCannotOpen = false);
     // Command 32869: writes the controller files and the layout file of theApp.m_sculptFile,
     // asking for a path first when that file does not exist (unless Save As is running). True
     // when the files were written; a failure is reported and keeps the modified flag.
@@ -182,7 +184,8 @@ public:
     // ---- the layout picture, the export and printing ----
     // Makes the picture file at path the layout picture (any format the image readers know,
     // transparent parts white); on success the window repaints and the mask is rebuilt. A file
-    // that cannot be read leaves the view without a picture, silently. The placement stays.
+    // that cannot be read (or a picture above gc::kMaxPicturePixels) keeps the picture there
+    // and says why, naming the file. The placement stays.
     void LoadPaintBitmap(QString path);
     // Rebuilds the picture mask from the picture in its placement for the current grid;
     // nothing without a picture.

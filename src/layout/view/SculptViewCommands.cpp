@@ -22,6 +22,7 @@
 #include "layout/sphere/SphereModel.h"
 #include "layout/view/PortOperate.h"
 #include "layout/view/SculptOption.h"
+#include "platform/ByteStream.h"
 #include "platform/ui/MessageService.h"
 
 #include <QFileInfo>
@@ -205,7 +206,7 @@ bool CSculptView::OnUpdateCommand(gc::CmdUI& ui)
 
 // ---------------------------------------------------------------- the layout files
 
-int CSculptView::LoadLayout(const QString& path)
+int CSculptView::LoadLayout(const QString& path, bool tellCannotOpen)
 {
     layout::LayoutState loaded;
     layout::LoadOptions options;
@@ -213,7 +214,11 @@ int CSculptView::LoadLayout(const QString& path)
     const layout::LoadResult r = layout::LoadLayoutFile(path, g_pinSets, loaded, options);
     if (!r.ok()) {
         if (r.message != LayoutMsg::None)
-            gc::messageBox(LayoutMsgText(r.message), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+            gc::fileMessageBox(LayoutMsgText(r.message), path, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        else if (tellCannotOpen && r.status == layout::LoadStatus::CannotOpen)
+            gc::fileMessageBox(LayoutMsgText(LayoutMsg::OpenFail), path,
+                               gc::readFailureReason(path, layout::kMaxLayoutFileBytes), gc::MsgButtons::Ok,
+                               gc::MsgIcon::Warning, this);
         return 0;
     }
     ClearUndo();
@@ -255,10 +260,8 @@ bool CSculptView::SaveLayout()
     const layout::SaveResult r = layout::SaveLayoutFiles(
         theApp.m_sculptFile, layout::LayoutSource::Current(m_gridRows, m_gridCols, m_sphereRowLeds), theApp.m_outputMode);
     if (!r.ok()) {
-        QString text = LayoutMsgText(r.message);
-        if (!r.failedPath.isEmpty())
-            text += QStringLiteral("\n") + r.failedPath;
-        gc::messageBox(text, QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(LayoutMsgText(r.message), r.failedPath, r.errorText, gc::MsgButtons::Ok,
+                           gc::MsgIcon::Warning, this);
         return false;
     }
     layout::RememberLayoutPath(r.scuPath);
@@ -281,8 +284,10 @@ bool CSculptView::SaveModifiedLayout()
 {
     if (!m_modified)
         return true;
-    const int answer = gc::messageBox(g_langTexts.m_msgSaveChanges, QString(), gc::MsgButtons::YesNoCancel,
-                                      gc::MsgIcon::Question, this);
+    // The layout file the answer saves to (none yet: Yes asks for one).
+    const int answer =
+        gc::fileMessageBox(g_langTexts.m_msgSaveChanges, theApp.m_sculptFile.isEmpty() ? tr("Untitled layout") : theApp.m_sculptFile,
+                           {}, gc::MsgButtons::YesNoCancel, gc::MsgIcon::Question, this);
     if (answer == gc::IDNO)
         return true;
     return answer == gc::IDYES && SaveLayout();
@@ -335,7 +340,7 @@ void CSculptView::OnOpenLayout()
     const QString path = PromptLayoutPath(false);
     if (path.isEmpty())
         return;
-    LoadLayout(path);
+    LoadLayout(path, true);
     theApp.m_rows = m_gridRows;
     theApp.m_cols = m_gridCols;
     FitToWindow();

@@ -92,9 +92,8 @@ bool CSculptView::ScaleLayout(const layouttransform::ScaleParams& p)
         return false;
     }
     if (!layout::GridSizeFits(want.cols, want.rows)) {
-        gc::messageBox(LayoutMsgText(LayoutMsg::GridTooLarge) + u'\n'
-                           + tr("The scaled layout would be %1 x %2 cells.").arg(want.cols).arg(want.rows),
-                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::messageBox(GridTooLargeText(want.cols, want.rows), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                       this);
         return false;
     }
     const auto grid = layouttransform::ScaleLayout(g_ctrlData, m_gridCols, m_gridRows, p);

@@ -35,10 +35,17 @@ using namespace layoutview;
 
 void CSculptView::LoadPaintBitmap(QString path)
 {
-    m_hPicture = LoadPictureFile(path);
+    QString why;
+    QImage picture = LoadPictureFile(path, &why);
+    if (picture.isNull()) {
+        // The picture there stays.
+        gc::fileMessageBox(tr("The picture could not be opened."), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           this);
+        return;
+    }
+    m_hPicture = std::move(picture);
     update();
-    if (!m_hPicture.isNull())
-        MaskFromBitmap();
+    MaskFromBitmap();
 }
 
 void CSculptView::MaskFromBitmap()
@@ -180,9 +187,8 @@ void CSculptView::OnExportImage()
     }
     QString why;
     if (!WriteExportImage(image, path, &why))
-        gc::messageBox(LayoutMsgText(LayoutMsg::WriteFileFail) + u'\n' + QDir::toNativeSeparators(path)
-                           + (why.isEmpty() ? QString() : QStringLiteral("\n") + why),
-                       QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        gc::fileMessageBox(LayoutMsgText(LayoutMsg::WriteFileFail), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning,
+                           this);
 }
 
 void CSculptView::PaintPrintPage(QPainter& painter, const QRect& page)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -73,6 +74,8 @@ int showRealBox(const MessageRequest& r, QWidget* parent)
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
+    if (!r.detail.isEmpty())
+        box.setInformativeText(r.detail);
     box.setWindowTitle(r.caption.isEmpty() ? QGuiApplication::applicationDisplayName() : r.caption);
     box.setIcon(iconOf(r.icon));
     QMessageBox::StandardButtons set;
@@ -117,11 +120,29 @@ bool isAnswerOf(MsgButtons buttons, int answer)
 
 int messageBox(const QString& text, const QString& caption, MsgButtons buttons, MsgIcon icon, QWidget* parent)
 {
-    const MessageRequest r{text, caption, buttons, icon};
+    return messageBox(MessageRequest{text, caption, buttons, icon, {}}, parent);
+}
+
+int messageBox(const MessageRequest& request, QWidget* parent)
+{
     // A copy, so that a responder that replaces itself while answering stays alive.
     if (const MessageResponder answer = responder())
-        return answer(r);
-    return showRealBox(r, parent);
+        return answer(request);
+    return showRealBox(request, parent);
+}
+
+QString fileDetail(const QString& path, const QString& reason)
+{
+    QString out = QDir::toNativeSeparators(path);
+    if (!reason.isEmpty())
+        out += u'\n' + reason;
+    return out;
+}
+
+int fileMessageBox(const QString& text, const QString& path, const QString& reason, MsgButtons buttons, MsgIcon icon,
+                   QWidget* parent)
+{
+    return messageBox(MessageRequest{text, {}, buttons, icon, fileDetail(path, reason)}, parent);
 }
 
 void setMessageResponder(MessageResponder r)
@@ -171,6 +192,15 @@ QStringList ScopedMessageResponder::texts() const
     out.reserve(int(m_requests.size()));
     for (const MessageRequest& r : m_requests)
         out << r.text;
+    return out;
+}
+
+QStringList ScopedMessageResponder::details() const
+{
+    QStringList out;
+    out.reserve(int(m_requests.size()));
+    for (const MessageRequest& r : m_requests)
+        out << r.detail;
     return out;
 }
 

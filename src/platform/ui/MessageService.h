@@ -23,6 +23,9 @@ struct MessageRequest {
     QString caption;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+    // Shown under the text, in the box itself (plain text too): what the text is about, such
+    // as the file and the reason the system gave.
+    QString detail;
 };
 
 using MessageResponder = std::function<int(const MessageRequest&)>;
@@ -41,6 +44,16 @@ bool isAnswerOf(MsgButtons buttons, int answer);
 // parent the box belongs to the active window.
 int messageBox(const QString& text, const QString& caption = {}, MsgButtons buttons = MsgButtons::Ok,
                MsgIcon icon = MsgIcon::None, QWidget* parent = nullptr);
+// The same for a request with a detail.
+int messageBox(const MessageRequest& request, QWidget* parent = nullptr);
+
+// The detail of a message about a file: the path (native separators) and, on the next line,
+// the reason when there is one. Several files: one such entry each, a blank line between.
+QString fileDetail(const QString& path, const QString& reason = {});
+// A message about a file: the program's own text as it stands (such as "Save file fail!"),
+// with the file and the reason the system gave (empty when none) in the detail.
+int fileMessageBox(const QString& text, const QString& path, const QString& reason = {},
+                   MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Warning, QWidget* parent = nullptr);
 
 // Installs the responder that answers instead of the real box; an empty function restores the
 // real QMessageBox.
@@ -64,6 +77,7 @@ public:
 
     const std::vector<MessageRequest>& requests() const;
     QStringList texts() const;
+    QStringList details() const;
     // Queued answers not used yet.
     int pendingAnswers() const;
     void clear(); // forgets the recorded requests and the queued answers

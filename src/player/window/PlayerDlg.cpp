@@ -3,6 +3,7 @@
 #include "canvas/shapes/FrameSampler.h"
 #include "player/PlayerLanguage.h"
 #include "player/window/PlayerBar.h"
+#include "platform/ByteStream.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -56,8 +57,13 @@ CPlayerDlg::Outcome CPlayerDlg::Load(const QString& path, bool quietNoTrailer)
 {
     const PlayerSession::LoadResult r = m_session.Load(path, m_musicFolder);
     if (r != PlayerSession::LoadResult::Loaded) {
-        if (r == PlayerSession::LoadResult::Bad || !quietNoTrailer)
-            gc::messageBox(OpenFailText(), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        if (r == PlayerSession::LoadResult::Bad || !quietNoTrailer) {
+            QString why = gc::readFailureReason(path);
+            if (why.isEmpty())
+                why = r == PlayerSession::LoadResult::Bad ? QStringLiteral("The effect in the file is damaged or incomplete.")
+                                                          : QStringLiteral("The file holds no effect to play.");
+            gc::fileMessageBox(OpenFailText(), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        }
         return r == PlayerSession::LoadResult::Bad ? Outcome::Refused : Outcome::NoTrailer;
     }
     shapes::CanvasSampler().Clear();

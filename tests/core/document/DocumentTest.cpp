@@ -729,6 +729,11 @@ TEST_F(Document, ASaveThatFailsKeepsTheOldFileAndTheModifiedFlag)
         m_messages.clear();
         EXPECT_FALSE(c.save()) << c.name;
         EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Save file fail!")}) << c.name;
+        // The file the save went to and the reason, in the detail.
+        const QStringList detail = m_messages.details().value(0).split(u'\n');
+        ASSERT_EQ(detail.size(), 2) << c.name;
+        EXPECT_TRUE(detail[0] == path || detail[0] == path + QStringLiteral("/inner.vid")) << c.name;
+        EXPECT_FALSE(detail[1].isEmpty()) << c.name;
         EXPECT_TRUE(doc->IsModified()) << c.name;
         EXPECT_EQ(doc->GetPathName(), path) << c.name;
         EXPECT_EQ(readFile(path), old) << c.name;
@@ -784,6 +789,41 @@ TEST_F(Document, APackedDocumentLargerThanTheRoomIsRefusedWithTheOpenMessage)
         EXPECT_EQ(m_messages.texts().value(1), QStringLiteral("Open file fail!"));
         EXPECT_EQ(state(), before);
         EXPECT_FALSE(QFile::exists(theApp.m_tempDir + QStringLiteral("GlowcastDoc.vid")));
+    }
+}
+
+TEST_F(Document, OpenFailuresNameTheFileAndTheReason)
+{
+    makeContent();
+    const DocState before = state();
+    writeFile(scratch(QStringLiteral("junk.vid")), "not a document at all");
+    ASSERT_TRUE(QDir(m_files.path()).mkdir(QStringLiteral("folder.vid")));
+    const struct {
+        const char* what;
+        QString path;
+        QString text;
+        QString reason; // the detail's second line ("" for none)
+    } cases[] = {
+        {"a missing file", scratch(QStringLiteral("missing.vid")), QStringLiteral("Open file fail!"),
+         QStringLiteral("No such file or directory")},
+        {"an archive without the document", kData + QStringLiteral("/packed_without_document.rar"),
+         QStringLiteral("Open file fail!"), packdoc::UnpackResultText(packdoc::UnpackResult::NoEntry)},
+        {"no document", scratch(QStringLiteral("junk.vid")), g_langTexts.m_msgUnsupportedFile, QString()},
+        {"a folder", scratch(QStringLiteral("folder.vid")), QStringLiteral("Open file fail!"), QStringLiteral("*")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        m_messages.setDefaultAnswer(gc::IDNO); // the save question
+        EXPECT_FALSE(doc->OpenDocumentFile(c.path));
+        ASSERT_EQ(m_messages.texts().size(), 2);
+        EXPECT_EQ(m_messages.texts()[1].toStdString(), c.text.toStdString());
+        const QString detail = m_messages.details()[1];
+        if (c.reason == QStringLiteral("*")) // whatever the system says
+            EXPECT_TRUE(detail.startsWith(c.path + u'\n') && detail.size() > c.path.size() + 1) << detail.toStdString();
+        else
+            EXPECT_EQ(detail.toStdString(), (c.reason.isEmpty() ? c.path : c.path + u'\n' + c.reason).toStdString());
+        EXPECT_EQ(state(), before);
     }
 }
 
@@ -910,12 +950,13 @@ TEST_F(Document, ALayoutFileAddsASetAndIsNeverOverwrittenByASave)
     EXPECT_EQ(readFile(scu), QByteArray("SCU layout bytes"));
     EXPECT_TRUE(readFile(scratch(QStringLiteral("show.vid"))).startsWith("qoxa1"));
 
-    // A layout that cannot be read: the message, and nothing changes.
+    // A layout that cannot be read: nothing changes, and the document adds no message of its
+    // own to the one the layout side gives.
     layout.loadWorks = false;
     const DocState before = state();
     m_messages.clear();
     EXPECT_FALSE(doc->OpenDocumentFile(scu));
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Open file fail!")});
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
     EXPECT_EQ(state(), before);
     doc->SetLayout(nullptr);
 }

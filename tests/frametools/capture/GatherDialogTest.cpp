@@ -3,6 +3,7 @@
 // edit of the frame view's current frame with scripts as the paint program.
 #include "frametools/capture/GatherManage.h"
 #include "frametools/capture/PaintEditThread.h"
+#include "frametools/capture/X11Screen.h"
 #include "frametools/media/ImportFileDialog.h"
 
 #include "core/app/SharedState.h"
@@ -24,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -225,6 +227,50 @@ TEST_F(CaptureDialogTest, TheFramesCaptionSitsWholeOnATabOfTheRedBorder)
     const QRect narrow = w->captionRect();
     EXPECT_TRUE(w->rect().contains(narrow));
     EXPECT_LT(narrow.width(), 110);
+}
+
+TEST_F(CaptureDialogTest, AValueHeldToTheScreenIsShownWithItsLimitWhenTheEditEnds)
+{
+    auto d = openDialog();
+    d->show();
+    // The dialog holds the area to the screen (a 1920-pixel one when none is known).
+    const int screenWidth = ScreenSize().isEmpty() ? 1920 : ScreenSize().width();
+    auto* width = d->itemAs<QLineEdit>(CGatherManage::IDC_WIDTH);
+    auto* left = d->itemAs<QLineEdit>(CGatherManage::IDC_LEFT);
+    const struct {
+        const char* what;
+        QLineEdit* field;
+        const char* typed;
+        int taken;
+        QString limit; // "" when nothing was held
+    } cases[] = {
+        {"a width past the screen", width, "99999", screenWidth,
+         QStringLiteral("The capture area stays on the screen: its width can be 1 to %1 pixels.\n99999 was entered; %1 is "
+                        "taken.")
+             .arg(screenWidth)},
+        {"a width of 0", width, "0", 1,
+         QStringLiteral("The capture area stays on the screen: its width can be 1 to %1 pixels.\n0 was entered; 1 is taken.")
+             .arg(screenWidth)},
+        {"a width that fits", width, "40", 40, QString()},
+        {"a left edge past the screen", left, "5000", screenWidth - 40,
+         QStringLiteral("The capture area stays on the screen: its left edge can be 0 to %1.\n5000 was entered; %1 is "
+                        "taken.")
+             .arg(screenWidth - 40)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        c.field->setFocus();
+        c.field->selectAll();
+        // Typed key by key: the text stays as typed while the frame follows the held value.
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(messages.isEmpty());
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(c.field->text().toInt(), c.taken);
+        EXPECT_EQ(messages, c.limit.isEmpty() ? QStringList() : QStringList{c.limit});
+    }
+    EXPECT_EQ(d->captureRect(), QRect(screenWidth - 40, 0, 40, 6));
 }
 
 TEST_F(CaptureDialogTest, TheFinderPutsTheFrameOnTheWindowFound)

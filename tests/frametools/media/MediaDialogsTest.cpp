@@ -106,6 +106,45 @@ TEST_F(MediaDialogs, AFileOfNoKnownKindShowsNothingAndIsRefusedWithTheMessage)
     EXPECT_EQ(g_pFrames->size(), 1);
 }
 
+TEST_F(MediaDialogs, ConfirmingAFileThatGivesNothingSaysWhyAndTheDialogStays)
+{
+    dir.write("junk.avi", QByteArray(3000, 'j'));
+    dir.write("junk.vid", QByteArray("qoxa1 but nothing after it"));
+    dir.write("words.png", "no picture at all");
+    dir.write("big.bmp", gctest::bmpHead(9000, 9000));
+    const struct {
+        const char* file;
+        QString text;
+        QString reason;
+    } cases[] = {
+        {"junk.avi", g_langTexts.m_msgUnsupportedFile, NoVideoText()},
+        {"junk.vid", g_langTexts.m_msgUnsupportedFile, QStringLiteral("It is no document of this program, or a damaged one.")},
+        {"words.png", g_langTexts.m_msgUnsupportedFile, QStringLiteral("It is no picture this program reads.")},
+        {"big.bmp", g_langTexts.m_msgUnsupportedFile,
+         QStringLiteral("The picture is 9000 x 9000 pixels; at most 67108864 pixels (8192 x 8192) can be used.")},
+        {"missing.avi", QStringLiteral("Open file fail!"), QStringLiteral("No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        gc::ScopedMessageResponder responder;
+        const QString path = dir.file(QString::fromLatin1(c.file));
+        bool ended = true;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            d.SetDlgItemText(CImportFile::IDC_FILENAME, path);
+            d.pressOk();
+            ended = d.ended();
+            d.pressCancel();
+        });
+        CImportFile dlg(dir.file("none.swf"));
+        EXPECT_EQ(dlg.DoModal(), gc::IDCANCEL);
+        EXPECT_FALSE(ended) << "the dialog stays for another choice";
+        ASSERT_EQ(responder.requests().size(), 1u);
+        EXPECT_EQ(responder.texts()[0].toStdString(), c.text.toStdString());
+        EXPECT_EQ(responder.details()[0].toStdString(), (path + u'\n' + c.reason).toStdString());
+        EXPECT_EQ(g_pFrames->size(), 1);
+    }
+}
+
 TEST_F(MediaDialogs, AFlashMovieWithoutARendererIsRefusedWithAMessage)
 {
     gctest::ScopedAppFolders folders;

@@ -4,6 +4,7 @@
 // what they show (an entry of the sequence, the background, white) in both frame kinds.
 #include "generators/GeneratorTestSupport.h"
 #include "generators/effects/EffectPainters.h"
+#include "generators/effects/AreaZoom.h"
 #include "generators/effects/Effects.h"
 
 #include <string>
@@ -14,6 +15,23 @@ namespace efftest {
 using namespace gentest;
 using design::ToyBrickParams;
 using design::VShapeParams;
+
+// A closed square outline from (l, t) to (r, b).
+inline outline::Outline square(int l, int t, int r, int b)
+{
+    return {{{l, t}, {r, t}, {r, b}, {l, b}, {l, t}}, {0, 1, 1, 1, 1}};
+}
+
+// The area zoom of the square (100, 100) .. (200, 200) about its centre.
+inline areazoom::Params squareZoom(int mode, int count)
+{
+    areazoom::Params p;
+    p.outline = square(100, 100, 200, 200);
+    p.centre = {150, 150};
+    p.mode = mode;
+    p.count = count;
+    return p;
+}
 
 // What a pixel shows.
 struct Want {

@@ -15,22 +15,9 @@ namespace {
 
 const Px3 kBlack{0, 0, 0};
 
-outline::Outline square(int l, int t, int r, int b)
-{
-    return {{{l, t}, {r, t}, {r, b}, {l, b}, {l, t}}, {0, 1, 1, 1, 1}};
-}
-
 class OutlineEffects : public EffectTest {
 protected:
-    areazoom::Params zoom(int mode, int count)
-    {
-        areazoom::Params p;
-        p.outline = square(100, 100, 200, 200);
-        p.centre = {150, 150};
-        p.mode = mode;
-        p.count = count;
-        return p;
-    }
+    areazoom::Params zoom(int mode, int count) { return squareZoom(mode, count); }
     int runZoom(const areazoom::Params& p) { return areazoom::GenAreaZoom(host, colors, p, flags); }
     int runLine(const linetype::Params& p) { return linetype::GenAlongCurve(host, colors, p, flags); }
     // The frame pixel at column x, row y counted from the top as the frame view shows it.

@@ -246,13 +246,16 @@ TEST_F(LayoutDialogs, NewLayoutDialog)
     CDlgNew d;
     d.m_rows = 24;
     d.m_cols = 32;
-    gc::ScopedModalHook hook([](gc::Dialog& dlg) {
+    gc::ScopedMessageResponder boxes;
+    gc::ScopedModalHook hook([&](gc::Dialog& dlg) {
         EXPECT_EQ(dlg.GetDlgItemInt(CDlgNew::IDC_ROWS), 24);
         EXPECT_EQ(dlg.GetDlgItemInt(CDlgNew::IDC_COLS), 32);
         EXPECT_TRUE(dlg.IsDlgButtonChecked(CDlgNew::IDC_FLAT));
         dlg.SetDlgItemText(CDlgNew::IDC_ROWS, QStringLiteral("40000")); // not a 16-bit number
         dlg.pressOk();
         EXPECT_FALSE(dlg.ended());
+        // The refusal says which numbers are taken.
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("The rows and the columns must be whole numbers of at most 32767.")});
         dlg.SetDlgItemText(CDlgNew::IDC_ROWS, QStringLiteral("-5"));
         dlg.SetDlgItemText(CDlgNew::IDC_COLS, QStringLiteral("100"));
         dlg.CheckDlgButton(CDlgNew::IDC_SPHERE, true);
@@ -267,19 +270,23 @@ TEST_F(LayoutDialogs, NewLayoutDialog)
 TEST_F(LayoutDialogs, NewLayoutDialogKeepsToTheGridLimit)
 {
     // Sizes below 1 count as the 1 the New command makes of them.
+    // A refusal names the limit it applied.
     const struct {
         const char* cols;
         const char* rows;
         bool taken;
+        const char* limit = "";
     } cases[] = {
         {"8192", "8192", true},   // exactly 2^26 cells
-        {"8193", "8192", false},  // one column more: could be saved, never opened again
-        {"8192", "8193", false},
+        {"8193", "8192", false, "67108864 cells in all (8192 x 8192)"}, // could be saved, never opened again
+        {"8192", "8193", false, "67108864 cells in all"},
         {"32767", "2048", true},  // 67106816 cells
-        {"32767", "2049", false},
-        {"32767", "32767", false},
+        {"32767", "2049", false, "67108864 cells in all"},
+        {"32767", "32767", false, "67108864 cells in all"},
         {"32767", "-3", true},    // 32767 x 1
         {"0", "32767", true},
+        {"32768", "8", false, "at most 32767"},
+        {"12", "many", false, "at most 32767"},
     };
     for (const auto& c : cases) {
         gc::ScopedMessageResponder boxes;
@@ -299,10 +306,7 @@ TEST_F(LayoutDialogs, NewLayoutDialogKeepsToTheGridLimit)
             EXPECT_EQ(d.m_cols, QString::fromLatin1(c.cols).toInt());
         } else {
             ASSERT_EQ(boxes.texts().size(), 1) << c.cols << " x " << c.rows;
-            EXPECT_TRUE(boxes.texts()[0].startsWith(LayoutMsgText(LayoutMsg::GridTooLarge))) << c.cols;
-            // The message names the limits.
-            EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("67108864"))) << c.cols;
-            EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("65535"))) << c.cols;
+            EXPECT_TRUE(boxes.texts()[0].contains(QLatin1String(c.limit))) << boxes.texts()[0].toStdString();
         }
     }
 }

@@ -904,11 +904,14 @@ TEST_F(LayoutFiles, AFailedSaveLeavesTheOldFiles)
     dir.write(QStringLiteral("show_1.cfg"), "old 1");
     dir.write(QStringLiteral("show.scu"), "old layout");
 
-    // The second controller file cannot be made (a folder stands in its place).
+    // The second controller file cannot be made (a folder stands in its place): its folder is
+    // there, so the message does not blame the path, and the reason goes with it.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("show_2.cfg")));
     SaveResult r = SaveLayoutFiles(dir.file(QStringLiteral("show.scu")), src, 0);
-    EXPECT_EQ(r.message, LayoutMsg::CfgWriteFail);
+    EXPECT_EQ(r.message, LayoutMsg::CfgWriteFailInFolder);
+    EXPECT_EQ(LayoutMsgText(r.message), QStringLiteral("Write *.cfg file fail!"));
     EXPECT_EQ(r.failedPath, dir.file(QStringLiteral("show_2.cfg")));
+    EXPECT_FALSE(r.errorText.isEmpty());
     EXPECT_EQ(dir.read(QStringLiteral("show_1.cfg")), QByteArray("old 1"));
     EXPECT_EQ(dir.read(QStringLiteral("show.scu")), QByteArray("old layout"));
 
@@ -918,12 +921,16 @@ TEST_F(LayoutFiles, AFailedSaveLeavesTheOldFiles)
     dir.write(QStringLiteral("other_1.cfg"), "old other");
     r = SaveLayoutFiles(dir.file(QStringLiteral("other.scu")), src, 0);
     EXPECT_EQ(r.message, LayoutMsg::SaveFail);
+    EXPECT_EQ(r.failedPath, dir.file(QStringLiteral("other.scu")));
+    EXPECT_FALSE(r.errorText.isEmpty());
     EXPECT_EQ(dir.read(QStringLiteral("other_1.cfg")), QByteArray("old other"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("other_2.cfg"))));
 
-    // A folder that does not exist.
+    // A folder that does not exist: the path is blamed.
     r = SaveLayoutFiles(dir.file(QStringLiteral("none/x.scu")), src, 0);
     EXPECT_EQ(r.message, LayoutMsg::CfgWriteFail);
+    EXPECT_EQ(LayoutMsgText(r.message), QStringLiteral("May save the path does not exist,Write *.cfg file fail!"));
+    EXPECT_FALSE(r.errorText.isEmpty());
 
     // No temporary files are left behind.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files);

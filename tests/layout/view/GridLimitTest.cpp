@@ -129,7 +129,10 @@ TEST_F(GridLimitTest, EveryWayOfMakingAGridRefusesOnePastTheLimit)
         EXPECT_EQ(opened, c.dialog ? 1 : 0) << c.what;
         EXPECT_FALSE(c.dialog && endedByOk) << c.what << ": the dialog stays open for other values";
         ASSERT_EQ(m_messages.texts().size(), 1) << c.what << ": " << m_messages.texts().join(u'|').toStdString();
-        EXPECT_TRUE(m_messages.texts()[0].startsWith(LayoutMsgText(LayoutMsg::GridTooLarge)))
+        // The message gives the grid asked for and the limit it passes.
+        EXPECT_TRUE(m_messages.texts()[0].startsWith(QStringLiteral("The layout grid is too large: ")))
+            << c.what << ": " << m_messages.texts()[0].toStdString();
+        EXPECT_TRUE(m_messages.texts()[0].contains(QStringLiteral("at most 67108864 cells")))
             << c.what << ": " << m_messages.texts()[0].toStdString();
         EXPECT_EQ(m_view->m_gridCols, 32) << c.what;
         EXPECT_EQ(m_view->m_gridRows, 24) << c.what;

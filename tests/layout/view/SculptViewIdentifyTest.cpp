@@ -127,8 +127,14 @@ TEST_F(SculptViewIdentifyTest, RefusedDrawingsAndSpacingsLeaveTheLayout)
         }
         d.pressCancel();
     });
-    EXPECT_EQ(m_messages.texts(), (QStringList{DxfMsgText(DxfMsg::BadSpacing), DxfMsgText(DxfMsg::BadSpacing),
-                                               DxfMsgText(DxfMsg::BadSpacing), DxfMsgText(DxfMsg::GridTooLarge)}));
+    ASSERT_EQ(m_messages.texts().size(), 4);
+    EXPECT_EQ(m_messages.texts().mid(0, 3), (QStringList{DxfMsgText(DxfMsg::BadSpacing), DxfMsgText(DxfMsg::BadSpacing),
+                                                         DxfMsgText(DxfMsg::BadSpacing)}));
+    // The grid the spacing asked for and the limit it passes.
+    const QString tooLarge = m_messages.texts()[3];
+    EXPECT_TRUE(tooLarge.startsWith(QStringLiteral("The layout grid is too large: "))) << tooLarge.toStdString();
+    EXPECT_TRUE(tooLarge.contains(QStringLiteral("at most 65535 cells a side"))) << tooLarge.toStdString();
+    EXPECT_TRUE(tooLarge.endsWith(QStringLiteral("Please choose a larger spacing."))) << tooLarge.toStdString();
     unchanged();
     // Cancel in the file dialog cancels the import.
     {

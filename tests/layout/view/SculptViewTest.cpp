@@ -448,7 +448,12 @@ TEST_F(SculptViewTest, AFailedSaveReportsAndKeepsTheModifiedFlag)
     EXPECT_FALSE(m_view->SaveLayout());
     EXPECT_EQ(m_view->m_modified, 1);
     ASSERT_EQ(m_messages.texts().size(), 1);
-    EXPECT_TRUE(m_messages.texts()[0].startsWith(QStringLiteral("May save the path does not exist")));
+    EXPECT_EQ(m_messages.texts()[0], QStringLiteral("May save the path does not exist,Write *.cfg file fail!"));
+    // The file and the system's reason in the detail.
+    const QStringList detail = m_messages.details()[0].split(u'\n');
+    ASSERT_EQ(detail.size(), 2);
+    EXPECT_EQ(detail[0], m_files.file(QStringLiteral("no/such/folder/x.cfg")));
+    EXPECT_FALSE(detail[1].isEmpty());
 }
 
 TEST_F(SculptViewTest, NewLayoutCommand)

@@ -24,6 +24,7 @@ struct RealBoxRun {
     int answer = 0;
     QString title;
     QString text;
+    QString informative;
     Qt::TextFormat format = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
@@ -32,7 +33,7 @@ struct RealBoxRun {
 };
 
 RealBoxRun runRealBox(const QString& text, const QString& caption, MsgButtons set, MsgIcon icon,
-                      const std::function<void(QMessageBox&)>& act)
+                      const std::function<void(QMessageBox&)>& act, const QString& detail = {})
 {
     setMessageResponder({});
     RealBoxRun run;
@@ -56,6 +57,7 @@ RealBoxRun runRealBox(const QString& text, const QString& caption, MsgButtons se
             run.seen = true;
             run.title = box->windowTitle();
             run.text = box->text();
+            run.informative = box->informativeText();
             run.format = box->textFormat();
             run.icon = box->icon();
             for (QAbstractButton* b : box->buttons())
@@ -66,7 +68,7 @@ RealBoxRun runRealBox(const QString& text, const QString& caption, MsgButtons se
         }
     });
     poll.start();
-    run.answer = messageBox(text, caption, set, icon);
+    run.answer = messageBox(MessageRequest{text, caption, set, icon, detail});
     return run;
 }
 
@@ -242,4 +244,37 @@ TEST(MessageService, EnterPressesTheFirstButton)
         EXPECT_FALSE(run.stuck) << int(set);
         EXPECT_EQ(run.answer, firstAnswer(set)) << int(set);
     }
+}
+
+TEST(MessageService, FileMessageKeepsItsTextAndNamesTheFileAndReasonInTheDetail)
+{
+    ScopedMessageResponder r;
+    EXPECT_EQ(fileMessageBox(QStringLiteral("Save file fail!"), QStringLiteral("/tmp/a b/show.vid"),
+                             QStringLiteral("No space left on device")),
+              IDOK);
+    r.queueAnswer(IDCANCEL);
+    EXPECT_EQ(fileMessageBox(QStringLiteral("Save file, Yes/No/Cancel ?"), QStringLiteral("/x/hall.scu"), {},
+                             MsgButtons::YesNoCancel, MsgIcon::Question),
+              IDCANCEL);
+    ASSERT_EQ(r.requests().size(), 2u);
+    EXPECT_EQ(r.texts(), (QStringList{"Save file fail!", "Save file, Yes/No/Cancel ?"}));
+    EXPECT_EQ(r.details(), (QStringList{"/tmp/a b/show.vid\nNo space left on device", "/x/hall.scu"}));
+    EXPECT_EQ(r.requests()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(r.requests()[1].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(r.requests()[1].icon, MsgIcon::Question);
+    // A plain message has no detail.
+    messageBox(QStringLiteral("plain"));
+    EXPECT_EQ(r.details().back(), QString());
+}
+
+TEST(MessageService, RealBoxShowsTheDetailUnderTheTextAsPlainText)
+{
+    const RealBoxRun run = runRealBox(QStringLiteral("Open file fail!"), {}, MsgButtons::Ok, MsgIcon::Warning,
+                                      [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); },
+                                      fileDetail(QStringLiteral("/tmp/<i>x</i>.vid"), QStringLiteral("Permission denied")));
+    EXPECT_TRUE(run.seen);
+    EXPECT_EQ(run.answer, IDOK);
+    EXPECT_EQ(run.text, QStringLiteral("Open file fail!"));
+    EXPECT_EQ(run.informative, QStringLiteral("/tmp/<i>x</i>.vid\nPermission denied"));
+    EXPECT_EQ(run.format, Qt::PlainText);
 }

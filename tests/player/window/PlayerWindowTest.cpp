@@ -112,11 +112,20 @@ TEST(PlayerDlg, OpenOfABadFileKeepsTheEffect)
     t.w.OnOpen();
     ASSERT_EQ(t.messages.requests().size(), 1u);
     EXPECT_EQ(t.messages.requests().at(0).text, QStringLiteral("Open file fail!"));
+    // The file and why, in the detail.
+    EXPECT_EQ(t.messages.requests().at(0).detail,
+              t.dir.file(QStringLiteral("bad.exe")) + QStringLiteral("\nThe effect in the file is damaged or incomplete."));
     EXPECT_EQ(g_frameManager.Frames(0)->at(0), first);
     EXPECT_TRUE(t.w.m_timer.isActive());
     // Cancelled: nothing happens.
     t.w.OnOpen();
     EXPECT_EQ(t.messages.requests().size(), 1u);
+    // A file that is not there says so.
+    t.chosen = {t.dir.file(QStringLiteral("gone.exe"))};
+    t.w.OnOpen();
+    ASSERT_EQ(t.messages.requests().size(), 2u);
+    EXPECT_EQ(t.messages.requests().at(1).detail,
+              t.dir.file(QStringLiteral("gone.exe")) + QStringLiteral("\nNo such file or directory"));
 }
 
 TEST(PlayerDlg, StartWithoutEffectOffersOpen)
