@@ -7,6 +7,8 @@
 #include "frametools/Stunt.h"
 #include "generators/ShiftPainters.h"
 #include "platform/CodePage.h"
+#include "platform/PictureFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -165,8 +167,8 @@ PageList BuildPages(const QStringList& files, int w, int h, const QFont& textFon
     work.fill(0);
     for (const QString& path : files) {
         if (IsTextFile(path)) {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxTextBytes)
+            QFile f;
+            if (!gc::openRegularFile(f, path) || f.size() > kMaxTextBytes)
                 continue;
             const QByteArray bytes = f.read(kMaxTextBytes);
             if (bytes.isEmpty())
@@ -177,9 +179,9 @@ PageList BuildPages(const QStringList& files, int w, int h, const QFont& textFon
             }
             continue;
         }
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage picture = reader.read();
+        gc::PictureFile file(path);
+        file.reader().setAutoTransform(true);
+        const QImage picture = file.read();
         if (picture.isNull()) {
             out.unreadable.push_back(path);
         } else {

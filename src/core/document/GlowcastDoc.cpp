@@ -24,6 +24,7 @@
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ProgressSink.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,8 @@ MusicRead readMusic(const QString& path, QByteArray& out)
     out.clear();
     if (path.isEmpty())
         return MusicRead::Read;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!gc::openRegularFile(f, path))
         return MusicRead::Unreadable;
     if (f.size() > qint64(0xFFFFFFFFll))
         return MusicRead::TooLarge;
@@ -566,8 +567,10 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
     if (isLayoutPath(path))
         return OpenLayoutFile(path);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Regular files only: a pipe would hold the editor until something writes to it, and a
+    // device never ends.
+    QFile file;
+    if (!gc::openRegularFile(file, path, QIODevice::Unbuffered))
         return openFailed();
     char head[vid::kHeaderBytes];
     qint64 got = file.read(head, sizeof head);
@@ -580,8 +583,7 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         const QString work = theApp.m_tempDir + QLatin1String(vid::kWorkingName);
         if (packdoc::ExtractDocument(path, work) != packdoc::UnpackResult::Ok)
             return openFailed();
-        file.setFileName(work);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        if (!gc::openRegularFile(file, work, QIODevice::Unbuffered))
             return openFailed();
         got = file.read(head, sizeof head);
         kind = vid::ClassifyHeader(head, got > 0 ? std::size_t(got) : 0);

@@ -6,6 +6,7 @@
 #include "frametools/FrameImageBridge.h"
 #include "platform/ByteStream.h"
 #include "platform/MemoryProbe.h"
+#include "platform/PictureFile.h"
 
 #include <QImageReader>
 
@@ -349,8 +350,7 @@ QByteArray FrameBmpBytes(const CFrameData& frame)
 
 bool LoadPictureIntoFrame(const QString& path, CFrameData& frame)
 {
-    QImageReader reader(path);
-    QImage image = reader.read();
+    QImage image = gc::PictureFile(path).read();
     if (image.isNull() || frame.Width() < 1 || frame.Height() < 1)
         return false;
     if (image.size() != QSize(frame.Width(), frame.Height()))

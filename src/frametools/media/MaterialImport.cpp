@@ -14,6 +14,8 @@
 #include "frametools/media/SwfHeader.h"
 #include "platform/MemoryProbe.h"
 #include "platform/ProgressSink.h"
+#include "platform/PictureFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,8 +34,8 @@ bool CheckAviBytes(const char* bytes, std::size_t n)
 
 bool CheckAviFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(220))
+    QFile f;
+    if (!gc::openRegularFile(f, path) || !f.seek(220))
         return false;
     char b[3];
     return f.read(b, 3) == 3 && std::memcmp(b, "qxx", 3) == 0;
@@ -68,8 +70,8 @@ MaterialInfo InfoOf(MovieImage& m)
 // A document's first set, fully read and checked. Empty sets on failure.
 bool ReadFirstSet(const QString& path, vid::DocumentContent& content, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!gc::openRegularFile(f, path)) {
         error = QStringLiteral("Open file fail!");
         return false;
     }
@@ -120,8 +122,8 @@ MaterialInfo ProbeMaterial(const QString& path)
     MaterialInfo info;
     switch (KindOfPath(path)) {
     case MaterialKind::Flash: {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        QFile f;
+        if (!gc::openRegularFile(f, path))
             return info;
         if (const auto h = ReadSwfHeader(f.read(kSwfHeaderReadBytes))) {
             info.ok = true;
@@ -143,7 +145,8 @@ MaterialInfo ProbeMaterial(const QString& path)
         return info;
     }
     case MaterialKind::Picture: {
-        QImageReader r(path);
+        gc::PictureFile file(path);
+        QImageReader& r = file.reader();
         const QSize s = r.size();
         if (!r.canRead() || s.width() < 1 || s.height() < 1)
             return info;
@@ -344,8 +347,7 @@ ImportOutcome ImportVideoFrames(IMovieSource& source, const VideoImportParams& p
 ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host)
 {
     ImportOutcome out;
-    QImageReader reader(path);
-    QImage img = reader.read();
+    QImage img = gc::PictureFile(path).read();
     FrameInserter ins(host, GeneratorFlags::FromApp());
     if (img.isNull() || !ins.Ready()) {
         ins.Finish();

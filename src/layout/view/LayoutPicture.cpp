@@ -1,4 +1,5 @@
 #include "layout/view/LayoutPicture.h"
+#include "platform/PictureFile.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -33,9 +34,9 @@ QImage CompositeOverWhite(const QImage& image)
 
 QImage LoadPictureFile(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QImage image = reader.read();
+    gc::PictureFile file(path);
+    file.reader().setAutoTransform(false);
+    const QImage image = file.read();
     return CompositeOverWhite(image);
 }
 

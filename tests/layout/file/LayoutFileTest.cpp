@@ -858,6 +858,11 @@ TEST_F(LayoutFiles, HostileFilesAreRefusedAndChangeNothing)
     EXPECT_EQ(missing.message, LayoutMsg::None);
     EXPECT_EQ(Open(QString(), st).status, LoadStatus::CannotOpen);
     EXPECT_EQ(Fingerprint(), before);
+    // A pipe nobody writes to, a device that never ends, a folder: refused at once, unread.
+    for (const QString& path : gctest::notRegularFiles(dir)) {
+        EXPECT_EQ(Open(path, st).status, LoadStatus::CannotOpen) << path.toStdString();
+        EXPECT_EQ(Fingerprint(), before) << path.toStdString();
+    }
 }
 
 TEST_F(LayoutFiles, PinSetsPastTheTableAreRefused)
