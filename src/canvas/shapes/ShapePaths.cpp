@@ -1,6 +1,7 @@
 #include "canvas/shapes/ShapePaths.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace shapes {
 
@@ -155,13 +156,15 @@ std::vector<PointF> StarVertices(int points, int innerPercent, int radius, int r
     std::vector<PointF> v;
     if (points <= 0)
         return v;
-    const int e = ((100 - innerPercent) * radius) / 100;
+    // In 64 bits: any radius and percentage give the inner offset without overflow.
+    const std::int64_t e = ((100 - std::int64_t(innerPercent)) * radius) / 100;
+    const double r = radius;
     const double extra = rotation != 0 ? kPi * rotation / 180 : 0.0;
     v.reserve(std::size_t(2 * points));
-    v.push_back({0, float(-radius)});
+    v.push_back({0, float(-r)});
     for (int i = 1; i < 2 * points; ++i) {
         const double a = kPi * i / points;
-        v.push_back(i % 2 == 0 ? Turn(0, -radius, a) : Turn(0, -radius + e, a + extra));
+        v.push_back(i % 2 == 0 ? Turn(0, -r, a) : Turn(0, -r + double(e), a + extra));
     }
     return v;
 }
