@@ -1,6 +1,7 @@
 // Feeds bytes to the canvas undo step reader. A step that reads is written again and reads
 // back to the same bytes; one that does not read leaves the list it was to fill untouched.
 #include "canvas/CanvasUndo.h"
+#include "FuzzCaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    FuzzCapShapes();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     CLayerList layers;
     layers.push_back(std::make_unique<CLayer>());

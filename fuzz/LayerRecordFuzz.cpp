@@ -3,6 +3,7 @@
 // that does not read leaves the reader failed.
 #include "canvas/shapes/Layer.h"
 #include "platform/ByteStream.h"
+#include "FuzzCaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    FuzzCapShapes();
     gc::ByteReader in(data, size);
     CLayer layer;
     if (!layer.Load(in)) {

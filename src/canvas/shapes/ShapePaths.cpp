@@ -1,5 +1,6 @@
 #include "canvas/shapes/ShapePaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -21,10 +22,11 @@ PointF Mid(PointF a, PointF b)
     return {float((double(a.x) + b.x) / 2), float((double(a.y) + b.y) / 2)};
 }
 
+int s_flattenDepth = kMaxFlattenDepth;
+
 void Subdivide(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double flatness, int depth)
 {
-    // Deep enough for any curve on a canvas of 65536 units at a flatness of 1/20.
-    if (depth >= 20 || (DistanceToChord(p1, p0, p3) <= flatness && DistanceToChord(p2, p0, p3) <= flatness)) {
+    if (depth >= s_flattenDepth || (DistanceToChord(p1, p0, p3) <= flatness && DistanceToChord(p2, p0, p3) <= flatness)) {
         out.push_back(p3);
         return;
     }
@@ -36,6 +38,8 @@ void Subdivide(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF
 }
 
 } // namespace
+
+void SetFlattenDepthLimit(int depth) { s_flattenDepth = std::clamp(depth, 1, kMaxFlattenDepth); }
 
 void FlattenCubic(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double flatness)
 {

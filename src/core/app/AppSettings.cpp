@@ -1,6 +1,7 @@
 #include "core/app/AppSettings.h"
 
 #include "core/model/FrameManager.h"
+#include "layout/file/LayoutFile.h"
 #include "platform/LFile.h"
 
 #include <QDir>
@@ -31,7 +32,8 @@ AppSettings ReadAppSettings(const LFile& ini)
 
 bool FallBackToMakeableMatrix(AppSettings& s)
 {
-    if (CFrameManager::CanMake(s.cols, s.rows))
+    // The first frame set and the layout view's first grid are both made of this size.
+    if (CFrameManager::CanMake(s.cols, s.rows) && layout::GridSizeFits(s.cols, s.rows))
         return false;
     s.rows = kDefaultRows;
     s.cols = kDefaultCols;
@@ -40,8 +42,8 @@ bool FallBackToMakeableMatrix(AppSettings& s)
 
 QString MatrixFallbackText(const QString& path, int cols, int rows)
 {
-    return QStringLiteral("The matrix of %1 x %2 in \"%3\" needs more memory than is available; the editor "
-                          "starts with %4 x %5.")
+    return QStringLiteral("The matrix of %1 x %2 in \"%3\" is larger than the memory available or a layout "
+                          "allows; the editor starts with %4 x %5.")
         .arg(cols)
         .arg(rows)
         .arg(QDir::toNativeSeparators(path))

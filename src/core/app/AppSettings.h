@@ -27,9 +27,9 @@ constexpr std::int32_t kMaxMatrixSide = 65535; // cell codes keep row and column
 // held to 65535; the other values are kept as read.
 AppSettings ReadAppSettings(const LFile& ini);
 
-// "Rows" and "cols" as the first frame set's size: kept when a set of that size can be made now
-// (CFrameManager::CanMake, the check of New), else both replaced by the defaults; true when
-// they were replaced.
+// "Rows" and "cols" as the first frame set's and the first layout grid's size: kept when both
+// can be made now, as New checks them (CFrameManager::CanMake, layout::GridSizeFits), else
+// both replaced by the defaults; true when they were replaced.
 bool FallBackToMakeableMatrix(AppSettings& s);
 // The message of a matrix size in the settings file at path that could not be made.
 QString MatrixFallbackText(const QString& path, int cols, int rows);

@@ -350,7 +350,11 @@ QByteArray FrameBmpBytes(const CFrameData& frame)
 
 bool LoadPictureIntoFrame(const QString& path, CFrameData& frame)
 {
-    QImage image = gc::PictureFile(path).read();
+    return PictureIntoFrame(gc::PictureFile(path).read(), frame);
+}
+
+bool PictureIntoFrame(QImage image, CFrameData& frame)
+{
     if (image.isNull() || frame.Width() < 1 || frame.Height() < 1)
         return false;
     if (image.size() != QSize(frame.Width(), frame.Height()))

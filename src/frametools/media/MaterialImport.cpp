@@ -344,6 +344,25 @@ ImportOutcome ImportVideoFrames(IMovieSource& source, const VideoImportParams& p
     return out;
 }
 
+QImage PictureOnFrame(const QImage& img, int W, int H, bool scale, const std::uint8_t* bgr)
+{
+    if (img.isNull() || W < 1 || H < 1)
+        return {};
+    QImage canvas(W, H, frameimg::kFormat);
+    if (canvas.isNull())
+        return {};
+    frameimg::FillBgr(canvas, bgr);
+    {
+        QPainter pt(&canvas);
+        pt.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (scale || img.width() < W || img.height() < H)
+            pt.drawImage(QRect(0, 0, W, H), img);
+        else
+            pt.drawImage(QPoint(0, 0), img, QRect((img.width() - W) / 2, (img.height() - H) / 2, W, H));
+    }
+    return canvas;
+}
+
 ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host)
 {
     ImportOutcome out;
@@ -354,15 +373,10 @@ ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& hos
         return out;
     }
     const int W = ins.Width(), H = ins.Height();
-    QImage canvas(W, H, frameimg::kFormat);
-    frameimg::FillBgr(canvas, theApp.m_bgColor.data());
-    {
-        QPainter pt(&canvas);
-        pt.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (scale || img.width() < W || img.height() < H)
-            pt.drawImage(QRect(0, 0, W, H), img);
-        else
-            pt.drawImage(QPoint(0, 0), img, QRect((img.width() - W) / 2, (img.height() - H) / 2, W, H));
+    const QImage canvas = PictureOnFrame(img, W, H, scale, theApp.m_bgColor.data());
+    if (canvas.isNull()) {
+        ins.Finish();
+        return out;
     }
     auto frame = std::make_unique<CFrameData>(W, H, theApp.m_bgColor.data());
     if (!frame->HasBody())

@@ -432,6 +432,18 @@ TEST_F(Startup, AMatrixTheMachineCannotHoldFallsBackToTheDefaultsOnce)
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
     exitRun();
 
+    // With memory to spare, a matrix past the layout's cells falls back as well: the layout
+    // view's first grid is of the same size.
+    gc::MemoryProbe::setAvailableOverride(std::uint64_t(1) << 40);
+    m_folders.program().write(QStringLiteral("Glowcast.ini"), "[Main]\nRows=20000\ncols=20000\n");
+    m_messages.clear();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast")}));
+    EXPECT_EQ(theApp.m_rows, 48);
+    EXPECT_EQ(theApp.m_cols, 64);
+    EXPECT_EQ(m_messages.texts(), QStringList{MatrixFallbackText(ini(), 20000, 20000)});
+    exitRun();
+    m_messages.clear();
+
     // A matrix that fits is kept.
     m_folders.program().write(QStringLiteral("Glowcast.ini"), "[Main]\nRows=200\ncols=300\n");
     ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast")}));
