@@ -12,6 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The record: a name (u8 length), then the shape list.
+    std::size_t at = size > 0 ? 1 + std::size_t(data[0]) : 0;
+    if (!FuzzShapesWithinCap(data, size, at))
+        return 0;
     FuzzCapShapes();
     gc::ByteReader in(data, size);
     CLayer layer;

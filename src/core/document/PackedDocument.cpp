@@ -24,6 +24,9 @@ namespace {
 
 constexpr char kEntryName[] = "GlowcastDoc.vid";
 constexpr qint64 kChunk = 1 << 20;
+// What an unpacking reads from the archive at a time: the decompressor hands out its own
+// blocks, so a small buffer costs nothing and is not touched a megabyte at a time per entry.
+constexpr std::size_t kEntryPiece = 64 * 1024;
 
 QString s_testProgram;
 bool s_useTestProgram = false;
@@ -72,7 +75,7 @@ UnpackResult writeEntry(struct archive* a, const QString& target, std::uint64_t 
 {
     UnpackResult result = UnpackResult::Failed;
     const bool ok = gc::writeFileAtomic(target, [&](QIODevice& out) {
-        std::vector<char> buf(static_cast<std::size_t>(kChunk));
+        std::vector<char> buf(kEntryPiece);
         std::uint64_t total = 0;
         for (;;) {
             const la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
