@@ -1,6 +1,7 @@
 // Feeds bytes to the canvas undo step reader. A step that reads is written again and reads
 // back to the same bytes; one that does not read leaves the list it was to fill untouched.
 #include "canvas/CanvasUndo.h"
+#include "FuzzCaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The step: i16 layer count, u16 current layer, then the layer records.
+    std::size_t at = 4;
+    for (int i = 0; size >= 4 && i < std::int16_t(FuzzU16(data)) && at < size; ++i) {
+        at += 1 + std::size_t(data[at]);
+        if (!FuzzShapesWithinCap(data, size, at))
+            return 0;
+        at += 2; // the mask
+    }
+    FuzzCapShapes();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     CLayerList layers;
     layers.push_back(std::make_unique<CLayer>());

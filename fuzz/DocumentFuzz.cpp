@@ -8,6 +8,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
+#include "FuzzCaps.h"
 #include "FuzzModes.h"
 
 #include <QBuffer>
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
+    if (!FuzzDocumentWithinCap(data + 1, size - 1))
+        return 0;
+    FuzzCapShapes();
     SetReaderModes(data[0]);
 
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));

@@ -5,6 +5,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
+#include "FuzzCaps.h"
 #include "FuzzModes.h"
 
 #include <cstddef>
@@ -14,6 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
+        return 0;
+    if (!FuzzSectionWithinCap(data + 1, size - 1, 0))
         return 0;
     const std::uint8_t modes = SetReaderModes(data[0]);
 

@@ -3,6 +3,7 @@
 // that does not read leaves the reader failed.
 #include "canvas/shapes/Layer.h"
 #include "platform/ByteStream.h"
+#include "FuzzCaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The record: a name (u8 length), then the shape list.
+    std::size_t at = size > 0 ? 1 + std::size_t(data[0]) : 0;
+    if (!FuzzShapesWithinCap(data, size, at))
+        return 0;
+    FuzzCapShapes();
     gc::ByteReader in(data, size);
     CLayer layer;
     if (!layer.Load(in)) {

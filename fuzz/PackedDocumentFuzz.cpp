@@ -7,6 +7,7 @@
 #include "core/document/PackedDocument.h"
 #include "core/model/DocumentFile.h"
 #include "platform/ByteStream.h"
+#include "FuzzCaps.h"
 #include "FuzzModes.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     SetReaderModes(data[0]);
+    FuzzCapShapes();
     const QString archive = folder() + QStringLiteral("/input.rar");
     const QString work = folder() + u'/' + QLatin1String(vid::kWorkingName);
     {
@@ -62,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!gc::readWholeFile(work, copy, kCap + 1) || std::uint64_t(copy.size()) > kCap)
         std::abort();
 
+    if (!FuzzDocumentWithinCap(reinterpret_cast<const std::uint8_t*>(copy.constData()), std::size_t(copy.size())))
+        return 0;
     // The open: the head decides, a document reads from the file.
     QFile file(work);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))

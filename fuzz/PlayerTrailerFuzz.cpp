@@ -2,6 +2,7 @@
 // exactly at its last four bytes, holds 1..16 sets of frames of at most 32767 x 32767 with at
 // least one frame each, and its music lies within the file.
 #include "player/PlayerTrailer.h"
+#include "FuzzCaps.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The sets' section follows the head that the last four bytes point at.
+    if (size >= 4 && !FuzzSectionWithinCap(data, size - 4, std::size_t(FuzzU32(data + size - 4)) + 18))
+        return 0;
+    FuzzCapShapes();
     playerfile::PlayerEffect effect;
     if (playerfile::ReadTrailer({data, size}, effect) != playerfile::ReadResult::Ok)
         return 0;

@@ -3,10 +3,10 @@
 // program's own writers where there are some and by hand where only a reader exists. The build
 // runs it; `make fuzz` hands each target its folder.
 //
-//   fuzz_seed_corpus <output folder> [packed document fixtures ...]
+//   fuzz_seed_corpus <output folder> [--target=<name> ...] [packed document fixtures ...]
 //
 // The output folder is emptied first. The fixtures (archives of the document tests) are
-// copied into the packed-document seeds.
+// copied into the packed-document seeds. Every target named must get seeds, or the tool fails.
 #include "canvas/export/PlayerExport.h"
 #include "canvas/shapes/DocumentLayers.h"
 #include "core/model/CtrlData.h"
@@ -17,6 +17,7 @@
 #include "frametools/media/AviWriter.h"
 #include "frametools/media/SwfHeader.h"
 #include "generators/effects/OutlinePresets.h"
+#include "generators/effects/Particles.h"
 #include "layout/PatternBlock.h"
 #include "layout/dxf/DxfWriter.h"
 #include "layout/file/LayoutFile.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -39,6 +41,8 @@ namespace {
 
 QString g_out;
 int g_written = 0;
+// The exported AVI of the media seeds, for the movie seeds as well.
+QByteArray g_avi;
 
 void put(const QString& target, const QString& name, const QByteArray& bytes)
 {
@@ -736,12 +740,123 @@ void mediaSeeds()
     QFile f(tmp);
     if (!f.open(QIODevice::ReadOnly))
         fail("the seed AVI could not be read");
-    put(target, QStringLiteral("raw.avi"), f.readAll());
+    g_avi = f.readAll();
+    put(target, QStringLiteral("raw.avi"), g_avi);
     f.close();
     QFile::remove(tmp);
     const QByteArray swf = media::MakeSwfHeader(550, 400, 24, 10, QByteArray(16, '\0'));
     put(target, QStringLiteral("fws.swf"), swf);
     put(target, QStringLiteral("cws.swf"), media::CompressSwf(swf));
+}
+
+// Undo steps replayed on the small layout of the target: each step a kind byte, a byte of the
+// undo flag and node count, then 16 bytes a node (value, port, position, count).
+void wiringSeeds()
+{
+    const QString target = QStringLiteral("WiringReplayFuzz");
+    auto step = [](std::uint8_t kind, bool undo, std::initializer_list<std::array<std::uint32_t, 4>> nodes) {
+        gc::ByteWriter w;
+        w.u8(kind);
+        w.u8(std::uint8_t((nodes.size() << 1) | (undo ? 1 : 0)));
+        for (const auto& n : nodes)
+            for (std::uint32_t v : n)
+                w.u32(v);
+        return w.take();
+    };
+    put(target, QStringLiteral("add-and-undo"),
+        step(0, false, {{0x00010002u, 1, 2, 1}}) + step(0, true, {{0x00010002u, 1, 2, 1}}));
+    put(target, QStringLiteral("every-kind"), [&] {
+        QByteArray all;
+        for (std::uint8_t k = 0; k < 10; ++k)
+            all += step(k, k & 1, {{0x00030004u, k % 4u, k % 5u, 2}, {0x00000001u, 2, 0, 1}});
+        return all;
+    }());
+    put(target, QStringLiteral("large-counts"), step(3, false, {{0xFFFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0x80000005u}}));
+}
+
+// The IC types: the shipped "CtrlType.ini" (mode 0) and side files of the layout (mode 1).
+void ctrlTypeSeeds(const QString& programDir)
+{
+    const QString target = QStringLiteral("CtrlTypeFuzz");
+    QFile shipped(programDir + QStringLiteral("/CtrlType.ini"));
+    if (!shipped.open(QIODevice::ReadOnly))
+        fail("the shipped CtrlType.ini could not be read");
+    put(target, QStringLiteral("shipped"), QByteArray(1, '\0') + shipped.readAll());
+    put(target, QStringLiteral("hand-made"),
+        QByteArray(1, '\0') + "\xEF\xBB\xBFUCS1903,1,1\r\n  WS2811 ,2,1\r\n\r\nTM1804,3,2\nDMX512,40,4\nodd,7,9\n,5,\n");
+    put(target, QStringLiteral("side-file"), QByteArray(1, '\1') + "0,0,3\n1,4,2\n1,5,9\n2,1023,7\n-1,2,3\n2,1024,1\n");
+}
+
+// "ParticleTemplet.ini" as the particle dialog writes it.
+void particleTemplateSeeds()
+{
+    const QString target = QStringLiteral("ParticleTemplateFuzz");
+    const QString path = g_out + QStringLiteral("/ParticleTemplet.ini");
+    design::ParticleParams snow;
+    design::ParticleParams typed;
+    typed.comboSel.fill(-1);
+    typed.comboVal = {7, -3, 12, 900, -900, 40, 2, 13, 99};
+    typed.edits = {-50, -50, 0, 50, 100, 5, 3, 50, -2};
+    typed.speed = 60;
+    typed.swing = true;
+    if (!design::SaveParticleTemplate(path, QStringLiteral("Snow"), snow)
+        || !design::SaveParticleTemplate(path, QStringLiteral("Typed values"), typed))
+        fail("the seed particle templates could not be written");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail("the seed particle templates could not be read");
+    const QByteArray file = f.readAll();
+    f.close();
+    QFile::remove(path);
+    put(target, QStringLiteral("two-templates"), file);
+    put(target, QStringLiteral("listed-but-missing"), "[Main]\nNumber=3\nName1=Snow\nName3=Gone\n[Snow]\nSpeed=5\n");
+}
+
+// "Glowcast.ini" at start; the first byte chooses the memory of the machine.
+void appSettingsSeeds()
+{
+    const QString target = QStringLiteral("AppSettingsFuzz");
+    put(target, QStringLiteral("usual"),
+        QByteArray(1, '\7') + "[Main]\r\nRows=48\r\ncols=64\r\nLanguage=1\r\nSculptFile=/home/u/wall.scu\r\n"
+                              "AutoCheckVertion=1\r\nCompress=1\r\nSkin=2\r\nmini=0\r\nBlackWhite=0\r\n");
+    put(target, QStringLiteral("huge-matrix"), QByteArray(1, '\2') + "[Main]\nRows=20000\ncols=20000\nSculptFile=/dev/zero\n");
+    put(target, QStringLiteral("odd-values"), QByteArray(1, '\0') + "[main]\nROWS=-5\nCOLS=0x40\nLanguage=258\nmini=7\n");
+}
+
+// Decoded pictures for each conversion: mode, format, width - 1, height - 1, parameters, then
+// pixels (an indexed picture's colour table first).
+void pictureSeeds()
+{
+    const QString target = QStringLiteral("PictureConversionFuzz");
+    for (std::uint8_t mode = 0; mode < 7; ++mode)
+        for (std::uint8_t format : {std::uint8_t(2), std::uint8_t(4), std::uint8_t(6)}) {
+            QByteArray b;
+            b.append(char(mode)).append(char(format)).append(char(11)).append(char(7));
+            b.append(char(3 + mode)).append(char(5)).append(char(130)).append('\0');
+            if (format == 2) {
+                b.append(char(1)); // two colours
+                b.append("\0\0\0\xFF\xFF\xFF\xFF\xFF", 8);
+            }
+            // Dark dots on a light ground.
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 12 * 4; ++x)
+                    b.append(char(((x / 4) % 4 == 1 && y % 3 == 1) ? 0 : 0xF0));
+            if (mode == 5)
+                b.append("P1 text");
+            put(target, QStringLiteral("m%1-f%2").arg(mode).arg(format), b);
+        }
+}
+
+// The exported AVI along each path through it, whole and cut after its first frame.
+void movieSeeds()
+{
+    const QString target = QStringLiteral("MovieFrameFuzz");
+    if (g_avi.isEmpty())
+        fail("the movie seeds need the media seeds' AVI");
+    for (std::uint8_t path : {std::uint8_t(0x33), std::uint8_t(0x21), std::uint8_t(0x12), std::uint8_t(0x07)}) {
+        put(target, QStringLiteral("avi-p%1").arg(path), char(path) + g_avi);
+        put(target, QStringLiteral("cut-p%1").arg(path), char(path) + g_avi.left(g_avi.size() * 2 / 3));
+    }
 }
 
 // DXF drawings of each writer's conventions: lamps of every kind, runs, layers, markers. The
@@ -785,13 +900,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2)
-        fail("usage: fuzz_seed_corpus <output folder> [packed document fixtures ...]");
+        fail("usage: fuzz_seed_corpus <output folder> [--target=<name> ...] [packed document fixtures ...]");
     g_out = QFile::decodeName(argv[1]);
     if (!QDir(g_out).removeRecursively() || !QDir().mkpath(g_out))
         fail("the output folder could not be made empty");
-    QStringList fixtures;
-    for (int i = 2; i < argc; ++i)
-        fixtures << QFile::decodeName(argv[i]);
+    QStringList fixtures, targets;
+    for (int i = 2; i < argc; ++i) {
+        const QString arg = QFile::decodeName(argv[i]);
+        if (arg.startsWith(QLatin1String("--target=")))
+            targets << arg.mid(9);
+        else
+            fixtures << arg;
+    }
 
     const Documents docs = makeDocuments();
     documentSeeds(docs);
@@ -813,6 +933,16 @@ int main(int argc, char** argv)
     mediaSeeds();
 
     dxfSeeds();
+    wiringSeeds();
+    ctrlTypeSeeds(QStringLiteral(GC_DATA_DIR));
+    particleTemplateSeeds();
+    appSettingsSeeds();
+    pictureSeeds();
+    movieSeeds();
+    // Every target has seeds: a target without would start from nothing and be listed failed.
+    for (const QString& t : targets)
+        if (!QFileInfo(g_out + u'/' + t).isDir() || QDir(g_out + u'/' + t).isEmpty())
+            fail(qPrintable(QStringLiteral("no seeds for %1").arg(t)));
     std::printf("fuzz_seed_corpus: %d seeds in %s\n", g_written, qPrintable(g_out));
     return 0;
 }

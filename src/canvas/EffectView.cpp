@@ -22,6 +22,7 @@
 #include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/PictureFile.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -669,8 +670,7 @@ void CEffectView::InsertPicture(PointF p)
     auto picture = std::make_unique<CPicture>();
     picture->m_x = p.x;
     picture->m_y = p.y;
-    QImageReader reader(path);
-    QImage image = reader.read();
+    QImage image = gc::PictureFile(path).read();
     if (!image.isNull()) {
         // Pixel for pixel, whatever the file's resolution.
         picture->m_bitmap = image.convertToFormat(QImage::Format_ARGB32);

@@ -9,6 +9,7 @@
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
 #include "platform/PictureRead.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -172,9 +173,9 @@ PageList BuildPages(const QStringList& files, int w, int h, const QFont& textFon
                 skip(why);
                 continue;
             }
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) {
-                skip(f.errorString());
+            QFile f;
+            if (!gc::openRegularFile(f, path) || f.size() > kMaxTextBytes) {
+                skip(gc::readFailureReason(path, std::uint64_t(kMaxTextBytes)));
                 continue;
             }
             const QByteArray bytes = f.read(kMaxTextBytes);

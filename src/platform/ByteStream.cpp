@@ -1,5 +1,7 @@
 #include "platform/ByteStream.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -414,15 +416,33 @@ bool ByteWriter::finish()
 
 bool readWholeFile(const QString& path, QByteArray& out, std::uint64_t maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openRegularFile(f, path))
         return false;
     const qint64 sz = f.size();
     if (sz < 0 || static_cast<std::uint64_t>(sz) > maxBytes)
         return false;
-    QByteArray data = f.readAll();
-    if (data.size() != sz)
+    // Read to the end, never past the cap: a file that grows, or one whose size says 0 (kernel
+    // files), is read on in pieces and refused once it passes the cap.
+    QByteArray data;
+    try {
+        data.resize(static_cast<qsizetype>(sz));
+        if (sz > 0 && f.read(data.data(), sz) != sz)
+            return false;
+        char piece[64 * 1024];
+        for (;;) {
+            const qint64 n = f.read(piece, sizeof piece);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            if (static_cast<std::uint64_t>(data.size()) + std::uint64_t(n) > maxBytes)
+                return false;
+            data.append(piece, static_cast<qsizetype>(n));
+        }
+    } catch (const std::bad_alloc&) {
         return false;
+    }
     out = std::move(data);
     return true;
 }

@@ -201,8 +201,9 @@ private:
     bool m_failed = false;
 };
 
-// Reads a whole file into memory, refusing files above maxBytes. Returns false (and leaves
-// out untouched) when the file cannot be opened, is too large or reads short.
+// Reads a whole regular file into memory, refusing files above maxBytes. Returns false (and
+// leaves out untouched) when the file is not a regular file or cannot be opened, is too large
+// or grows past maxBytes while it is read, or reads short. No more than maxBytes are ever kept.
 bool readWholeFile(const QString& path, QByteArray& out, std::uint64_t maxBytes = (1ull << 32));
 
 // Replaces the file atomically with the given bytes (temporary file, then rename). Returns

@@ -1,6 +1,7 @@
 #include "platform/PictureRead.h"
 
 #include "platform/ByteStream.h"
+#include "platform/PictureFile.h"
 
 #include <QImageReader>
 #include <QObject>
@@ -43,7 +44,15 @@ PictureRead readPicture(const QString& path, bool autoTransform)
     out.error = readFailureReason(path, std::numeric_limits<std::uint64_t>::max());
     if (!out.error.isEmpty())
         return out;
-    QImageReader reader(path);
+    // Opened as a regular file only, even when the path changed kind since the check above.
+    PictureFile file(path);
+    if (!file.opened()) {
+        out.error = readFailureReason(path, std::numeric_limits<std::uint64_t>::max());
+        if (out.error.isEmpty())
+            out.error = QObject::tr("The file cannot be opened.");
+        return out;
+    }
+    QImageReader& reader = file.reader();
     reader.setAutoTransform(autoTransform);
     if (!reader.canRead()) {
         out.error = reader.error() == QImageReader::FileNotFoundError || reader.error() == QImageReader::DeviceError

@@ -1,6 +1,7 @@
 #include "player/PlayerTrailer.h"
 
 #include "platform/ByteStream.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +123,8 @@ PlayerFile::~PlayerFile()
 
 bool PlayerFile::open(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A regular file only: a pipe would hold the player until something writes to it.
+    const int fd = gc::openRegularFd(path);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -194,6 +194,17 @@ TEST(PlayerTrailer, TheBareTemplateHoldsNoEffect)
     }
 }
 
+// The player's Open: a pipe nobody writes to, a device and a folder are refused at once.
+TEST(PlayerTrailer, OnlyRegularFilesOpen)
+{
+    gctest::ScratchDir dir;
+    for (const QString& path : gctest::notRegularFiles(dir)) {
+        playerfile::PlayerFile f;
+        EXPECT_FALSE(f.open(path)) << path.toStdString();
+        EXPECT_TRUE(f.bytes().empty()) << path.toStdString();
+    }
+}
+
 TEST(PlayerTrailer, MusicIsWrittenWholeOrNotAtAll)
 {
     gctest::ScratchDir dir;

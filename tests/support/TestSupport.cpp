@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace gctest {
 
 ScratchDir::ScratchDir()
@@ -57,6 +59,21 @@ QString writeScript(const ScratchDir& dir, const QString& name, const QString& b
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+QString makeFifo(const ScratchDir& dir, const QString& name)
+{
+    const QString path = dir.file(name);
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkfifo(native.constData(), 0600) == 0 || (::stat(native.constData(), &st) == 0 && S_ISFIFO(st.st_mode)))
+        return path;
+    return QString();
+}
+
+QStringList notRegularFiles(const ScratchDir& dir)
+{
+    return {makeFifo(dir, QStringLiteral("pipe")), QStringLiteral("/dev/zero"), dir.path()};
 }
 
 QString hex(const QByteArray& bytes)

@@ -2,6 +2,7 @@
 // Helpers shared by the tests: a private scratch folder and a reset of the shared state.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -42,6 +43,14 @@ private:
 // A shell script (body after "#!/bin/sh") written into dir as name, executable by its owner;
 // returns its path. Tests use it as an outside program.
 QString writeScript(const ScratchDir& dir, const QString& name, const QString& body);
+
+// A named pipe made in dir as name, with nothing ever writing to it: a reader that opened it
+// and waited would wait for ever. Returns its path (empty when it could not be made).
+QString makeFifo(const ScratchDir& dir, const QString& name);
+
+// What a reader of outside files must refuse at once: a pipe, a device that never ends, a
+// folder. The pipe is made in dir.
+QStringList notRegularFiles(const ScratchDir& dir);
 
 // Hex text of bytes ("0a ff ..."), for readable golden-byte failures.
 QString hex(const QByteArray& bytes);

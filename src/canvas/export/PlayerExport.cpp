@@ -3,6 +3,7 @@
 #include "core/model/FrameManager.h"
 #include "platform/AppPaths.h"
 #include "platform/ByteStream.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,10 +54,10 @@ bool WriteTrailer(QIODevice& out, std::uint64_t templateBytes, const ExportConte
     const int layers = content.layers ? int(content.layers->size()) : 0;
     if (!sets || sets->GetCount() < 1 || layers > kMaxLayers || templateBytes > 0xFFFFFFFFull)
         return false;
-    QFile music(content.musicPath);
+    QFile music;
     std::uint64_t musicBytes = 0;
     if (!content.musicPath.isEmpty()) {
-        if (!music.open(QIODevice::ReadOnly) || music.isSequential() || music.size() > 0xFFFFFFFFll)
+        if (!gc::openRegularFile(music, content.musicPath) || music.isSequential() || music.size() > 0xFFFFFFFFll)
             return false;
         musicBytes = std::uint64_t(music.size());
     }
@@ -104,8 +105,8 @@ ExportResult ExportPlayer(const QString& templatePath, const QString& target, co
         }
     } end{progress};
 
-    QFile templ(templatePath);
-    if (!templ.open(QIODevice::ReadOnly) || templ.isSequential() || templ.size() <= 0)
+    QFile templ;
+    if (!gc::openRegularFile(templ, templatePath) || templ.isSequential() || templ.size() <= 0)
         return failed(ExportResult::NoTemplate,
                       QObject::tr("The player program %1 cannot be read.").arg(QDir::toNativeSeparators(templatePath)));
     if (sameFile(templatePath, target))

@@ -37,10 +37,15 @@ bool StartBuild(CGraphic& g)
 }
 
 // Star and polygon lamp radius: half the smaller side, truncated; the figure's top touches
-// the box's top.
+// the box's top. A box read from a file may be huge, negative or not a number: the radius is
+// held to what the vertex arithmetic takes (0 for not a number).
 int LampRadius(const CGraphic& g)
 {
-    return int(std::trunc(std::min(g.m_w, g.m_h) / 2));
+    constexpr double kMaxRadius = 1 << 24;
+    const double r = std::trunc(std::min(double(g.m_w), double(g.m_h)) / 2);
+    if (std::isnan(r))
+        return 0;
+    return int(std::clamp(r, -kMaxRadius, kMaxRadius));
 }
 
 std::vector<PointF> Closed(std::vector<PointF> v)

@@ -32,9 +32,14 @@ QColor Argb(std::uint32_t c)
     return QColor::fromRgba(c);
 }
 
-int Trunc(float v)
+// Truncation toward zero held to +-1e9 (0 for not a number): boxes read from files may be
+// anywhere, and the differences of two such values stay within int.
+int Trunc(double v)
 {
-    return int(std::trunc(v));
+    const double t = std::trunc(v);
+    if (std::isnan(t))
+        return 0;
+    return int(std::clamp(t, -1e9, 1e9));
 }
 
 // The colour a plain figure or a text takes: its one pixel while it samples, else its own.
@@ -506,7 +511,7 @@ void CPolyStar::AddToPath(QPainterPath& path, float offsetX, float offsetY, floa
     const double x2 = double(m_x + m_w) * zoom, y2 = double(m_y + m_h) * zoom;
     const double d = (x2 - x1) / 2;
     const double cx = x1 + d;
-    const int r = int(std::trunc(y2 - y1 < x2 - x1 ? (y2 - y1) / 2 : d));
+    const int r = Trunc(y2 - y1 < x2 - x1 ? (y2 - y1) / 2 : d);
     const double cy = y1 + r;
     QPolygonF poly;
     const std::vector<PointF> v = shapes::StarVertices(m_starPoints, m_innerPercent, r, m_rotation);

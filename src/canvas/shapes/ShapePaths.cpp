@@ -1,6 +1,8 @@
 #include "canvas/shapes/ShapePaths.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace shapes {
 
@@ -20,10 +22,11 @@ PointF Mid(PointF a, PointF b)
     return {float((double(a.x) + b.x) / 2), float((double(a.y) + b.y) / 2)};
 }
 
+int s_flattenDepth = kMaxFlattenDepth;
+
 void Subdivide(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double flatness, int depth)
 {
-    // Deep enough for any curve on a canvas of 65536 units at a flatness of 1/20.
-    if (depth >= 20 || (DistanceToChord(p1, p0, p3) <= flatness && DistanceToChord(p2, p0, p3) <= flatness)) {
+    if (depth >= s_flattenDepth || (DistanceToChord(p1, p0, p3) <= flatness && DistanceToChord(p2, p0, p3) <= flatness)) {
         out.push_back(p3);
         return;
     }
@@ -35,6 +38,8 @@ void Subdivide(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF
 }
 
 } // namespace
+
+void SetFlattenDepthLimit(int depth) { s_flattenDepth = std::clamp(depth, 1, kMaxFlattenDepth); }
 
 void FlattenCubic(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double flatness)
 {
@@ -155,13 +160,15 @@ std::vector<PointF> StarVertices(int points, int innerPercent, int radius, int r
     std::vector<PointF> v;
     if (points <= 0)
         return v;
-    const int e = ((100 - innerPercent) * radius) / 100;
+    // In 64 bits: any radius and percentage give the inner offset without overflow.
+    const std::int64_t e = ((100 - std::int64_t(innerPercent)) * radius) / 100;
+    const double r = radius;
     const double extra = rotation != 0 ? kPi * rotation / 180 : 0.0;
     v.reserve(std::size_t(2 * points));
-    v.push_back({0, float(-radius)});
+    v.push_back({0, float(-r)});
     for (int i = 1; i < 2 * points; ++i) {
         const double a = kPi * i / points;
-        v.push_back(i % 2 == 0 ? Turn(0, -radius, a) : Turn(0, -radius + e, a + extra));
+        v.push_back(i % 2 == 0 ? Turn(0, -r, a) : Turn(0, -r + double(e), a + extra));
     }
     return v;
 }

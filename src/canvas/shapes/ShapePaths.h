@@ -13,6 +13,12 @@ namespace shapes {
 // Appends the cubic Bezier p0 (already in out) .. p3 as straight segments, each control point
 // within `flatness` of its chord: p1, p2 and p3 are appended, p0 is not.
 void FlattenCubic(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3, double flatness);
+// How often a curve is halved at most: deep enough for any curve on a canvas of 65536 units at
+// a flatness of 1/20 (a curve of an absurd size stops there, at 2^depth pieces). The fuzz
+// harnesses lower the limit (clamped to 1 .. kMaxFlattenDepth) so that such curves cost them
+// little; the programs keep it.
+inline constexpr int kMaxFlattenDepth = 20;
+void SetFlattenDepthLimit(int depth);
 
 // The points a Bezier shape's nodes give as connected cubic curves: n nodes padded with copies
 // of the last one to K = 3 x ((n - 1) / 3) + 4. Empty for no nodes.

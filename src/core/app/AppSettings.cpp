@@ -1,5 +1,7 @@
 #include "core/app/AppSettings.h"
 
+#include "core/model/FrameManager.h"
+#include "layout/file/LayoutFile.h"
 #include "platform/LFile.h"
 
 #include <QDir>
@@ -26,6 +28,27 @@ AppSettings ReadAppSettings(const LFile& ini)
     s.mini = ini.GetInt(QStringLiteral("mini"), 0) != 0;
     s.blackWhite = ini.GetInt(QStringLiteral("BlackWhite"), 0) != 0;
     return s;
+}
+
+bool FallBackToMakeableMatrix(AppSettings& s)
+{
+    // The first frame set and the layout view's first grid are both made of this size.
+    if (CFrameManager::CanMake(s.cols, s.rows) && layout::GridSizeFits(s.cols, s.rows))
+        return false;
+    s.rows = kDefaultRows;
+    s.cols = kDefaultCols;
+    return true;
+}
+
+QString MatrixFallbackText(const QString& path, int cols, int rows)
+{
+    return QStringLiteral("The matrix of %1 x %2 in \"%3\" is larger than the memory available or a layout "
+                          "allows; the editor starts with %4 x %5.")
+        .arg(cols)
+        .arg(rows)
+        .arg(QDir::toNativeSeparators(path))
+        .arg(kDefaultCols)
+        .arg(kDefaultRows);
 }
 
 int LanguageFromLocale(const QLocale& locale)

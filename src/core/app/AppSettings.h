@@ -27,6 +27,13 @@ constexpr std::int32_t kMaxMatrixSide = 65535; // cell codes keep row and column
 // held to 65535; the other values are kept as read.
 AppSettings ReadAppSettings(const LFile& ini);
 
+// "Rows" and "cols" as the first frame set's and the first layout grid's size: kept when both
+// can be made now, as New checks them (CFrameManager::CanMake, layout::GridSizeFits), else
+// both replaced by the defaults; true when they were replaced.
+bool FallBackToMakeableMatrix(AppSettings& s);
+// The message of a matrix size in the settings file at path that could not be made.
+QString MatrixFallbackText(const QString& path, int cols, int rows);
+
 // The language the system's locale asks for: zh_CN 1, zh_TW 2, fr_FR 4, anything else 3.
 int LanguageFromLocale(const QLocale& locale);
 // The editor's language: "Language" 0 follows the locale, any other value is kept.

@@ -105,7 +105,11 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
     AppRecentFiles().Load();
 
     const LFile ini(SettingsPath(), QStringLiteral("Main"));
-    const AppSettings s = ReadAppSettings(ini);
+    AppSettings s = ReadAppSettings(ini);
+    // A matrix the machine cannot hold would be asked for at every start: the defaults
+    // replace it (and are written back at exit, so this is said once).
+    const AppSettings read = s;
+    const bool matrixFallback = FallBackToMakeableMatrix(s);
     m_rows = s.rows;
     m_cols = s.cols;
     m_sculptFile = s.sculptFile;
@@ -120,6 +124,10 @@ bool CGlowcastApp::InitInstance(const QStringList& arguments)
     // file text follows the language's code page. Every value outside 1..4 runs in English.
     g_langTexts.Load(TextTableLanguage(m_language));
     gc::setFileCodePage(gc::codePageForLanguage(m_language));
+
+    if (matrixFallback)
+        gc::messageBox(MatrixFallbackText(ini.path(), read.cols, read.rows), QString(), gc::MsgButtons::Ok,
+                       gc::MsgIcon::Warning);
 
     // Folders of earlier runs that were killed before they could clean up.
     gc::removeStaleRunTempDirs(QStringLiteral("Glowcast"));

@@ -23,6 +23,7 @@
 #include "platform/ByteStream.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ProgressSink.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +57,8 @@ MusicRead readMusic(const QString& path, QByteArray& out)
     out.clear();
     if (path.isEmpty())
         return MusicRead::Read;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!gc::openRegularFile(f, path))
         return MusicRead::Unreadable;
     if (f.size() > qint64(0xFFFFFFFFll))
         return MusicRead::TooLarge;
@@ -572,9 +573,11 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
     if (isLayoutPath(path))
         return OpenLayoutFile(path);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return openFailed(file.errorString());
+    // Regular files only: a pipe would hold the editor until something writes to it, and a
+    // device never ends.
+    QFile file;
+    if (!gc::openRegularFile(file, path, QIODevice::Unbuffered))
+        return openFailed(gc::readFailureReason(path));
     char head[vid::kHeaderBytes];
     qint64 got = file.read(head, sizeof head);
     vid::FileKind kind = vid::ClassifyHeader(head, got > 0 ? std::size_t(got) : 0);
@@ -586,9 +589,8 @@ bool CGlowcastDoc::OnOpenDocument(const QString& path)
         const QString work = theApp.m_tempDir + QLatin1String(vid::kWorkingName);
         if (const packdoc::UnpackResult r = packdoc::ExtractDocument(path, work); r != packdoc::UnpackResult::Ok)
             return openFailed(packdoc::UnpackResultText(r));
-        file.setFileName(work);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return openFailed(QDir::toNativeSeparators(work) + QStringLiteral(": ") + file.errorString());
+        if (!gc::openRegularFile(file, work, QIODevice::Unbuffered))
+            return openFailed(QDir::toNativeSeparators(work) + QStringLiteral(": ") + gc::readFailureReason(work));
         got = file.read(head, sizeof head);
         kind = vid::ClassifyHeader(head, got > 0 ? std::size_t(got) : 0);
         if (kind == vid::FileKind::Packed)

@@ -2,6 +2,7 @@
 
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -23,6 +25,9 @@ namespace {
 
 constexpr char kEntryName[] = "GlowcastDoc.vid";
 constexpr qint64 kChunk = 1 << 20;
+// What an unpacking reads from the archive at a time: the decompressor hands out its own
+// blocks, so a small buffer costs nothing and is not touched a megabyte at a time per entry.
+constexpr std::size_t kEntryPiece = 64 * 1024;
 
 QString s_testProgram;
 bool s_useTestProgram = false;
@@ -32,6 +37,12 @@ struct ArchiveFree {
     void operator()(struct archive* a) const { archive_read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveFree>;
+
+// Closes a descriptor the archive reader was given (the reader leaves it open).
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
 
 // The part of an archive path after its last separator (RAR names may use either).
 QString baseName(const QString& path)
@@ -52,8 +63,8 @@ QString entryName(struct archive_entry* e)
 
 bool startsWithRar(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!gc::openRegularFile(f, path))
         return false;
     char head[3];
     return f.read(head, 3) == 3 && head[0] == 'R' && head[1] == 'a' && head[2] == 'r';
@@ -65,7 +76,7 @@ UnpackResult writeEntry(struct archive* a, const QString& target, std::uint64_t 
 {
     UnpackResult result = UnpackResult::Failed;
     const bool ok = gc::writeFileAtomic(target, [&](QIODevice& out) {
-        std::vector<char> buf(static_cast<std::size_t>(kChunk));
+        std::vector<char> buf(kEntryPiece);
         std::uint64_t total = 0;
         for (;;) {
             const la_ssize_t n = archive_read_data(a, buf.data(), buf.size());
@@ -108,13 +119,18 @@ UnpackResult ExtractDocument(const QString& archivePath, const QString& target, 
     if (QFile::exists(target))
         return UnpackResult::Failed;
 
+    // A regular file only, opened here: the archive reader never waits on a pipe or reads a
+    // device without end.
+    const int fd = gc::openRegularFd(archivePath);
+    if (fd < 0)
+        return UnpackResult::Failed;
+    const FdCloser closer{fd};
     ArchivePtr a(archive_read_new());
     if (!a)
         return UnpackResult::Failed;
     archive_read_support_format_rar(a.get());
     archive_read_support_format_rar5(a.get());
-    const QByteArray name = QFile::encodeName(archivePath);
-    if (archive_read_open_filename(a.get(), name.constData(), 1 << 16) != ARCHIVE_OK)
+    if (archive_read_open_fd(a.get(), fd, 1 << 16) != ARCHIVE_OK)
         return UnpackResult::Failed;
 
     struct archive_entry* e = nullptr;
@@ -212,8 +228,8 @@ bool PackWithArchiver(const QString& program, const QString& workingCopy, const 
 
 bool CopyFileAtomic(const QString& source, const QString& dest, QString* errorText)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QFile in;
+    if (!gc::openRegularFile(in, source)) {
         if (errorText)
             *errorText = in.errorString();
         return false;

@@ -55,14 +55,19 @@ void CFrameManager::clearAll()
     }
 }
 
-bool CFrameManager::Add(int width, int height)
+bool CFrameManager::CanMake(int width, int height)
 {
-    if (GetCount() >= kMaxSets || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
         return false;
     // The two first frames are asked of the memory probe before they are made: the kernel
     // grants a body far beyond what the machine holds and kills the program filling it.
     const std::uint64_t bodies = (CFrameData::Stride(width) + CFrameDataWY::Stride(width)) * std::uint64_t(height);
-    if (bodies > gc::MemoryProbe::availableBytes())
+    return bodies <= gc::MemoryProbe::availableBytes();
+}
+
+bool CFrameManager::Add(int width, int height)
+{
+    if (GetCount() >= kMaxSets || !CanMake(width, height))
         return false;
     try {
         auto set = std::make_unique<FrameSet>();

@@ -252,6 +252,9 @@ public:
     // nothing, when 16 sets exist, for a size outside 1..65535 or when memory is short; the
     // caller then keeps the matrix of the selected set.
     bool Add(int width, int height);
+    // Whether a set of width x height could be made now: the size within 1..65535 and its first
+    // two frames within the memory the probe says is available (the check Add makes).
+    static bool CanMake(int width, int height);
     // index < 0: deletes every set (no set is selected afterwards, g_pFrames and g_pFramesWY
     // are null). 0 <= index < set count with at least two sets: deletes that set, the sets
     // behind it move down one slot, set 0 is selected. Any other index deletes nothing. In

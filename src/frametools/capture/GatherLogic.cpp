@@ -6,6 +6,7 @@
 #include "frametools/FrameImageBridge.h"
 #include "platform/ByteStream.h"
 #include "platform/MemoryProbe.h"
+#include "platform/PictureFile.h"
 
 #include <QImageReader>
 
@@ -349,8 +350,11 @@ QByteArray FrameBmpBytes(const CFrameData& frame)
 
 bool LoadPictureIntoFrame(const QString& path, CFrameData& frame)
 {
-    QImageReader reader(path);
-    QImage image = reader.read();
+    return PictureIntoFrame(gc::PictureFile(path).read(), frame);
+}
+
+bool PictureIntoFrame(QImage image, CFrameData& frame)
+{
     if (image.isNull() || frame.Width() < 1 || frame.Height() < 1)
         return false;
     if (image.size() != QSize(frame.Width(), frame.Height()))

@@ -178,5 +178,7 @@ QByteArray FrameBmpBytes(const CFrameData& frame);
 // Loads a picture file (any format Qt reads) scaled to the frame's size into the frame's
 // body (a compacted frame gets its body first). False, frame unchanged, when it cannot be read.
 bool LoadPictureIntoFrame(const QString& path, CFrameData& frame);
+// The same with a picture already decoded (false for a null one).
+bool PictureIntoFrame(QImage image, CFrameData& frame);
 
 } // namespace capture

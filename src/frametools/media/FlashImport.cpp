@@ -5,6 +5,7 @@
 #include "frametools/FrameImageBridge.h"
 #include "frametools/media/SwfHeader.h"
 #include "platform/ProgressSink.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,8 +211,8 @@ WayResult ConverterWay(const QString& path, const FlashImportParams& p, FlashRen
         sized = w > 0 && h > 0;
     }
     if (!sized) {
-        QFile f(path);
-        const auto hdr = f.open(QIODevice::ReadOnly) ? ReadSwfHeader(f.read(kSwfHeaderReadBytes)) : std::nullopt;
+        QFile f;
+        const auto hdr = gc::openRegularFile(f, path) ? ReadSwfHeader(f.read(kSwfHeaderReadBytes)) : std::nullopt;
         if (hdr) {
             w = hdr->width;
             h = hdr->height;

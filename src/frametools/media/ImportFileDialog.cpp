@@ -10,6 +10,7 @@
 #include "platform/ProgressSink.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/PictureFile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -268,7 +269,7 @@ void CImportFile::PreviewSelection(const QString& path)
             return;
         }
         fill(1, m.width, m.height, 1);
-        showPicture(QImageReader(path).read());
+        showPicture(gc::PictureFile(path).read());
         return;
     }
     case MaterialKind::Video: break;

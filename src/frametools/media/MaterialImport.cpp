@@ -16,6 +16,8 @@
 #include "platform/MemoryProbe.h"
 #include "platform/PictureRead.h"
 #include "platform/ProgressSink.h"
+#include "platform/PictureFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,8 +37,8 @@ bool CheckAviBytes(const char* bytes, std::size_t n)
 
 bool CheckAviFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(220))
+    QFile f;
+    if (!gc::openRegularFile(f, path) || !f.seek(220))
         return false;
     char b[3];
     return f.read(b, 3) == 3 && std::memcmp(b, "qxx", 3) == 0;
@@ -71,10 +73,10 @@ MaterialInfo InfoOf(MovieImage& m)
 // A document's first set, fully read and checked. Empty sets on failure.
 bool ReadFirstSet(const QString& path, vid::DocumentContent& content, QString& error, QString& reason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!gc::openRegularFile(f, path)) {
         error = QStringLiteral("Open file fail!");
-        reason = f.errorString();
+        reason = gc::readFailureReason(path);
         return false;
     }
     char head[vid::kHeaderBytes] = {};
@@ -134,9 +136,9 @@ MaterialInfo ProbeMaterial(const QString& path)
         return refused(QStringLiteral("Open file fail!"), why);
     switch (KindOfPath(path)) {
     case MaterialKind::Flash: {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return refused(QStringLiteral("Open file fail!"), f.errorString());
+        QFile f;
+        if (!gc::openRegularFile(f, path))
+            return refused(QStringLiteral("Open file fail!"), gc::readFailureReason(path));
         if (const auto h = ReadSwfHeader(f.read(kSwfHeaderReadBytes))) {
             info.ok = true;
             info.frames = h->frameCount;
@@ -158,7 +160,8 @@ MaterialInfo ProbeMaterial(const QString& path)
         return info;
     }
     case MaterialKind::Picture: {
-        QImageReader r(path);
+        gc::PictureFile file(path);
+        QImageReader& r = file.reader();
         const QSize s = r.size();
         if (!r.canRead() || s.width() < 1 || s.height() < 1)
             return refused(g_langTexts.m_msgUnsupportedFile, QObject::tr("It is no picture this program reads."));
@@ -374,6 +377,25 @@ ImportOutcome ImportVideoFrames(IMovieSource& source, const VideoImportParams& p
     return out;
 }
 
+QImage PictureOnFrame(const QImage& img, int W, int H, bool scale, const std::uint8_t* bgr)
+{
+    if (img.isNull() || W < 1 || H < 1)
+        return {};
+    QImage canvas(W, H, frameimg::kFormat);
+    if (canvas.isNull())
+        return {};
+    frameimg::FillBgr(canvas, bgr);
+    {
+        QPainter pt(&canvas);
+        pt.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (scale || img.width() < W || img.height() < H)
+            pt.drawImage(QRect(0, 0, W, H), img);
+        else
+            pt.drawImage(QPoint(0, 0), img, QRect((img.width() - W) / 2, (img.height() - H) / 2, W, H));
+    }
+    return canvas;
+}
+
 ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host, QString* error)
 {
     ImportOutcome out;
@@ -387,15 +409,10 @@ ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& hos
         return out;
     }
     const int W = ins.Width(), H = ins.Height();
-    QImage canvas(W, H, frameimg::kFormat);
-    frameimg::FillBgr(canvas, theApp.m_bgColor.data());
-    {
-        QPainter pt(&canvas);
-        pt.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (scale || img.width() < W || img.height() < H)
-            pt.drawImage(QRect(0, 0, W, H), img);
-        else
-            pt.drawImage(QPoint(0, 0), img, QRect((img.width() - W) / 2, (img.height() - H) / 2, W, H));
+    const QImage canvas = PictureOnFrame(img, W, H, scale, theApp.m_bgColor.data());
+    if (canvas.isNull()) {
+        ins.Finish();
+        return out;
     }
     auto frame = std::make_unique<CFrameData>(W, H, theApp.m_bgColor.data());
     if (!frame->HasBody())

@@ -15,6 +15,7 @@
 #include "frametools/media/MovieImage.h"
 #include "generators/GeneratorProtocol.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -126,5 +127,9 @@ bool ReadDocumentFrames(const QString& path, std::vector<std::unique_ptr<CFrameD
 // A picture (any format Qt reads, up to gc::kMaxPicturePixels) as one frame, scaled or centred
 // as videos are. error: why no frame was made (empty when the frame set took none).
 ImportOutcome ImportPicture(const QString& path, bool scale, IGeneratorHost& host, QString* error = nullptr);
+// The picture on a W x H frame picture (frameimg::kFormat) of the background bgr: stretched
+// over it with scale or when smaller than the frame, else its centre W x H cut out. Null for a
+// null picture or frame size.
+QImage PictureOnFrame(const QImage& img, int W, int H, bool scale, const std::uint8_t* bgr);
 
 } // namespace media

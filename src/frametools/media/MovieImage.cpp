@@ -1,6 +1,7 @@
 #include "frametools/media/MovieImage.h"
 
 #include "core/model/FrameData.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +257,10 @@ void MovieImage::Close()
 bool MovieImage::Open(const QString& path)
 {
     Close();
+    // FFmpeg opens the path itself: only a regular file is handed to it (a pipe would hold the
+    // open, a device would be probed without end).
+    if (!gc::isRegularFile(path))
+        return false;
     m_impl = std::make_unique<Impl>();
     const QByteArray url = QByteArray("file:") + path.toUtf8();
     if (!openWith(url.constData())) {

@@ -62,8 +62,9 @@ Outline MakeEllipse(int x, int y, int width, int height);
 // extents as width = max x - min x.
 struct Box {
     int minX = 0, minY = 0, maxX = 0, maxY = 0;
-    int Width() const { return maxX - minX; }
-    int Height() const { return maxY - minY; }
+    // In 64 bits: preset points span the whole int range.
+    std::int64_t Width() const { return std::int64_t(maxX) - minX; }
+    std::int64_t Height() const { return std::int64_t(maxY) - minY; }
 };
 Box BoxOf(std::span<const PointI> points);
 

@@ -181,7 +181,7 @@ QImage Thumbnail(const outline::Outline& o)
     if (o.points.empty())
         return img;
     const outline::Box b = outline::BoxOf(o.points);
-    const double bw = b.Width(), bh = b.Height();
+    const double bw = double(b.Width()), bh = double(b.Height());
     double s = 1.0;
     if (bw > 0 && bh > 0)
         s = std::min(kThumbSize / bw, kThumbSize / bh);

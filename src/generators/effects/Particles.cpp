@@ -5,6 +5,7 @@
 #include "generators/effects/WholeFrameHost.h"
 #include "platform/CrtRandom.h"
 #include "platform/IniFile.h"
+#include "platform/PictureFile.h"
 
 #include <QImageReader>
 #include <QObject>
@@ -230,7 +231,8 @@ QImage LoadParticleSprite(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
+    gc::PictureFile file(path);
+    QImageReader& reader = file.reader();
     // Sprites are small pictures; a huge one is not read.
     if (const QSize s = reader.size(); s.isValid() && (s.width() > 4096 || s.height() > 4096))
         return {};

@@ -4,6 +4,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ByteStream.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,8 +182,8 @@ bool FlushPath(const QString& path)
 
 CopyFault CopyFileFlushed(const QString& src, const QString& dst, const CopyProgress& progress)
 {
-    QFile in(src);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!gc::openRegularFile(in, src))
         return CopyFault::OpenSource;
     const std::int64_t total = in.size();
     CopyFault fault = CopyFault::None;

@@ -82,6 +82,11 @@ void Warn(const QString& text, QWidget* parent, gc::MsgIcon icon = gc::MsgIcon::
     gc::messageBox(text, QString(), gc::MsgButtons::Ok, icon, parent);
 }
 
+QString NoPictureLampsText()
+{
+    return QObject::tr("The picture holds no lamps; the layout is not changed.");
+}
+
 QString TooSmallText()
 {
     return QStringLiteral("Width or height is too small!");
@@ -155,10 +160,16 @@ bool CDlgPixelsIdentify::OnInitDialog()
     return true;
 }
 
+std::size_t CDlgPixelsIdentify::LampCount() const
+{
+    return m_sourceDxf ? m_dxf.m_points.size() : m_centroids.size();
+}
+
 void CDlgPixelsIdentify::ShowCount()
 {
-    const std::size_t n = m_sourceDxf ? m_dxf.m_points.size() : m_centroids.size();
-    SetDlgItemInt(IDC_COUNT, int(n));
+    SetDlgItemInt(IDC_COUNT, int(LampCount()));
+    // Without a lamp there is nothing to import: OK would only make an empty layout.
+    EnableDlgItem(gc::IDOK, LampCount() > 0);
 }
 
 void CDlgPixelsIdentify::ShowDrawing()
@@ -176,7 +187,9 @@ void CDlgPixelsIdentify::ShowDrawing()
 bool CDlgPixelsIdentify::LoadDrawing(const QString& path)
 {
     CDxfFile drawing;
-    const DxfMsg r = drawing.ReadFile(path);
+    DxfMsg r = drawing.ReadFile(path);
+    if (r == DxfMsg::None && drawing.m_points.empty())
+        r = DxfMsg::NoLamps;
     if (r != DxfMsg::None) {
         Warn(DxfMsgText(r), this);
         return false;
@@ -330,6 +343,10 @@ void CDlgPixelsIdentify::OnOK()
     const std::optional<float> sy = pixels::ParseSpacing(GetDlgItemText(IDC_SPACING_Y));
     if (!sx || !sy || !(*sx > 0) || !(*sy > 0)) {
         Warn(DxfMsgText(DxfMsg::BadSpacing), this);
+        return;
+    }
+    if (LampCount() == 0) {
+        Warn(m_sourceDxf ? DxfMsgText(DxfMsg::NoLamps) : NoPictureLampsText(), this);
         return;
     }
     const float cellsX = 1.0f / *sx, cellsY = 1.0f / *sy;

@@ -7,7 +7,8 @@
 // measures a distance while button 1243 is on. A drawing: its preview, region, lamp count and
 // spacing are shown.
 //
-// OK: a drawing whose runs chain is wired into the first controller (no result picture);
+// OK (unavailable while the preview holds no lamp; a drawing without lamps is refused as it
+// opens): a drawing whose runs chain is wired into the first controller (no result picture);
 // otherwise the lamps become blue cells of a black picture of the new grid (m_hResult), which
 // the opener makes the layout picture and mask. Bad spacings or a grid too large are refused
 // with a message and the dialog stays open; nothing changes before OK succeeds.
@@ -85,6 +86,8 @@ public:
     int m_unplaced = 0;
 
 private:
+    // The lamps the preview holds (the drawing's points or the picture's centroids).
+    std::size_t LampCount() const;
     void ShowCount();
     void ShowDrawing();
     QString AskPath();

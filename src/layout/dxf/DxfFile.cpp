@@ -673,10 +673,11 @@ DxfMsg Reader::ProbeAndReadEntities()
 
 DxfMsg Reader::Run()
 {
-    // The first pair decides whether this is a text drawing at all.
+    // The first pair decides whether this is a text drawing at all: a file without one (empty,
+    // blank, or a code whose value is missing) is none.
     Pair first;
     const PairReader::State s = m_pairs.Next(first);
-    if (s == PairReader::State::BadCode)
+    if (s != PairReader::State::Ok)
         return DxfMsg::NotDxf;
     m_pairs.Rewind();
 
@@ -748,6 +749,7 @@ QString DxfMsgText(DxfMsg m)
     case DxfMsg::BadSpacing: return QObject::tr("The spacing must be greater than 0.");
     case DxfMsg::GridTooLarge:
         return LayoutMsgText(LayoutMsg::GridTooLarge) + u' ' + QObject::tr("Please choose a larger spacing.");
+    case DxfMsg::NoLamps: return QObject::tr("The drawing holds no lamps; the layout is not changed.");
     }
     return {};
 }

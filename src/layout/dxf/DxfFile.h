@@ -58,6 +58,7 @@ enum class DxfMsg {
     TooMany,       // more entities than the reader takes
     BadSpacing,    // a spacing of 0 or less (or not a number)
     GridTooLarge,  // the grid would pass the layout's limits (layout::GridSizeFits)
+    NoLamps,       // a drawing that reads but holds no lamp: there is nothing to import
 };
 QString DxfMsgText(DxfMsg m);
 // The same naming the grid of cols x rows the spacing asked for (GridTooLarge: the limit it

@@ -8,6 +8,7 @@
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
 #include "platform/LFile.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -429,6 +430,10 @@ LoadResult LoadLayoutFile(const QString& path, const PinSetTable& current, Layou
     QByteArray bytes;
     if (path.isEmpty() || !gc::readWholeFile(path, bytes, kMaxLayoutFileBytes)) {
         out = LayoutState();
+        // A pipe, a device or a folder is there but no layout file: it is refused as a file of
+        // another kind is (a missing file stays unsaid, as the settings may name one).
+        if (QFileInfo::exists(path) && !gc::isRegularFile(path))
+            return Refused(0, LoadStatus::Unsupported, LayoutMsg::UnsupportedFile);
         return Refused(0, LoadStatus::CannotOpen, LayoutMsg::None);
     }
     LoadResult r = ParseLayout(bytes, current, out, options);

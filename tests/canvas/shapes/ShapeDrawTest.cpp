@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using shapetest::Make;
 
 namespace {
@@ -108,6 +110,28 @@ TEST_F(ShapeDraw, PlainFigures)
         QImage empty = Black();
         DrawOn(empty, none);
         EXPECT_EQ(empty, Black());
+    }
+}
+
+// Stars and polygons of boxes no editor makes (read from a file) draw and give mask outlines
+// without undefined arithmetic.
+TEST_F(ShapeDraw, FiguresOfHostileBoxesDraw)
+{
+    const float boxes[][4] = {{-3e9f, 0, 3e9f + 100, 50}, {1e38f, 1e38f, -3e38f, 5}, {-5, -5, 3e9f, 3e9f},
+                              {0, 0, std::numeric_limits<float>::quiet_NaN(), 40}};
+    for (const auto& b : boxes) {
+        CPolyStar star;
+        CPolygon polygon;
+        for (CGraphic* g : {static_cast<CGraphic*>(&star), static_cast<CGraphic*>(&polygon)}) {
+            g->m_x = b[0];
+            g->m_y = b[1];
+            g->m_w = b[2];
+            g->m_h = b[3];
+            QImage img = Black(40, 40);
+            DrawOn(img, *g, 1.5f);
+            QPainterPath path;
+            g->AddToPath(path, 3, 4, 2.0f);
+        }
     }
 }
 

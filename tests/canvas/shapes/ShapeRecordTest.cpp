@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -442,6 +443,47 @@ TEST(LayerRecord, HostileRecordsStopWithoutReadingOrMakingPastTheInput)
         gc::ByteReader in(rec);
         EXPECT_TRUE(layer.Load(in));
         EXPECT_TRUE(layer.m_shapes.empty());
+    }
+}
+
+// Stars and polygons build their lamps from boxes no editor makes: huge, negative or not a
+// number. The lamps are built without undefined arithmetic, and the layer reads and writes
+// as any other (the first record is a minimised fuzz input: a star of a box near -1e38).
+TEST(LayerRecord, StarsAndPolygonsOfHostileBoxesBuildTheirLamps)
+{
+    {
+        const QByteArray record = QByteArray::fromHex(
+            "0001000b90ffffffff0000020000020002000200ffff00000200020000020002000200ffff000200");
+        CLayer layer;
+        gc::ByteReader in(record);
+        if (layer.Load(in)) {
+            gc::ByteWriter out;
+            EXPECT_TRUE(layer.Save(out));
+        }
+    }
+    const float boxes[][2] = {{-8.5e37f, 3.0f}, {3e9f, 3e9f}, {-3e9f, -5.0f}, {std::numeric_limits<float>::quiet_NaN(), 4.0f},
+                              {4.0f, std::numeric_limits<float>::infinity()}, {-4.0f, -4.0f}};
+    for (const auto& box : boxes) {
+        CPolyStar star;
+        star.m_w = box[0];
+        star.m_h = box[1];
+        star.m_innerPercent = 255;
+        star.m_lampCols = 12;
+        star.BuildPoints(0);
+        CPolygon polygon;
+        polygon.m_w = box[0];
+        polygon.m_h = box[1];
+        polygon.m_lampCols = 9;
+        polygon.BuildPoints(0);
+        for (const CGraphic* g : {static_cast<const CGraphic*>(&star), static_cast<const CGraphic*>(&polygon)}) {
+            CLayer layer;
+            layer.m_shapes.push_back(g->Clone());
+            gc::ByteWriter out;
+            ASSERT_TRUE(layer.Save(out)) << box[0] << " " << box[1];
+            CLayer back;
+            gc::ByteReader in(out.data());
+            EXPECT_TRUE(back.Load(in)) << box[0] << " " << box[1];
+        }
     }
 }
 

@@ -12,6 +12,10 @@
 #include "core/app/LangTexts.h"
 #include "core/mainframe/MainFrame.h"
 #include "core/app/SharedState.h"
+#include "core/app/AppSettings.h"
+#include "core/document/GlowcastDoc.h"
+#include "core/model/FrameManager.h"
+#include "platform/MemoryProbe.h"
 #include "platform/CommandRouter.h"
 #include "platform/InstanceChannel.h"
 #include "platform/LFile.h"
@@ -502,6 +506,72 @@ TEST_F(Startup, ASettingsFileThatCannotBeWrittenIsShownAndNothingRestarts)
     ASSERT_EQ(m_messages.texts().size(), 1);
     expectRefusal(m_messages.texts()[0], false, "exit");
     EXPECT_EQ(m_starts, 0);
+}
+
+// A matrix in the settings that the machine cannot hold is never asked for: the editor starts
+// with the default matrix and says so once, as the defaults are what exit writes back.
+TEST_F(Startup, AMatrixTheMachineCannotHoldFallsBackToTheDefaultsOnce)
+{
+    struct MemoryOverride {
+        MemoryOverride() { gc::MemoryProbe::setAvailableOverride(std::uint64_t(256) << 20); }
+        ~MemoryOverride() { gc::MemoryProbe::clearOverride(); }
+    } memory;
+    m_folders.program().write(QStringLiteral("Glowcast.ini"), "[Main]\nRows=20000\ncols=20000\n");
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast")}));
+    EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+    EXPECT_EQ(theApp.m_rows, 48);
+    EXPECT_EQ(theApp.m_cols, 64);
+    ASSERT_EQ(g_frameManager.GetCount(), 1);
+    EXPECT_EQ(g_frameManager.Width(0), 64);
+    EXPECT_EQ(g_frameManager.Height(0), 48);
+    EXPECT_EQ(m_messages.texts(), QStringList{MatrixFallbackText(ini(), 20000, 20000)});
+    EXPECT_TRUE(m_messages.texts()[0].contains(QStringLiteral("20000 x 20000")));
+    exitRun();
+    EXPECT_EQ(iniInt("Rows"), 48);
+    EXPECT_EQ(iniInt("cols"), 64);
+
+    m_messages.clear();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast")}));
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    exitRun();
+
+    // With memory to spare, a matrix past the layout's cells falls back as well: the layout
+    // view's first grid is of the same size.
+    gc::MemoryProbe::setAvailableOverride(std::uint64_t(1) << 40);
+    m_folders.program().write(QStringLiteral("Glowcast.ini"), "[Main]\nRows=20000\ncols=20000\n");
+    m_messages.clear();
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast")}));
+    EXPECT_EQ(theApp.m_rows, 48);
+    EXPECT_EQ(theApp.m_cols, 64);
+    EXPECT_EQ(m_messages.texts(), QStringList{MatrixFallbackText(ini(), 20000, 20000)});
+    exitRun();
+    m_messages.clear();
+
+    // A matrix that fits is kept.
+    m_folders.program().write(QStringLiteral("Glowcast.ini"), "[Main]\nRows=200\ncols=300\n");
+    ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast")}));
+    EXPECT_EQ(theApp.m_rows, 200);
+    EXPECT_EQ(theApp.m_cols, 300);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+}
+
+// A pipe or a device named as the layout in the settings, or as the document on the command
+// line, gives its reader's message and the editor runs on.
+TEST_F(Startup, PipesAndDevicesInTheSettingsAndOnTheCommandLineAreNotRead)
+{
+    for (const QString& path : gctest::notRegularFiles(m_runtime)) {
+        SCOPED_TRACE(path.toStdString());
+        m_folders.program().write(QStringLiteral("Glowcast.ini"), "[Main]\nSculptFile=" + path.toUtf8() + "\n");
+        m_messages.clear();
+        ASSERT_TRUE(theApp.InitInstance({QStringLiteral("glowcast"), path}));
+        EXPECT_TRUE(theApp.m_pMainFrame->isVisible());
+        pumpEvents();
+        EXPECT_TRUE(theApp.m_pMainFrame->PendingDocument().isEmpty());
+        EXPECT_TRUE(m_messages.texts().contains(CGlowcastDoc::OpenFailedText()))
+            << m_messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(g_frameManager.GetCount(), 1);
+        exitRun();
+    }
 }
 
 TEST_F(Startup, TheFileOnTheCommandLineOpensOnceTheWindowRuns)

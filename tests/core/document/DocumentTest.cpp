@@ -912,6 +912,16 @@ TEST_F(Document, BadDocumentsAreRefusedAndTheOpenDocumentStays)
     EXPECT_FALSE(doc->OpenDocumentFile(scratch(QStringLiteral("hall.SCU"))));
     EXPECT_EQ(m_messages.texts().value(1), g_langTexts.m_msgUnsupportedFile);
     EXPECT_EQ(state(), before);
+
+    // A pipe nobody writes to, a device and a folder: the open message at once, as a document
+    // and as a packed one alike.
+    for (const QString& path : gctest::notRegularFiles(m_files)) {
+        m_messages.clear();
+        EXPECT_FALSE(doc->OpenDocumentFile(path)) << path.toStdString();
+        EXPECT_EQ(m_messages.texts().value(1), QStringLiteral("Open file fail!")) << path.toStdString();
+        EXPECT_EQ(state(), before) << path.toStdString();
+        EXPECT_EQ(packdoc::ExtractDocument(path, scratch(QStringLiteral("work.vid"))), packdoc::UnpackResult::Failed);
+    }
 }
 
 TEST_F(Document, ALayoutFileAddsASetAndIsNeverOverwrittenByASave)

@@ -238,3 +238,19 @@ TEST(PresetThumbnails, TheOutlineFillsTheBoxCentred)
     const QImage dot = Thumbnail({{{5, 5}, {5, 5}}, {0, 1}});
     EXPECT_EQ(dot.size(), QSize(48, 48));
 }
+
+// A curve whose points span more than the int range (a hostile "Curve.par"): its box is
+// measured without overflow and it still gives a path and a thumbnail.
+TEST(PresetThumbnails, PointsAcrossTheWholeIntRangeAreMeasuredWithoutOverflow)
+{
+    const QByteArray file = QByteArray::fromHex("0002001e000000fbfff681070000f8cdc200700000");
+    const std::vector<outline::Outline> curves = ParseCurves(file);
+    for (const outline::Outline& o : curves) {
+        (void)outline::BuildPath(o.points, o.kinds);
+        EXPECT_EQ(Thumbnail(o).size(), QSize(48, 48));
+    }
+    const outline::Box wide = outline::BoxOf(std::vector<PointI>{{-2147483647 - 1, 5}, {2147483647, -2147483647 - 1}});
+    EXPECT_EQ(wide.Width(), 4294967295ll);
+    EXPECT_EQ(wide.Height(), 2147483653ll);
+    EXPECT_EQ(Thumbnail({{{-2147483647 - 1, 0}, {2147483647, 0}}, {0, 1}}).size(), QSize(48, 48));
+}

@@ -470,7 +470,9 @@ TEST(DxfRead, HostileFilesAreRefusedOrReadSafely)
         {"cut in an entity", good.left(cut), DxfMsg::None, 1},
         {"code without a value", good.left(good.lastIndexOf("EOF")) + "0\n", DxfMsg::None, 2},
         {"bad code later", good.left(good.indexOf("LINE")) + "zz\nLINE\n", DxfMsg::None, 2},
-        {"empty", QByteArray(), DxfMsg::None, 0},
+        {"empty", QByteArray(), DxfMsg::NotDxf, 0},
+        {"blank lines", QByteArray("\n \r\n\n"), DxfMsg::NotDxf, 0},
+        {"a code without its value", QByteArray("0\n"), DxfMsg::NotDxf, 0},
     };
     for (const Case& c : cases) {
         CDxfFile d = ReadOk([] {

@@ -150,6 +150,78 @@ TEST_F(SculptViewIdentifyTest, RefusedDrawingsAndSpacingsLeaveTheLayout)
     unchanged();
 }
 
+// Files without lamps never become a layout: an empty file is no drawing, a drawing of cable
+// runs alone is refused as it opens, and a picture without dots leaves OK unavailable until
+// the user adds a lamp.
+TEST_F(SculptViewIdentifyTest, FilesWithoutLampsLeaveTheLayout)
+{
+    const auto unchanged = [&] {
+        EXPECT_EQ(m_view->m_gridCols, 32);
+        ASSERT_EQ(g_ctrlData.size(), 1u);
+        EXPECT_EQ(g_ctrlData[0]->m_ports[3], (std::vector<std::uint32_t>{Code(1, 1), Code(2, 1)}));
+        EXPECT_EQ(m_view->m_modified, 0);
+    };
+    dxfwrite::DxfWriter runs;
+    runs.Line(0, 0, 10, 0);
+    runs.Line(10, 0, 20, 0);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        DxfMsg message;
+    } drawings[] = {
+        {"empty.dxf", QByteArray(), DxfMsg::NotDxf},
+        {"blank.dxf", QByteArray("\n\n  \r\n"), DxfMsg::NotDxf},
+        {"runs-only.dxf", runs.Finish(), DxfMsg::NoLamps},
+    };
+    for (const auto& c : drawings) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        const QString path = WriteDrawing(QString::fromLatin1(c.name), c.bytes);
+        Import(32902, path, [](CDlgPixelsIdentify& d) { d.pressOk(); });
+        EXPECT_EQ(m_opened, 0);
+        EXPECT_EQ(m_messages.texts(), QStringList{DxfMsgText(c.message)});
+        unchanged();
+    }
+
+    QImage blank(120, 90, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const QString picture = m_files.file(QStringLiteral("blank.png"));
+    ASSERT_TRUE(blank.save(picture));
+    m_messages.clear();
+    Import(32892, picture, [](CDlgPixelsIdentify& d) {
+        EXPECT_EQ(d.GetDlgItemText(CDlgPixelsIdentify::IDC_COUNT), QStringLiteral("0"));
+        EXPECT_FALSE(d.item(gc::IDOK)->isEnabled());
+        d.pressOk();
+        EXPECT_FALSE(d.ended());
+        // A lamp added by hand makes OK available; taking it away again does not.
+        d.PreviewPress(Qt::RightButton, QPoint(30, 30));
+        EXPECT_TRUE(d.item(gc::IDOK)->isEnabled());
+        d.PreviewPress(Qt::RightButton, QPoint(30, 30));
+        EXPECT_FALSE(d.item(gc::IDOK)->isEnabled());
+        d.pressCancel();
+    });
+    EXPECT_EQ(m_opened, 1);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    unchanged();
+}
+
+// A pipe or a device chosen as the drawing or the picture gives the reader's message at once.
+TEST_F(SculptViewIdentifyTest, PipesAndDevicesAreNotRead)
+{
+    for (const QString& path : gctest::notRegularFiles(m_files)) {
+        SCOPED_TRACE(path.toStdString());
+        m_messages.clear();
+        Import(32902, path, [](CDlgPixelsIdentify& d) { d.pressOk(); });
+        EXPECT_EQ(m_opened, 0);
+        EXPECT_EQ(m_messages.texts(), QStringList{DxfMsgText(DxfMsg::OpenFail)});
+        Import(32892, path, [](CDlgPixelsIdentify& d) {
+            EXPECT_FALSE(d.item(gc::IDOK)->isEnabled());
+            d.pressCancel();
+        });
+        EXPECT_EQ(m_view->m_gridCols, 32);
+    }
+}
+
 // 3 rows of 4 black dots, 60 pixels apart, on a picture composited over white.
 QString WriteDots(const gctest::ScratchDir& dir)
 {
