@@ -430,10 +430,8 @@ LoadResult LoadLayoutFile(const QString& path, const PinSetTable& current, Layou
     QByteArray bytes;
     if (path.isEmpty() || !gc::readWholeFile(path, bytes, kMaxLayoutFileBytes)) {
         out = LayoutState();
-        // A pipe, a device or a folder is there but no layout file: it is refused as a file of
-        // another kind is (a missing file stays unsaid, as the settings may name one).
-        if (QFileInfo::exists(path) && !gc::isRegularFile(path))
-            return Refused(0, LoadStatus::Unsupported, LayoutMsg::UnsupportedFile);
+        // Missing, a folder, a pipe or a device: nothing is read (readWholeFile takes regular
+        // files only); the callers that open a file the user chose say why.
         return Refused(0, LoadStatus::CannotOpen, LayoutMsg::None);
     }
     LoadResult r = ParseLayout(bytes, current, out, options);

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGenericPlugin>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -116,7 +117,12 @@ private:
         }
         if (auto* files = modal->findChild<QFileDialog*>(); files && m_step == Step::Export) {
             log(QStringLiteral("file dialog: ") + m_player);
-            files->selectFile(m_player);
+            // Typed as a user types a whole path: selectFile() of a path in another folder takes
+            // effect only once that folder is listed, which may come after the accept.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(m_player);
+            else
+                files->selectFile(m_player);
             QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
             return;
         }

@@ -858,12 +858,10 @@ TEST_F(LayoutFiles, HostileFilesAreRefusedAndChangeNothing)
     EXPECT_EQ(missing.message, LayoutMsg::None);
     EXPECT_EQ(Open(QString(), st).status, LoadStatus::CannotOpen);
     EXPECT_EQ(Fingerprint(), before);
-    // A pipe nobody writes to, a device that never ends, a folder: refused at once, unread,
-    // as files of another kind.
+    // A pipe nobody writes to, a device that never ends, a folder: refused at once, unread (the
+    // view then says "Open file fail!" with the reason).
     for (const QString& path : gctest::notRegularFiles(dir)) {
-        const LoadResult r = Open(path, st);
-        EXPECT_EQ(r.status, LoadStatus::Unsupported) << path.toStdString();
-        EXPECT_EQ(r.message, LayoutMsg::UnsupportedFile) << path.toStdString();
+        EXPECT_EQ(Open(path, st).status, LoadStatus::CannotOpen) << path.toStdString();
         EXPECT_EQ(Fingerprint(), before) << path.toStdString();
     }
 }
