@@ -692,4 +692,44 @@ TEST_F(CardData, RunsOfPixelsGiveTheBytesOfTheEntryByEntryMap)
     }
 }
 
+TEST_F(CardData, EveryShuffleWidthGivesTheBytesOfTheEntryByEntryMap)
+{
+    // Long rows both ways (the first and the last row of the body among them), a column, chip
+    // groups and a reversed port: with byte shuffles of every width, and none, the block equals
+    // block[e] = body[map[e]] with the reversed span inverted.
+    const int cols = 203, rows = 6;
+    for (const Writer w : {Writer::Rgb24, Writer::W}) {
+        SCOPED_TRACE(w == Writer::Rgb24 ? "24-bit" : "5-channel");
+        Body body(cols, rows, w == Writer::Rgb24 ? 3 : 5);
+        for (std::size_t i = 0; i < body.bytes.size(); ++i)
+            body.bytes[i] = std::uint8_t(i * 13 + 5);
+        auto ctrl = makeCtrl(8, 256, 8);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                ctrl->m_ports[std::size_t(r)].push_back(cell(r, r % 2 ? cols - 1 - c : c));
+        for (int r = 0; r < rows; ++r)
+            ctrl->m_ports[6].push_back(cell(r, 7));
+        for (int c = cols - 1; c >= 0; --c)
+            ctrl->m_ports[7].push_back(cell(rows - 2, c));
+        ctrl->m_portFlags[3] = 8;
+        ctrl->m_portPinSet[1] = w == Writer::Rgb24 ? addSet({2, 1, 0, 5, 4, 3, 255}) : addSet({2, 1, 0, 100, 101});
+        ctrl->m_portPinSet[4] = addSet({0, 1, 2, 255});
+        const CardGeometry geo = flat(cols, rows, cols, rows, &sets);
+        const auto map = BuildMap(*ctrl, w == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5, geo);
+        std::vector<std::uint8_t> want(map.size(), 0);
+        for (std::size_t e = 0; e < map.size(); ++e)
+            want[e] = map[e] >= 0 ? body.bytes[std::size_t(map[e])] : 0;
+        for (std::size_t e = 3 * 768; e < 4 * 768; ++e)
+            want[e] = std::uint8_t(~want[e]);
+        for (const int shuffle : {0, 16, 64}) {
+            SCOPED_TRACE(shuffle);
+            const BlockPlan plan(map, ShapeFor(*ctrl, w, map.size()), body.bytes.size(), shuffle);
+            std::vector<std::uint8_t> block(plan.blockBytes(), 0);
+            plan.fill(body.bytes.data(), block.data());
+            EXPECT_EQ(block, want);
+            EXPECT_EQ(plan.mappedBytes(), std::size_t(std::count_if(map.begin(), map.end(), [](int o) { return o >= 0; })));
+        }
+    }
+}
+
 } // namespace
