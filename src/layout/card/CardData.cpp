@@ -490,11 +490,14 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         compileShuffles(widest >= 64 ? 64 : 16);
 }
 
-// Runs go through byte shuffles of V bytes: k units per step read from one window of V bytes,
-// the k x width bytes written with one store of V bytes (the bytes past them are the next
-// step's). The window starts with the step's first unit (rising runs) or ends with it
-// (falling runs). A step is taken only while its window lies inside the body and its store
-// inside the run; the rest of the run goes through the narrower shuffle and then byte by byte.
+// Runs go through byte shuffles of V bytes: k units per step read from one window of V bytes
+// that starts with the lowest source of the step, their k x width bytes written with one store
+// of V bytes. Every run is read upwards: a rising run from its first unit, its store starting
+// with the step's first unit (the bytes past them are the next step's); a falling run from
+// its last unit down to its first, its store ending with the step's last unit (the bytes
+// before them are the next step's). A step is taken only while its window lies inside the
+// body and its store inside the run; the rest of the run goes through the narrower shuffle
+// and then unit by unit.
 void BlockPlan::compileShuffles(int widest)
 {
     using Key = std::tuple<std::int32_t, std::uint8_t, Pattern>;
@@ -514,7 +517,8 @@ void BlockPlan::compileShuffles(int widest)
         for (std::size_t j = 0; j < op.width; ++j)
             reach = std::max(reach, pat[j] + 1);
         const std::int64_t w = op.width;
-        const std::int64_t a = op.step < 0 ? -std::int64_t(op.step) : op.step;
+        const bool falling = op.step < 0;
+        const std::int64_t a = falling ? -std::int64_t(op.step) : op.step;
         auto unitsPerStep = [&](std::int64_t v) {
             std::int64_t k = v / w;
             if (a > 0)
@@ -535,42 +539,50 @@ void BlockPlan::compileShuffles(int widest)
             Shuffle sh{};
             sh.units64 = std::uint8_t(use64 ? k64 : 0);
             sh.units16 = std::uint8_t(use16 ? k16 : 0);
-            sh.window64 = op.step < 0 ? reach - 64 : 0;
-            sh.window16 = op.step < 0 ? reach - 16 : 0;
-            for (std::int64_t u = 0; u < sh.units64; ++u)
+            sh.index16.fill(-128);
+            // Byte j of the step's t-th unit from the window's start: rising runs count t from
+            // the step's first unit, falling runs from its last (the one with the lowest source).
+            auto place = [&](std::int64_t v, std::int64_t t, std::int64_t j) {
+                return falling ? v - (t + 1) * w + j : t * w + j;
+            };
+            for (std::int64_t t = 0; t < sh.units64; ++t)
                 for (std::int64_t j = 0; j < w; ++j)
                     if (pat[std::size_t(j)] >= 0) {
-                        const std::size_t at = std::size_t(u * w + j);
-                        sh.index64[at] = std::uint8_t(u * op.step + pat[std::size_t(j)] - sh.window64);
+                        const std::size_t at = std::size_t(place(64, t, j));
+                        sh.index64[at] = std::uint8_t(t * a + pat[std::size_t(j)]);
                         sh.keep64 |= std::uint64_t(1) << at;
                     }
-            sh.index16.fill(-128);
-            for (std::int64_t u = 0; u < sh.units16; ++u)
+            for (std::int64_t t = 0; t < sh.units16; ++t)
                 for (std::int64_t j = 0; j < w; ++j)
                     if (pat[std::size_t(j)] >= 0)
-                        sh.index16[std::size_t(u * w + j)] =
-                            std::int8_t(u * op.step + pat[std::size_t(j)] - sh.window16);
+                        sh.index16[std::size_t(place(16, t, j))] = std::int8_t(t * a + pat[std::size_t(j)]);
             found = known.emplace(key, std::uint32_t(m_shuffles.size())).first;
             m_shuffles.push_back(sh);
         }
         op.shuffle = found->second;
         const Shuffle& sh = m_shuffles[op.shuffle];
-        // Steps of v bytes from unit i while the window and the store stay inside.
-        auto stepsFrom = [&](std::int64_t i, std::int64_t v, std::int64_t k, std::int64_t window) {
-            std::int64_t n = 0;
-            for (;; i += k, ++n) {
-                const std::int64_t from = std::int64_t(op.src) + i * op.step + window;
-                if (i + k > op.count || (i * w + v) > std::int64_t(op.count) * w || from < 0
+        const std::int64_t n = op.count;
+        // Steps of v bytes of k units, the first one done units into the run (counted from its
+        // first unit, or from its last for a falling run), while the window and the store stay
+        // inside.
+        auto steps = [&](std::int64_t done, std::int64_t v, std::int64_t k) {
+            std::int64_t taken = 0;
+            for (;; done += k, ++taken) {
+                // The unit with the lowest source of the step, and where the store starts.
+                const std::int64_t low = falling ? n - 1 - done : done;
+                const std::int64_t store = falling ? (n - done) * w - v : done * w;
+                const std::int64_t from = std::int64_t(op.src) + low * op.step;
+                if (done + k > n || store < 0 || store + v > n * w || from < 0
                     || std::uint64_t(from + v) > m_bodyBytes)
-                    return n;
+                    return taken;
             }
         };
         std::int64_t done = 0;
         if (sh.units64)
-            done = stepsFrom(0, 64, sh.units64, sh.window64) * sh.units64;
+            done = steps(0, 64, sh.units64) * sh.units64;
         op.units64 = std::uint32_t(done);
         if (sh.units16)
-            done += stepsFrom(done, 16, sh.units16, sh.window16) * sh.units16;
+            done += steps(done, 16, sh.units16) * sh.units16;
         op.units16 = std::uint32_t(done);
     }
 }
@@ -590,8 +602,11 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
         // The start of a later run is not where the processor's prefetcher looks next.
         if (k + kPrefetchRuns < m_ops.size() && m_ops[k + kPrefetchRuns].count > 16) {
             const Op& ahead = m_ops[k + kPrefetchRuns];
-            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + ahead.src;
-            const std::intptr_t line = ahead.step < 0 ? -64 : 64;
+            const std::int64_t low = ahead.step < 0 && ahead.units16 > 0
+                                         ? std::int64_t(ahead.src) + std::int64_t(ahead.step) * (ahead.count - 1)
+                                         : std::int64_t(ahead.src);
+            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + std::uintptr_t(low);
+            const std::intptr_t line = ahead.step < 0 && ahead.units16 == 0 ? -64 : 64;
             for (std::intptr_t i = 0; i < kPrefetchLines; ++i)
                 __builtin_prefetch(reinterpret_cast<const void*>(p + std::uintptr_t(i * line)));
         }
@@ -601,23 +616,38 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
             *d = *s;
             continue;
         }
-        std::uint32_t i = 0;
+        // Units left for the loops below, from d and s on.
+        std::uint32_t n = op.count;
 #if defined(__x86_64__)
         if (op.units16 > 0) {
             const Shuffle& sh = m_shuffles[op.shuffle];
-            if (op.units64 > 0) {
-                shuffleRun64(d, s + sh.window64, op.units64 / sh.units64, std::ptrdiff_t(sh.units64) * op.step,
-                             std::ptrdiff_t(sh.units64) * op.width, sh.index64.data(), sh.keep64);
-                i = op.units64;
+            const std::ptrdiff_t w = op.width;
+            if (op.step >= 0) {
+                if (op.units64 > 0)
+                    shuffleRun64(d, s, op.units64 / sh.units64, std::ptrdiff_t(sh.units64) * op.step,
+                                 std::ptrdiff_t(sh.units64) * w, sh.index64.data(), sh.keep64);
+                if (op.units16 > op.units64)
+                    shuffleRun16(d + op.units64 * w, s + std::ptrdiff_t(op.units64) * op.step,
+                                 (op.units16 - op.units64) / sh.units16, std::ptrdiff_t(sh.units16) * op.step,
+                                 std::ptrdiff_t(sh.units16) * w, sh.index16.data());
+                n -= op.units16;
+                d += std::size_t(op.units16) * op.width;
+                s += std::ptrdiff_t(op.units16) * op.step;
+            } else {
+                // From the last unit down: the window starts with the lowest unit of the step,
+                // the store ends with its highest.
+                const std::ptrdiff_t last = std::ptrdiff_t(op.count) - 1;
+                if (op.units64 > 0)
+                    shuffleRun64(d + std::ptrdiff_t(op.count) * w - 64, s + last * op.step,
+                                 op.units64 / sh.units64, -std::ptrdiff_t(sh.units64) * op.step,
+                                 -std::ptrdiff_t(sh.units64) * w, sh.index64.data(), sh.keep64);
+                if (op.units16 > op.units64)
+                    shuffleRun16(d + std::ptrdiff_t(op.count - op.units64) * w - 16,
+                                 s + (last - std::ptrdiff_t(op.units64)) * op.step,
+                                 (op.units16 - op.units64) / sh.units16, -std::ptrdiff_t(sh.units16) * op.step,
+                                 -std::ptrdiff_t(sh.units16) * w, sh.index16.data());
+                n -= op.units16;
             }
-            if (op.units16 > i) {
-                shuffleRun16(d + std::size_t(i) * op.width, s + std::ptrdiff_t(i) * op.step + sh.window16,
-                             (op.units16 - i) / sh.units16, std::ptrdiff_t(sh.units16) * op.step,
-                             std::ptrdiff_t(sh.units16) * op.width, sh.index16.data());
-                i = op.units16;
-            }
-            d += std::size_t(i) * op.width;
-            s += std::ptrdiff_t(i) * op.step;
         }
 #endif
         switch (op.kind) {
@@ -625,21 +655,22 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
             break;
         case Kind::Group: {
             const std::int8_t* pat = m_patterns[op.pattern].data();
-            for (; i < op.count; ++i, d += op.width, s += op.step)
+            for (; n > 0; --n, d += op.width, s += op.step)
                 for (std::uint32_t j = 0; j < op.width; ++j)
                     d[j] = pat[j] < 0 ? 0 : s[pat[j]];
             break;
         }
         case Kind::Swap3: {
+            // 4 bytes a pixel but for the last one (the fourth byte is the next pixel's).
             if (little && op.wide) {
-                for (; i + 1 < op.count; ++i, d += 3, s += op.step) {
+                for (; n > 1; --n, d += 3, s += op.step) {
                     std::uint32_t v;
                     std::memcpy(&v, s, 4);
                     v = __builtin_bswap32(v) >> 8; // bytes s2, s1, s0, 0
-                    std::memcpy(d, &v, 4);         // the fourth byte is the next pixel's
+                    std::memcpy(d, &v, 4);
                 }
             }
-            for (; i < op.count; ++i, d += 3, s += op.step) {
+            for (; n > 0; --n, d += 3, s += op.step) {
                 d[0] = s[2];
                 d[1] = s[1];
                 d[2] = s[0];
@@ -648,10 +679,10 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
         }
         case Kind::Copy3: {
             if (op.wide) {
-                for (; i + 1 < op.count; ++i, d += 3, s += op.step)
+                for (; n > 1; --n, d += 3, s += op.step)
                     std::memcpy(d, s, 4);
             }
-            for (; i < op.count; ++i, d += 3, s += op.step) {
+            for (; n > 0; --n, d += 3, s += op.step) {
                 d[0] = s[0];
                 d[1] = s[1];
                 d[2] = s[2];

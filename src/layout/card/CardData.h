@@ -199,18 +199,19 @@ private:
         std::uint8_t width = 3;    // bytes of one unit
         std::uint32_t pattern = 0; // Group: its byte pattern in m_patterns
         std::uint32_t shuffle = 0; // its shuffles in m_shuffles
-        std::uint32_t units64 = 0; // units the 64-byte shuffle writes
-        std::uint32_t units16 = 0; // units written when the 16-byte shuffle is done (0: none)
+        // Units the 64-byte shuffle writes, and those written when the 16-byte one is done (0:
+        // no shuffles), from the first unit (or the last for a falling run).
+        std::uint32_t units64 = 0;
+        std::uint32_t units16 = 0;
     };
     // Group runs: byte j of a group comes from the group's source + pattern[j] (-128: none).
     using Pattern = std::array<std::int8_t, 16>;
-    // Several units of a run per shuffle: window, byte sources and units of one step.
+    // Several units of a run per shuffle: the byte sources within the window and the units
+    // of one step.
     struct Shuffle {
         std::array<std::uint8_t, 64> index64{};
         std::uint64_t keep64 = 0; // the bytes of index64 that have a source (the others are 0)
         std::array<std::int8_t, 16> index16{}; // negative: 0
-        std::int32_t window64 = 0; // window start from the step's first unit source
-        std::int32_t window16 = 0;
         std::uint8_t units64 = 0;
         std::uint8_t units16 = 0;
     };
