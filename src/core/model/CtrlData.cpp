@@ -79,20 +79,19 @@ private:
     const std::uint8_t* m_p;
 };
 
-// Appends c little-endian u32 cell codes to a port list; the count is checked against the
-// bytes left before anything is allocated.
-bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port)
+// Appends c little-endian u32 cell codes to a port list, and hands them to visit (if any);
+// the count is checked against the bytes left before anything is allocated.
+bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port, const CCtrlData::PortVisitor& visit)
 {
     const std::uint32_t c = r.u32();
     if (!r.needArray(c, 4))
         return false;
-    if (c == 0)
-        return true;
-    const std::uint8_t* bytes = r.view(std::uint64_t(c) * 4);
-    if (!bytes)
+    const std::uint8_t* bytes = c == 0 ? nullptr : r.view(std::uint64_t(c) * 4);
+    if (c > 0 && !bytes)
         return false;
-    port.insert(port.end(), LeU32s(bytes), LeU32s(bytes + std::size_t(c) * 4));
-    return true;
+    if (c > 0)
+        port.insert(port.end(), LeU32s(bytes), LeU32s(bytes + std::size_t(c) * 4));
+    return !visit || visit(bytes, c);
 }
 
 bool PixelsPerPortValid(std::uint16_t ppp)
@@ -201,7 +200,7 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version, const PortVisitor& vis
         d.m_portCount = static_cast<std::uint16_t>(n);
         d.m_secondPortCount = static_cast<std::uint16_t>(second);
         for (int p = 0; p < n; ++p)
-            if (!ReadPortList(r, d.m_ports[p]) || (visit && !visit(d.m_ports[p])))
+            if (!ReadPortList(r, d.m_ports[p], visit))
                 return 0;
         r.bytes(d.m_portPinSet.data(), 128);
         r.bytes(d.m_portFlags.data(), 32);
@@ -221,7 +220,7 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version, const PortVisitor& vis
         if (v == '8')
             ReadTable(r, d.m_portPinSet, n);
         for (int p = 0; p < n; ++p)
-            if (!ReadPortList(r, d.m_ports[p]) || (visit && !visit(d.m_ports[p])))
+            if (!ReadPortList(r, d.m_ports[p], visit))
                 return 0;
         if (v == '4') {
             ReadTable(r, d.m_portPinSet, n);
