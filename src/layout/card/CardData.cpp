@@ -9,6 +9,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
 #include "platform/ByteStream.h"
+#include "platform/Cpu.h"
 
 #include <QIODevice>
 
@@ -307,19 +308,6 @@ BlockShape ShapeFor(const CCtrlData& ctrl, Writer writer, std::size_t mapEntries
 namespace {
 
 #if defined(__x86_64__)
-bool haveSsse3()
-{
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
-}
-
-bool haveVbmi()
-{
-    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-                             && __builtin_cpu_supports("avx512vbmi");
-    return have;
-}
-
 // steps times: 16 bytes read at s, shuffled, written at d.
 __attribute__((target("ssse3"))) void shuffleRun16(std::uint8_t* d, const std::uint8_t* s, std::uint32_t steps,
                                                    std::ptrdiff_t srcAdvance, std::ptrdiff_t dstAdvance,
@@ -360,7 +348,7 @@ shuffleRun64(std::uint8_t* d, const std::uint8_t* s, std::uint32_t steps, std::p
 int BlockPlan::widestShuffle()
 {
 #if defined(__x86_64__)
-    return haveVbmi() ? 64 : haveSsse3() ? 16 : 0;
+    return gc::cpu::avx512vbmi() ? 64 : gc::cpu::ssse3() ? 16 : 0;
 #else
     return 0;
 #endif
