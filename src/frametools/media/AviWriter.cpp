@@ -250,6 +250,8 @@ private:
 
 namespace {
 
+constexpr std::size_t kLineBytes = 64;
+
 // out = the complement of every byte of body, 32 bytes at a time (in two halves where the
 // processor has no 32-byte vectors).
 __attribute__((target_clones("avx2", "default"))) void Complement(const std::uint8_t* body, std::uint8_t* out,
@@ -278,8 +280,9 @@ struct CAviWriter::Engine {
     SwsContext* sws = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    // The complemented body, reused per frame: frame-sized memory, so that the frame body
-    // pool hands out warm pages of that size rather than fresh ones for every export.
+    // The complemented body, reused per frame: frame-sized memory (and the room to place the
+    // frame at any of the 64 places of a cache line), so that the frame body pool hands out
+    // warm pages of that size rather than fresh ones for every export.
     gc::FrameBodyPtr buffer;
     std::size_t bufferBytes = 0;
     bool headerWritten = false;
@@ -475,7 +478,7 @@ int CAviWriter::InitEngine(const CodecChooser& choose)
     }
     e->headerWritten = true;
     try {
-        e->buffer = gc::makeFrameBody(m_header.biSizeImage);
+        e->buffer = gc::makeFrameBody(std::size_t(m_header.biSizeImage) + kLineBytes);
     } catch (const std::bad_alloc&) {
         m_error = QStringLiteral("AVI Compressed Stream creation failed. There is not enough memory to "
                                  "complete the operation.");
@@ -505,6 +508,13 @@ int CAviWriter::AddFrame(const std::uint8_t* body)
     Engine& e = *m_engine;
     const std::size_t n = e.bufferBytes;
     std::uint8_t* out = e.buffer.get();
+    if (!e.enc) {
+        // The frame goes to the file behind its chunk head (8 bytes): placed in the buffer at
+        // the same place within a cache line as in the file, the system copies it into the
+        // file's pages line by line.
+        const std::int64_t at = avio_tell(e.io) + 8;
+        out += std::size_t(at) % kLineBytes;
+    }
     Complement(body, out, n);
 
     if (!e.enc) {
