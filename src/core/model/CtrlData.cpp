@@ -289,36 +289,40 @@ bool CCtrlData::Save(gc::ByteWriter& out) const
             return false;
         cells += m_ports[p].size();
     }
-    out.reserve(out.size() + 1 + 2 + 2 + 4 * n + 4 * cells + 2 + 11 * n + 4 + kOrderBytes);
-
-    out.u8(m_model);
-    out.u16(m_portCount);
-    out.u16(m_secondPortCount);
+    // The whole record at once.
+    gc::FieldWriter w(out.extend(std::size_t(1 + 2 + 2 + 4 * n + 4 * cells + 2 + 11 * n + 4 + kOrderBytes)));
+    w.u8(m_model);
+    w.u16(m_portCount);
+    w.u16(m_secondPortCount);
     for (std::size_t p = 0; p < n; ++p) {
         const auto& port = m_ports[p];
-        out.u32(static_cast<std::uint32_t>(port.size()));
+        w.u32(static_cast<std::uint32_t>(port.size()));
         if constexpr (std::endian::native == std::endian::little) {
-            out.bytes(port.data(), port.size() * sizeof(std::uint32_t));
+            w.bytes(port.data(), port.size() * sizeof(std::uint32_t));
         } else {
             for (std::uint32_t cell : port)
-                out.u32(cell);
+                w.u32(cell);
         }
     }
-    out.u16(m_pixelsPerPort);
-    out.bytes(m_portPinSet.data(), n);
-    out.bytes(m_portIcId.data(), n);
-    out.bytes(m_portExtra1.data(), n);
-    out.bytes(m_portExtra2.data(), n);
-    out.bytes(m_portFlags.data(), n);
-    out.bytes(m_portExtra3.data(), n);
-    out.bytes(m_portExtra4.data(), n);
-    out.bytes(m_portExtra5.data(), n);
-    out.bytes(m_portExtra6.data(), n);
-    out.bytes(m_portIcType.data(), n);
-    out.bytes(m_portIcType.data(), n);
-    out.u32(kOrderBytes);
-    for (std::uint16_t v : m_portOrder)
-        out.u16(v);
+    w.u16(m_pixelsPerPort);
+    w.bytes(m_portPinSet.data(), n);
+    w.bytes(m_portIcId.data(), n);
+    w.bytes(m_portExtra1.data(), n);
+    w.bytes(m_portExtra2.data(), n);
+    w.bytes(m_portFlags.data(), n);
+    w.bytes(m_portExtra3.data(), n);
+    w.bytes(m_portExtra4.data(), n);
+    w.bytes(m_portExtra5.data(), n);
+    w.bytes(m_portExtra6.data(), n);
+    w.bytes(m_portIcType.data(), n);
+    w.bytes(m_portIcType.data(), n);
+    w.u32(kOrderBytes);
+    if constexpr (std::endian::native == std::endian::little) {
+        w.bytes(m_portOrder.data(), kOrderBytes);
+    } else {
+        for (std::uint16_t v : m_portOrder)
+            w.u16(v);
+    }
     return true;
 }
 
