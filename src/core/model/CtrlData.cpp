@@ -79,6 +79,9 @@ private:
     const std::uint8_t* m_p;
 };
 
+// How far past a new port list its successors' memory is asked for.
+constexpr std::size_t kListsAhead = 1024;
+
 // Appends c little-endian u32 cell codes to a port list, and hands them to visit (if any);
 // the count is checked against the bytes left before anything is allocated.
 bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port, const CCtrlData::PortVisitor& visit)
@@ -89,8 +92,15 @@ bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port, const CCt
     const std::uint8_t* bytes = c == 0 ? nullptr : r.view(std::uint64_t(c) * 4);
     if (c > 0 && !bytes)
         return false;
-    if (c > 0)
+    if (c > 0) {
         port.insert(port.end(), LeU32s(bytes), LeU32s(bytes + std::size_t(c) * 4));
+        // The lists of a large record come one after the other from fresh memory: the lines
+        // just past this list, those of the next lists, are asked for now, so that filling
+        // them does not wait on each new line in turn.
+        const char* next = reinterpret_cast<const char*>(port.data() + port.size());
+        for (std::size_t b = 0; b < std::size_t(c) * 4; b += 64)
+            __builtin_prefetch(next + kListsAhead + b, 1);
+    }
     return !visit || visit(bytes, c);
 }
 
@@ -259,8 +269,9 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version, const PortVisitor& vis
             if (len > 0) {
                 // Whole u16 entries of the stored table; anything past 1024 entries is skipped.
                 const std::uint32_t entries = std::min(len, kOrderBytes) / 2;
-                for (std::uint32_t i = 0; i < entries; ++i)
-                    d.m_portOrder[i] = r.u16();
+                if (const std::uint8_t* table = r.view(2 * entries))
+                    for (std::uint32_t i = 0; i < entries; ++i)
+                        d.m_portOrder[i] = std::uint16_t(table[2 * i] | (table[2 * i + 1] << 8));
                 r.skip(len - 2 * entries);
             }
             if (!r.ok())
