@@ -151,8 +151,9 @@ template <int P>
 struct KeyColour {
     explicit KeyColour(const std::uint8_t* key) : px(loadPx<P>(key))
     {
-        for (int i = 0; i < kRepeatPixels; ++i)
-            std::memcpy(block.data() + i * P, key, P);
+        std::memcpy(block.data(), key, P);
+        for (std::size_t have = P; have < block.size(); have *= 2)
+            std::memcpy(block.data() + have, block.data(), std::min(have, block.size() - have));
         for (int i = 0; i < P; ++i)
             words[std::size_t(i)] = loadWord(block.data() + 8 * i);
     }
