@@ -476,6 +476,17 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
     const int widest = std::min(shuffleBytes, widestShuffle());
     if (widest >= 16)
         compileShuffles(widest >= 64 ? 64 : 16);
+
+    // Each long run asks for the source of the next long one (short runs between them are
+    // quick and their bytes near).
+    std::size_t last = m_ops.size();
+    for (std::size_t k = m_ops.size(); k-- > 0;) {
+        if (m_ops[k].count <= kLongRun)
+            continue;
+        m_ops[k].nextLong = std::uint32_t(last);
+        last = k;
+    }
+    m_firstLong = std::uint32_t(last);
 }
 
 // Runs go through byte shuffles of V bytes: k units per step read from one window of V bytes
@@ -575,29 +586,37 @@ void BlockPlan::compileShuffles(int widest)
     }
 }
 
-// Cache lines of the next run asked for ahead of it.
-constexpr std::intptr_t kPrefetchLines = 16;
-// How many runs ahead.
-constexpr std::size_t kPrefetchRuns = 1;
+// Cache lines of the next long run asked for ahead of it: its whole source, up to this many.
+constexpr std::int64_t kPrefetchLines = 128;
+
+void BlockPlan::prefetchSource(const std::uint8_t* body, const Op& op) const
+{
+    // The lines of the run's source in the order they are read: every line of a run of near
+    // units, the line of each unit of a run of distant ones (a column of pixels).
+    const std::int64_t distance = op.step < 0 ? -std::int64_t(op.step) : std::int64_t(op.step);
+    const bool down = op.step < 0 && op.units16 == 0;
+    const std::int64_t first =
+        op.step < 0 && !down ? std::int64_t(op.src) + std::int64_t(op.step) * (op.count - 1) : std::int64_t(op.src);
+    const std::int64_t stride = std::max<std::int64_t>(distance, 64);
+    const std::int64_t lines = std::min((distance * (std::int64_t(op.count) - 1) + op.width) / stride + 1, kPrefetchLines);
+    const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + std::uintptr_t(first);
+    const std::intptr_t move = down ? -stride : stride;
+    for (std::int64_t i = 0; i < lines; ++i)
+        __builtin_prefetch(reinterpret_cast<const void*>(p + std::uintptr_t(i * move)));
+}
 
 void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
 {
     if (!m_shape.reversed.empty())
         std::memset(block, 0, m_shape.bytes);
+    if (m_firstLong < m_ops.size())
+        prefetchSource(body, m_ops[m_firstLong]);
     constexpr bool little = std::endian::native == std::endian::little;
     for (std::size_t k = 0; k < m_ops.size(); ++k) {
         const Op& op = m_ops[k];
-        // The start of a later run is not where the processor's prefetcher looks next.
-        if (k + kPrefetchRuns < m_ops.size() && m_ops[k + kPrefetchRuns].count > 16) {
-            const Op& ahead = m_ops[k + kPrefetchRuns];
-            const std::int64_t low = ahead.step < 0 && ahead.units16 > 0
-                                         ? std::int64_t(ahead.src) + std::int64_t(ahead.step) * (ahead.count - 1)
-                                         : std::int64_t(ahead.src);
-            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + std::uintptr_t(low);
-            const std::intptr_t line = ahead.step < 0 && ahead.units16 == 0 ? -64 : 64;
-            for (std::intptr_t i = 0; i < kPrefetchLines; ++i)
-                __builtin_prefetch(reinterpret_cast<const void*>(p + std::uintptr_t(i * line)));
-        }
+        // The start of the next long run is not where the processor's prefetcher looks next.
+        if (op.count > kLongRun && op.nextLong < m_ops.size())
+            prefetchSource(body, m_ops[op.nextLong]);
         std::uint8_t* d = block + op.dst;
         const std::uint8_t* s = body + op.src;
         if (op.kind == Kind::Byte) {

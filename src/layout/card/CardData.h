@@ -203,7 +203,9 @@ private:
         // no shuffles), from the first unit (or the last for a falling run).
         std::uint32_t units64 = 0;
         std::uint32_t units16 = 0;
+        std::uint32_t nextLong = 0; // the next run of more than kLongRun units (m_ops.size(): none)
     };
+    static constexpr std::uint32_t kLongRun = 16;
     // Group runs: byte j of a group comes from the group's source + pattern[j] (-128: none).
     using Pattern = std::array<std::int8_t, 16>;
     // Several units of a run per shuffle: the byte sources within the window and the units
@@ -216,10 +218,13 @@ private:
         std::uint8_t units16 = 0;
     };
     void compileShuffles(int widest);
+    // Asks for the cache lines of a run's source (as many as kPrefetchLines).
+    void prefetchSource(const std::uint8_t* body, const Op& op) const;
 
     std::vector<Op> m_ops;
     std::vector<Pattern> m_patterns;
     std::vector<Shuffle> m_shuffles;
+    std::uint32_t m_firstLong = 0; // the first run of more than kLongRun units
     BlockShape m_shape;
     std::size_t m_bodyBytes = 0;
     std::size_t m_mapped = 0;
