@@ -2,6 +2,10 @@
 
 #include "platform/RegularFile.h"
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -490,6 +494,41 @@ QString readFailureReason(const QString& path, std::uint64_t maxBytes)
     if (static_cast<std::uint64_t>(f.size()) > maxBytes)
         return QObject::tr("The file is larger than %1 bytes.").arg(qulonglong(maxBytes));
     return {};
+}
+
+FieldWriter::~FieldWriter()
+{
+#if defined(__x86_64__)
+    // The streamed stores in order with what follows, for any thread.
+    if (m_streamed)
+        _mm_sfence();
+#endif
+}
+
+void FieldWriter::stream(const void* src, std::size_t n)
+{
+    Q_ASSERT(n <= m_left);
+    const auto* from = static_cast<const std::uint8_t*>(src);
+    std::size_t k = 0;
+#if defined(__x86_64__)
+    // Up to the next cache line as usual, then whole lines past the caches.
+    k = std::min(n, std::size_t(-reinterpret_cast<std::uintptr_t>(m_at) & 63));
+    std::memcpy(m_at, from, k);
+    for (; k + 64 <= n; k += 64) {
+        const auto* s = reinterpret_cast<const __m128i*>(from + k);
+        auto* d = reinterpret_cast<__m128i*>(m_at + k);
+        const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1);
+        const __m128i c = _mm_loadu_si128(s + 2), e = _mm_loadu_si128(s + 3);
+        _mm_stream_si128(d, a);
+        _mm_stream_si128(d + 1, b);
+        _mm_stream_si128(d + 2, c);
+        _mm_stream_si128(d + 3, e);
+    }
+    m_streamed = true;
+#endif
+    std::memcpy(m_at + k, from + k, n - k);
+    m_at += n;
+    m_left -= n;
 }
 
 } // namespace gc

@@ -10,8 +10,10 @@
 // either way.
 //
 // ByteWriter appends fields to bytes in memory, or streams them to a device in blocks.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -199,6 +201,66 @@ private:
     QIODevice* m_device = nullptr;
     std::size_t m_sent = 0;
     bool m_failed = false;
+};
+
+// Little-endian fields into bytes a ByteWriter gave by extend(), sized by the caller for a
+// whole record: the room is made once for the record instead of once for every field. Pieces
+// of kStreamBytes or more (port lists, bodies) go to memory past the caches where the
+// processor can (a record is written once, and read next by the write of its file), so that
+// writing them needs no reading of the lines they fill.
+class FieldWriter {
+public:
+    static constexpr std::size_t kStreamBytes = 256;
+
+    explicit FieldWriter(std::span<std::uint8_t> to) : m_at(to.data()), m_left(to.size()) {}
+    ~FieldWriter();
+    FieldWriter(const FieldWriter&) = delete;
+    FieldWriter& operator=(const FieldWriter&) = delete;
+
+    void u8(std::uint8_t v) { put(&v, 1); }
+    void u16(std::uint16_t v) { put(littleEndian(v)); }
+    void u32(std::uint32_t v) { put(littleEndian(v)); }
+    void bytes(const void* src, std::size_t n)
+    {
+        if (n >= kStreamBytes)
+            stream(src, n);
+        else
+            put(src, n);
+    }
+    // Bytes not yet filled (0 when the record is complete).
+    std::size_t left() const { return m_left; }
+
+private:
+    template <class T>
+    static T littleEndian(T v)
+    {
+        if constexpr (std::endian::native == std::endian::big) {
+            T r = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                r = T(r << 8 | ((v >> 8 * i) & 0xFF));
+            v = r;
+        }
+        return v;
+    }
+    template <class T>
+    void put(T v)
+    {
+        put(&v, sizeof v);
+    }
+    void put(const void* src, std::size_t n)
+    {
+        Q_ASSERT(n <= m_left);
+        if (n == 0)
+            return;
+        std::memcpy(m_at, src, n);
+        m_at += n;
+        m_left -= n;
+    }
+    void stream(const void* src, std::size_t n);
+
+    std::uint8_t* m_at;
+    std::size_t m_left;
+    bool m_streamed = false;
 };
 
 // Reads a whole regular file into memory, refusing files above maxBytes. Returns false (and

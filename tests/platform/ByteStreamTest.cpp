@@ -352,6 +352,40 @@ TEST(ByteStream, ExtendGivesRoomAtTheEnd)
     EXPECT_EQ(gctest::hex(w.data()), QStringLiteral("01 02 03 04 05 06"));
 }
 
+TEST(ByteStream, AFieldWriterFillsARecordAsTheWriterWould)
+{
+    // Pieces short and long (those that go past the caches), at every place within a cache
+    // line: the record holds the bytes the writer's own fields give.
+    std::vector<std::uint8_t> piece(1000);
+    for (std::size_t i = 0; i < piece.size(); ++i)
+        piece[i] = std::uint8_t(i * 37 + 11);
+    for (const std::size_t lead : {0, 1, 7, 33, 63}) {
+        for (const std::size_t n : {0, 1, 255, 256, 257, 320, 1000}) {
+            SCOPED_TRACE(testing::Message() << lead << " " << n);
+            ByteWriter want;
+            want.zeros(lead);
+            want.u8(0xA1);
+            want.u16(0xB2C3);
+            want.bytes(piece.data(), n);
+            want.u32(0xD4E5F607);
+            want.bytes(piece.data() + 3, n / 2);
+
+            ByteWriter got;
+            got.zeros(lead);
+            {
+                gc::FieldWriter f(got.extend(1 + 2 + n + 4 + n / 2));
+                f.u8(0xA1);
+                f.u16(0xB2C3);
+                f.bytes(piece.data(), n);
+                f.u32(0xD4E5F607);
+                f.bytes(piece.data() + 3, n / 2);
+                EXPECT_EQ(f.left(), 0u);
+            }
+            EXPECT_EQ(got.data(), want.data());
+        }
+    }
+}
+
 TEST(ByteStream, U32ArraysReadAsSingleFieldsDo)
 {
     ByteWriter w;

@@ -79,20 +79,29 @@ private:
     const std::uint8_t* m_p;
 };
 
-// Appends c little-endian u32 cell codes to a port list; the count is checked against the
-// bytes left before anything is allocated.
-bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port)
+// How far past a new port list its successors' memory is asked for.
+constexpr std::size_t kListsAhead = 1024;
+
+// Appends c little-endian u32 cell codes to a port list, and hands them to visit (if any);
+// the count is checked against the bytes left before anything is allocated.
+bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port, const CCtrlData::PortVisitor& visit)
 {
     const std::uint32_t c = r.u32();
     if (!r.needArray(c, 4))
         return false;
-    if (c == 0)
-        return true;
-    const std::uint8_t* bytes = r.view(std::uint64_t(c) * 4);
-    if (!bytes)
+    const std::uint8_t* bytes = c == 0 ? nullptr : r.view(std::uint64_t(c) * 4);
+    if (c > 0 && !bytes)
         return false;
-    port.insert(port.end(), LeU32s(bytes), LeU32s(bytes + std::size_t(c) * 4));
-    return true;
+    if (c > 0) {
+        port.insert(port.end(), LeU32s(bytes), LeU32s(bytes + std::size_t(c) * 4));
+        // The lists of a large record come one after the other from fresh memory: the lines
+        // just past this list, those of the next lists, are asked for now, so that filling
+        // them does not wait on each new line in turn.
+        const char* next = reinterpret_cast<const char*>(port.data() + port.size());
+        for (std::size_t b = 0; b < std::size_t(c) * 4; b += 64)
+            __builtin_prefetch(next + kListsAhead + b, 1);
+    }
+    return !visit || visit(bytes, c);
 }
 
 bool PixelsPerPortValid(std::uint16_t ppp)
@@ -201,7 +210,7 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version, const PortVisitor& vis
         d.m_portCount = static_cast<std::uint16_t>(n);
         d.m_secondPortCount = static_cast<std::uint16_t>(second);
         for (int p = 0; p < n; ++p)
-            if (!ReadPortList(r, d.m_ports[p]) || (visit && !visit(d.m_ports[p])))
+            if (!ReadPortList(r, d.m_ports[p], visit))
                 return 0;
         r.bytes(d.m_portPinSet.data(), 128);
         r.bytes(d.m_portFlags.data(), 32);
@@ -221,7 +230,7 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version, const PortVisitor& vis
         if (v == '8')
             ReadTable(r, d.m_portPinSet, n);
         for (int p = 0; p < n; ++p)
-            if (!ReadPortList(r, d.m_ports[p]) || (visit && !visit(d.m_ports[p])))
+            if (!ReadPortList(r, d.m_ports[p], visit))
                 return 0;
         if (v == '4') {
             ReadTable(r, d.m_portPinSet, n);
@@ -260,8 +269,9 @@ int CCtrlData::Load(gc::ByteReader& cursor, char version, const PortVisitor& vis
             if (len > 0) {
                 // Whole u16 entries of the stored table; anything past 1024 entries is skipped.
                 const std::uint32_t entries = std::min(len, kOrderBytes) / 2;
-                for (std::uint32_t i = 0; i < entries; ++i)
-                    d.m_portOrder[i] = r.u16();
+                if (const std::uint8_t* table = r.view(2 * entries))
+                    for (std::uint32_t i = 0; i < entries; ++i)
+                        d.m_portOrder[i] = std::uint16_t(table[2 * i] | (table[2 * i + 1] << 8));
                 r.skip(len - 2 * entries);
             }
             if (!r.ok())
@@ -290,36 +300,40 @@ bool CCtrlData::Save(gc::ByteWriter& out) const
             return false;
         cells += m_ports[p].size();
     }
-    out.reserve(out.size() + 1 + 2 + 2 + 4 * n + 4 * cells + 2 + 11 * n + 4 + kOrderBytes);
-
-    out.u8(m_model);
-    out.u16(m_portCount);
-    out.u16(m_secondPortCount);
+    // The whole record at once.
+    gc::FieldWriter w(out.extend(std::size_t(1 + 2 + 2 + 4 * n + 4 * cells + 2 + 11 * n + 4 + kOrderBytes)));
+    w.u8(m_model);
+    w.u16(m_portCount);
+    w.u16(m_secondPortCount);
     for (std::size_t p = 0; p < n; ++p) {
         const auto& port = m_ports[p];
-        out.u32(static_cast<std::uint32_t>(port.size()));
+        w.u32(static_cast<std::uint32_t>(port.size()));
         if constexpr (std::endian::native == std::endian::little) {
-            out.bytes(port.data(), port.size() * sizeof(std::uint32_t));
+            w.bytes(port.data(), port.size() * sizeof(std::uint32_t));
         } else {
             for (std::uint32_t cell : port)
-                out.u32(cell);
+                w.u32(cell);
         }
     }
-    out.u16(m_pixelsPerPort);
-    out.bytes(m_portPinSet.data(), n);
-    out.bytes(m_portIcId.data(), n);
-    out.bytes(m_portExtra1.data(), n);
-    out.bytes(m_portExtra2.data(), n);
-    out.bytes(m_portFlags.data(), n);
-    out.bytes(m_portExtra3.data(), n);
-    out.bytes(m_portExtra4.data(), n);
-    out.bytes(m_portExtra5.data(), n);
-    out.bytes(m_portExtra6.data(), n);
-    out.bytes(m_portIcType.data(), n);
-    out.bytes(m_portIcType.data(), n);
-    out.u32(kOrderBytes);
-    for (std::uint16_t v : m_portOrder)
-        out.u16(v);
+    w.u16(m_pixelsPerPort);
+    w.bytes(m_portPinSet.data(), n);
+    w.bytes(m_portIcId.data(), n);
+    w.bytes(m_portExtra1.data(), n);
+    w.bytes(m_portExtra2.data(), n);
+    w.bytes(m_portFlags.data(), n);
+    w.bytes(m_portExtra3.data(), n);
+    w.bytes(m_portExtra4.data(), n);
+    w.bytes(m_portExtra5.data(), n);
+    w.bytes(m_portExtra6.data(), n);
+    w.bytes(m_portIcType.data(), n);
+    w.bytes(m_portIcType.data(), n);
+    w.u32(kOrderBytes);
+    if constexpr (std::endian::native == std::endian::little) {
+        w.bytes(m_portOrder.data(), kOrderBytes);
+    } else {
+        for (std::uint16_t v : m_portOrder)
+            w.u16(v);
+    }
     return true;
 }
 

@@ -42,10 +42,11 @@ public:
     // length above 30000 or past the data); then neither this record nor the cursor change.
     // The port lists are appended to, so call it on a newly constructed record.
     int Load(gc::ByteReader& cursor, char version);
-    // The same, handing each port list to visit as soon as it is read (while its cell codes
-    // are in the cache); visit returning false makes the record bad. Lists of a record that
-    // turns out bad have been visited too.
-    using PortVisitor = std::function<bool(const std::vector<std::uint32_t>& port)>;
+    // The same, handing the cell codes of each port list to visit as they stand in the record
+    // (count little-endian u32 fields at codes), as soon as they are read (while they are in
+    // the cache); visit returning false makes the record bad. Lists of a record that turns
+    // out bad have been visited too.
+    using PortVisitor = std::function<bool(const std::uint8_t* codes, std::size_t count)>;
     int Load(gc::ByteReader& cursor, char version, const PortVisitor& visit);
     // The same over an in-memory image: cursor points into [.., end) and is advanced.
     int Load(const std::uint8_t*& cursor, const std::uint8_t* end, char version);

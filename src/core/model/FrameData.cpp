@@ -3,11 +3,17 @@
 #include "core/model/ColorSequence.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
+#include "platform/Cpu.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <optional>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -136,23 +142,90 @@ inline std::uint64_t loadWord(const std::uint8_t* p)
     return v;
 }
 
-// Eight copies of one P-byte pixel as P words.
+// Pixels in a repeated colour: 64 of them (a keyed copy takes them in blocks of 64 pixels).
+constexpr int kRepeatPixels = 64;
+
+// The key colour of a keyed copy, made once for all the rows it goes over: the pixel, eight
+// copies of it as P words and 64 copies of it as bytes.
 template <int P>
-std::array<std::uint64_t, P> repeatedPx(const std::uint8_t* px)
+struct KeyColour {
+    explicit KeyColour(const std::uint8_t* key) : px(loadPx<P>(key))
+    {
+        std::memcpy(block.data(), key, P);
+        for (std::size_t have = P; have < block.size(); have *= 2)
+            std::memcpy(block.data() + have, block.data(), std::min(have, block.size() - have));
+        for (int i = 0; i < P; ++i)
+            words[std::size_t(i)] = loadWord(block.data() + 8 * i);
+    }
+    std::uint64_t px;
+    std::array<std::uint64_t, P> words;
+    alignas(64) std::array<std::uint8_t, kRepeatPixels * P> block;
+};
+
+// The bits of the first bytes of the pixels in 64 P-byte pixels, 64 bytes to a word.
+template <int P>
+constexpr std::array<std::uint64_t, P> pixelStarts()
 {
-    std::uint8_t bytes[8 * P];
-    for (int i = 0; i < 8; ++i)
-        std::memcpy(bytes + i * P, px, P);
     std::array<std::uint64_t, P> w{};
-    for (int i = 0; i < P; ++i)
-        w[std::size_t(i)] = loadWord(bytes + 8 * i);
+    for (int b = 0; b < 64 * P; b += P)
+        w[std::size_t(b / 64)] |= std::uint64_t(1) << (b % 64);
     return w;
 }
 
-// Copies count pixels of src over dst, except the dst pixels equal to the key (none without).
-// srcStep 0 takes the same group of 8 pixels of src every time (a repeated colour).
+#if defined(__x86_64__)
+// The keyed copy in blocks of 64 pixels, P vectors of 64 bytes each: the bytes equal to the
+// key's byte at their place are found by compares into bit masks, a pixel whose P bytes all
+// are is kept, every other byte comes from src. Returns the pixels done (whole blocks).
 template <int P>
-void keyedCopyImpl(std::uint8_t* dst, const std::uint8_t* src, std::size_t srcStep, int count, const std::uint8_t* key)
+__attribute__((target("avx512f,avx512bw"))) int keyedCopyBlocks(std::uint8_t* dst, const std::uint8_t* src,
+                                                                bool srcMoves, int count, const KeyColour<P>& key)
+{
+    static constexpr std::array<std::uint64_t, P> starts = pixelStarts<P>();
+    __m512i keyBytes[P];
+    for (int q = 0; q < P; ++q)
+        keyBytes[q] = _mm512_load_si512(key.block.data() + 64 * q);
+    const int blocks = count / 64;
+    const std::ptrdiff_t srcAdvance = srcMoves ? 64 * P : 0;
+    for (int n = 0; n < blocks; ++n, dst += 64 * P, src += srcAdvance) {
+        __m512i d[P];
+        std::uint64_t equal[P];
+        for (int q = 0; q < P; ++q) {
+            d[q] = _mm512_loadu_si512(dst + 64 * q);
+            equal[q] = _mm512_cmpeq_epi8_mask(d[q], keyBytes[q]);
+        }
+        // The masks of the block as one number of 64 P bits: a pixel is the key when the bits
+        // of its P bytes are all set, found at its first byte and spread over its bytes again.
+        std::uint64_t first[P];
+        for (int q = 0; q < P; ++q) {
+            std::uint64_t v = equal[q];
+            for (int t = 1; t < P; ++t)
+                v &= (equal[q] >> t) | (q + 1 < P ? equal[q + 1] << (64 - t) : 0);
+            first[q] = v & starts[std::size_t(q)];
+        }
+        std::uint64_t keep[P];
+        std::uint64_t all = ~std::uint64_t(0);
+        for (int q = 0; q < P; ++q) {
+            std::uint64_t v = first[q];
+            for (int t = 1; t < P; ++t)
+                v |= (first[q] << t) | (q > 0 ? first[q - 1] >> (64 - t) : 0);
+            keep[q] = v;
+            all &= v;
+        }
+        if (all == ~std::uint64_t(0))
+            continue; // all 64 are the key
+        for (int q = 0; q < P; ++q)
+            _mm512_storeu_si512(dst + 64 * q,
+                                _mm512_mask_blend_epi8(keep[q], _mm512_loadu_si512(src + 64 * q), d[q]));
+    }
+    return blocks * 64;
+}
+#endif
+
+// Copies count pixels of src over dst, except the dst pixels equal to the key (none without).
+// srcStep 0 takes the same kRepeatPixels pixels of src every time (a repeated colour).
+template <int P>
+void keyedCopyImpl(std::uint8_t* dst, const std::uint8_t* src, std::size_t srcStep, int count,
+                   const KeyColour<P>* key)
 {
     constexpr int G = 8 * P; // bytes per group
     int i = 0;
@@ -166,7 +239,15 @@ void keyedCopyImpl(std::uint8_t* dst, const std::uint8_t* src, std::size_t srcSt
         std::memcpy(dst, src, std::size_t(count - i) * P);
         return;
     }
-    const std::array<std::uint64_t, P> k = repeatedPx<P>(key);
+#if defined(__x86_64__)
+    if (count >= 64 && gc::cpu::avx512bw()) {
+        i = keyedCopyBlocks<P>(dst, src, srcStep != 0, count, *key);
+        dst += std::size_t(i) * P;
+        src += srcStep * std::size_t(i) * P;
+    }
+#endif
+    const std::array<std::uint64_t, P>& k = key->words;
+    const std::uint64_t kp = key->px;
     for (; i + 8 <= count; i += 8, dst += G, src += srcStep * G) {
         std::array<std::uint64_t, P> x;
         std::uint64_t any = 0;
@@ -182,14 +263,12 @@ void keyedCopyImpl(std::uint8_t* dst, const std::uint8_t* src, std::size_t srcSt
             std::memcpy(dst, src, G);
             continue;
         }
-        const std::uint64_t kp = loadPx<P>(key);
         for (int j = 0; j < 8; ++j) {
             const std::uint64_t v = loadPx<P>(dst + j * P);
             const std::uint64_t keep = std::uint64_t(0) - std::uint64_t(v == kp);
             storePx<P>(dst + j * P, (v & keep) | (loadPx<P>(src + j * P) & ~keep));
         }
     }
-    const std::uint64_t kp = loadPx<P>(key);
     for (int j = 0; i < count; ++i, ++j) {
         std::uint8_t* d = dst + j * P;
         const std::uint64_t v = loadPx<P>(d);
@@ -198,17 +277,17 @@ void keyedCopyImpl(std::uint8_t* dst, const std::uint8_t* src, std::size_t srcSt
 }
 
 template <int P>
-void keyedCopy(std::uint8_t* dst, const std::uint8_t* src, int count, const std::uint8_t* key)
+void keyedCopy(std::uint8_t* dst, const std::uint8_t* src, int count, const KeyColour<P>* key)
 {
     keyedCopyImpl<P>(dst, src, 1, count, key);
 }
 
 // Sets count pixels of dst to one colour, except those equal to the key.
 template <int P>
-void keyedFill(std::uint8_t* dst, const std::uint8_t* colour, int count, const std::uint8_t* key)
+void keyedFill(std::uint8_t* dst, const std::uint8_t* colour, int count, const KeyColour<P>* key)
 {
-    std::uint8_t group[8 * P];
-    for (int i = 0; i < 8; ++i)
+    std::uint8_t group[kRepeatPixels * P];
+    for (int i = 0; i < kRepeatPixels; ++i)
         std::memcpy(group + i * P, colour, P);
     keyedCopyImpl<P>(dst, group, 0, count, key);
 }
@@ -235,7 +314,7 @@ void repeatPattern(std::uint8_t* row, int period, int count)
 // repeated forwards or backwards (4 to 7) or built per row from three colours (8, 9).
 template <int P>
 void fillWithSequence(std::uint8_t* body, int w, int h, std::size_t stride, int x0, int y0, int x1, int y1,
-                      const std::uint8_t* key, int start, int direction, const std::uint8_t* palette, int n)
+                      const std::uint8_t* keyPx, int start, int direction, const std::uint8_t* palette, int n)
 {
     if (!body || direction < 0 || direction > 9 || n <= 0)
         return;
@@ -244,6 +323,10 @@ void fillWithSequence(std::uint8_t* body, int w, int h, std::size_t stride, int 
         return;
     const long long p = euclidMod(static_cast<std::int16_t>(start), n);
     const int cols = c.x1 - c.x0;
+    std::optional<KeyColour<P>> keyColour;
+    if (keyPx)
+        keyColour.emplace(keyPx);
+    const KeyColour<P>* key = keyColour ? &*keyColour : nullptr;
     // Offsets of the first visited column from the rectangle's edges.
     const long long fromLeft = static_cast<long long>(c.x0) - x0;
     const long long fromRight = static_cast<long long>(x1) - 1 - c.x0;

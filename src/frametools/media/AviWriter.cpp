@@ -134,12 +134,13 @@ public:
     }
     bool isOpen() const { return m_fd >= 0; }
     // Allocates room for bytes on disk at once (the file's size is kept): the file system then
-    // takes the writes without finding space for them block by block. What is left unused is
-    // given back when the file is put in place. Where the file system cannot, nothing happens.
+    // takes the writes without finding space for them block by block. What is left unused (a
+    // file that ends before the room does) is given back when the file is put in place. Where
+    // the file system cannot, nothing happens.
     void reserve(qint64 bytes)
     {
         if (m_fd >= 0 && bytes > 0 && ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes)) == 0)
-            m_reserved = true;
+            m_reserved = std::max(m_reserved, bytes);
     }
     // Small writes (the muxer's chunk heads) wait in a short buffer and go out with the next
     // large write in one call; a seek or a read sends them first.
@@ -181,7 +182,9 @@ public:
             return false;
         const bool flushed = flush();
         struct stat st;
-        const bool trimmed = !m_reserved || (::fstat(m_fd, &st) == 0 && ::ftruncate(m_fd, st.st_size) == 0);
+        const bool trimmed = m_reserved == 0
+                             || (::fstat(m_fd, &st) == 0
+                                 && (st.st_size >= m_reserved || ::ftruncate(m_fd, st.st_size) == 0));
         const bool closed = ::close(m_fd) == 0 && trimmed && flushed;
         m_fd = -1;
         if (!closed || ::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
@@ -239,7 +242,7 @@ private:
     QByteArray m_temp;
     QString m_error;
     int m_fd = -1;
-    bool m_reserved = false;
+    qint64 m_reserved = 0; // the end of the room allocated
     char m_pending[256];
     std::size_t m_pendingBytes = 0;
     qint64 m_pos = 0;
@@ -249,6 +252,8 @@ private:
 } // namespace
 
 namespace {
+
+constexpr std::size_t kLineBytes = 64;
 
 // out = the complement of every byte of body, 32 bytes at a time (in two halves where the
 // processor has no 32-byte vectors).
@@ -278,8 +283,9 @@ struct CAviWriter::Engine {
     SwsContext* sws = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    // The complemented body, reused per frame: frame-sized memory, so that the frame body
-    // pool hands out warm pages of that size rather than fresh ones for every export.
+    // The complemented body, reused per frame: frame-sized memory (and the room to place the
+    // frame at any of the 64 places of a cache line), so that the frame body pool hands out
+    // warm pages of that size rather than fresh ones for every export.
     gc::FrameBodyPtr buffer;
     std::size_t bufferBytes = 0;
     bool headerWritten = false;
@@ -475,7 +481,7 @@ int CAviWriter::InitEngine(const CodecChooser& choose)
     }
     e->headerWritten = true;
     try {
-        e->buffer = gc::makeFrameBody(m_header.biSizeImage);
+        e->buffer = gc::makeFrameBody(std::size_t(m_header.biSizeImage) + kLineBytes);
     } catch (const std::bad_alloc&) {
         m_error = QStringLiteral("AVI Compressed Stream creation failed. There is not enough memory to "
                                  "complete the operation.");
@@ -491,10 +497,10 @@ void CAviWriter::ReserveFrames(int frames)
 {
     if (!m_engine || m_engine->enc || frames < 1)
         return;
-    // Each frame: its chunk (8 bytes of head and the body) and its index entry (16 bytes);
-    // then room for the indexes and headers the muxer writes at the end.
-    constexpr qint64 kTail = 1 << 16;
-    m_engine->file.reserve(m_engine->file.size() + qint64(frames) * (qint64(m_header.biSizeImage) + 8 + 16) + kTail);
+    // Each frame's chunk (8 bytes of head and the body, of even length). The index and what
+    // else the muxer writes at the end come after them: once every frame is written the file
+    // goes past the room, and nothing of it is left to give back.
+    m_engine->file.reserve(m_engine->file.size() + qint64(frames) * (qint64(m_header.biSizeImage) + 8));
 }
 
 int CAviWriter::AddFrame(const std::uint8_t* body)
@@ -505,6 +511,13 @@ int CAviWriter::AddFrame(const std::uint8_t* body)
     Engine& e = *m_engine;
     const std::size_t n = e.bufferBytes;
     std::uint8_t* out = e.buffer.get();
+    if (!e.enc) {
+        // The frame goes to the file behind its chunk head (8 bytes): placed in the buffer at
+        // the same place within a cache line as in the file, the system copies it into the
+        // file's pages line by line.
+        const std::int64_t at = avio_tell(e.io) + 8;
+        out += std::size_t(at) % kLineBytes;
+    }
     Complement(body, out, n);
 
     if (!e.enc) {

@@ -9,11 +9,12 @@
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
 #include "platform/ByteStream.h"
+#include "platform/Cpu.h"
 
 #include <QIODevice>
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 namespace card {
 
@@ -304,89 +307,55 @@ BlockShape ShapeFor(const CCtrlData& ctrl, Writer writer, std::size_t mapEntries
 
 namespace {
 
-// Runs of R, G, B from neighbouring pixels (step +-3 in 24-bit bodies, +-5 in 5-channel ones)
-// go 16 bytes at a time through a byte shuffle: np pixels per step, read from a window of 16
-// bytes that starts at the first pixel (rising runs) or ends with it (falling runs), so that
-// every byte read belongs to a pixel of the run while 6 or more pixels remain.
-struct Shuffle {
-    int step;
-    int pixels;
-    int window; // window start relative to the first pixel of the step
-    std::array<std::int8_t, 16> mask;
-};
-
-constexpr Shuffle makeShuffle(int step)
-{
-    const int a = step < 0 ? -step : step;
-    Shuffle sh{step, a == 3 ? 5 : 3, step < 0 ? -13 : 0, {}};
-    for (auto& m : sh.mask)
-        m = -128; // zero
-    for (int j = 0; j < sh.pixels; ++j) {
-        const int start = step < 0 ? 13 - j * a : j * a;
-        for (int b = 0; b < 3; ++b)
-            sh.mask[std::size_t(3 * j + b)] = std::int8_t(start + 2 - b);
-    }
-    return sh;
-}
-
-constexpr std::array<Shuffle, 4> kShuffles{makeShuffle(3), makeShuffle(-3), makeShuffle(5), makeShuffle(-5)};
-
-std::int8_t shuffleFor(int step)
-{
-    for (std::size_t i = 0; i < kShuffles.size(); ++i)
-        if (kShuffles[i].step == step)
-            return std::int8_t(i + 1);
-    return 0;
-}
-
 #if defined(__x86_64__)
-bool haveSsse3()
+// steps times: 16 bytes read at s, shuffled, written at d.
+__attribute__((target("ssse3"))) void shuffleRun16(std::uint8_t* d, const std::uint8_t* s, std::uint32_t steps,
+                                                   std::ptrdiff_t srcAdvance, std::ptrdiff_t dstAdvance,
+                                                   const std::int8_t* index)
 {
-    static const bool have = __builtin_cpu_supports("ssse3");
-    return have;
-}
-
-// Writes pixels of the run while 6 or more remain; returns how many it wrote.
-__attribute__((target("ssse3"))) std::uint32_t swapRunSsse3(std::uint8_t* d, const std::uint8_t* s,
-                                                               std::uint32_t count, const Shuffle& sh)
-{
-    // Locals: the stores through d may alias sh as far as the compiler knows.
-    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sh.mask.data()));
-    const std::uint32_t pixels = std::uint32_t(sh.pixels);
-    const std::ptrdiff_t advance = std::ptrdiff_t(sh.pixels) * sh.step;
-    const std::ptrdiff_t out = 3 * std::ptrdiff_t(sh.pixels);
-    const std::uint8_t* in = s + sh.window;
-    std::uint32_t i = 0;
-    for (; i + pixels + 6 <= count; i += 2 * pixels, d += 2 * out, in += 2 * advance) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + advance));
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+    for (; steps > 1; steps -= 2, d += 2 * dstAdvance, s += 2 * srcAdvance) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + srcAdvance));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(a, mask));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + out), _mm_shuffle_epi8(b, mask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + dstAdvance), _mm_shuffle_epi8(b, mask));
     }
-    for (; i + 6 <= count; i += pixels, d += out, in += advance)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), mask));
-    return i;
-}
-
-// Groups of a run, 16 bytes read and written per group, while the 16 bytes stay inside the
-// run; returns how many it wrote.
-__attribute__((target("ssse3"))) std::uint32_t groupRunSsse3(std::uint8_t* d, const std::uint8_t* s,
-                                                                std::uint32_t count, std::int32_t step,
-                                                                std::uint32_t width, const std::int8_t* pattern)
-{
-    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern));
-    std::uint32_t g = 0;
-    for (; (std::uint64_t(count - g) * width) >= 16; ++g, d += width, s += step)
+    if (steps)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
                          _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), mask));
-    return g;
+}
+
+// steps times: 64 bytes read at s, permuted (the bytes outside keep 0), written at d.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void
+shuffleRun64(std::uint8_t* d, const std::uint8_t* s, std::uint32_t steps, std::ptrdiff_t srcAdvance,
+             std::ptrdiff_t dstAdvance, const std::uint8_t* index, std::uint64_t keep)
+{
+    const __m512i perm = _mm512_loadu_si512(index);
+    const __mmask64 k = keep;
+    for (; steps > 1; steps -= 2, d += 2 * dstAdvance, s += 2 * srcAdvance) {
+        const __m512i a = _mm512_loadu_si512(s);
+        const __m512i b = _mm512_loadu_si512(s + srcAdvance);
+        _mm512_storeu_si512(d, _mm512_maskz_permutexvar_epi8(k, perm, a));
+        _mm512_storeu_si512(d + dstAdvance, _mm512_maskz_permutexvar_epi8(k, perm, b));
+    }
+    if (steps)
+        _mm512_storeu_si512(d, _mm512_maskz_permutexvar_epi8(k, perm, _mm512_loadu_si512(s)));
 }
 #endif
 
 } // namespace
 
-BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape, std::size_t bodyBytes)
+int BlockPlan::widestShuffle()
+{
+#if defined(__x86_64__)
+    return gc::cpu::avx512vbmi() ? 64 : gc::cpu::ssse3() ? 16 : 0;
+#else
+    return 0;
+#endif
+}
+
+BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape, std::size_t bodyBytes,
+                     int shuffleBytes)
     : m_shape(shape), m_bodyBytes(bodyBytes)
 {
     const std::size_t end = std::min(map.size(), shape.bytes);
@@ -432,22 +401,17 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         return true;
     };
     // A run of at least two groups of the same pattern at e, of the smallest width that makes one.
-    auto groupRun = [&](std::size_t e, Op& op, Pattern& pat, std::int64_t& lowest, std::int64_t& highest) {
+    auto groupRun = [&](std::size_t e, Op& op, Pattern& pat) {
         for (std::size_t n = 3; n <= 16; ++n) {
             std::int64_t b0 = 0, b1 = 0;
             Pattern p0{}, p1{};
             if (!groupAt(e, n, b0, p0) || !groupAt(e + n, n, b1, p1) || p0 != p1)
                 continue;
-            op = {std::uint32_t(e), std::uint32_t(b0), std::int32_t(b1 - b0), 2, Kind::Group, false, 0,
-                  std::uint8_t(n), 0};
-            lowest = std::min(b0, b1);
-            highest = std::max(b0, b1);
+            op = {std::uint32_t(e), std::uint32_t(b0), std::int32_t(b1 - b0), 2, Kind::Group, false, std::uint8_t(n)};
             std::int64_t last = b1;
             std::size_t next = e + 2 * n;
             while (groupAt(next, n, b1, p1) && p1 == p0 && b1 - last == op.step) {
                 ++op.count;
-                lowest = std::min(lowest, b1);
-                highest = std::max(highest, b1);
                 last = b1;
                 next += n;
             }
@@ -462,11 +426,7 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         std::int64_t src = 0;
         Op group{};
         Pattern pat{};
-        std::int64_t groupLow = 0, groupHigh = 0;
-        if (!pixelAt(e, kind, src) && groupRun(e, group, pat, groupLow, groupHigh)) {
-            // Every group read and written 16 bytes at a time, but those whose 16 bytes would
-            // pass the end of the body or of the run.
-            group.wide = groupLow >= 0 && std::uint64_t(groupHigh) + 16 <= bodyBytes;
+        if (!pixelAt(e, kind, src) && groupRun(e, group, pat)) {
             group.pattern = std::uint32_t(m_patterns.size());
             m_patterns.push_back(pat);
             for (std::size_t j = 0; j < group.width; ++j)
@@ -477,13 +437,13 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         }
         if (!pixelAt(e, kind, src)) {
             if (valid(map[e])) {
-                m_ops.push_back({std::uint32_t(e), std::uint32_t(map[e]), 0, 1, Kind::Byte, false, 0, 1, 0});
+                m_ops.push_back({std::uint32_t(e), std::uint32_t(map[e]), 0, 1, Kind::Byte, false, 1});
                 ++m_mapped;
             }
             ++e;
             continue;
         }
-        Op op{std::uint32_t(e), std::uint32_t(src), 0, 1, kind, false, 0, 3, 0};
+        Op op{std::uint32_t(e), std::uint32_t(src), 0, 1, kind, false, 3};
         std::int64_t last = src;
         std::int64_t highest = src;
         std::size_t next = e + 3;
@@ -501,74 +461,223 @@ BlockPlan::BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape,
         // Reading 4 bytes of each pixel but the last stays inside the body when no pixel of
         // the run lies in its last 3 bytes.
         op.wide = op.count > 1 && std::uint64_t(highest) + 4 <= bodyBytes;
-        if (kind == Kind::Swap3)
-            op.lanes = shuffleFor(op.step);
         m_mapped += 3 * std::size_t(op.count);
         m_ops.push_back(op);
         e = next;
     }
+
+    // The runs read in the order of their sources: the frame body goes through the caches once,
+    // front to back, whatever order the ports take its rows in.
+    auto lowest = [](const Op& op) {
+        return std::int64_t(op.src) + (op.step < 0 ? std::int64_t(op.step) * (std::int64_t(op.count) - 1) : 0);
+    };
+    std::stable_sort(m_ops.begin(), m_ops.end(), [&](const Op& a, const Op& b) { return lowest(a) < lowest(b); });
+
+    const int widest = std::min(shuffleBytes, widestShuffle());
+    if (widest >= 16)
+        compileShuffles(widest >= 64 ? 64 : 16);
+
+    // Each long run asks for the source of the next long one (short runs between them are
+    // quick and their bytes near).
+    std::size_t last = m_ops.size();
+    for (std::size_t k = m_ops.size(); k-- > 0;) {
+        if (m_ops[k].count <= kLongRun)
+            continue;
+        m_ops[k].nextLong = std::uint32_t(last);
+        last = k;
+    }
+    m_firstLong = std::uint32_t(last);
 }
 
-// Cache lines of the next run asked for ahead of it.
-constexpr std::intptr_t kPrefetchLines = 16;
-// How many runs ahead.
-constexpr std::size_t kPrefetchRuns = 1;
+// Runs go through byte shuffles of V bytes: k units per step read from one window of V bytes
+// that starts with the lowest source of the step, their k x width bytes written with one store
+// of V bytes. Every run is read upwards: a rising run from its first unit, its store starting
+// with the step's first unit (the bytes past them are the next step's); a falling run from
+// its last unit down to its first, its store ending with the step's last unit (the bytes
+// before them are the next step's). A step is taken only while its window lies inside the
+// body and its store inside the run; the rest of the run goes through the narrower shuffle
+// and then unit by unit.
+void BlockPlan::compileShuffles(int widest)
+{
+    using Key = std::tuple<std::int32_t, std::uint8_t, Pattern>;
+    std::map<Key, std::uint32_t> known;
+    for (Op& op : m_ops) {
+        if (op.kind == Kind::Byte || op.count < 2)
+            continue;
+        Pattern pat;
+        pat.fill(-128);
+        if (op.kind == Kind::Group)
+            pat = m_patterns[op.pattern];
+        else if (op.kind == Kind::Swap3)
+            pat[0] = 2, pat[1] = 1, pat[2] = 0;
+        else
+            pat[0] = 0, pat[1] = 1, pat[2] = 2;
+        int reach = 0; // source bytes of one unit, from its lowest
+        for (std::size_t j = 0; j < op.width; ++j)
+            reach = std::max(reach, pat[j] + 1);
+        const std::int64_t w = op.width;
+        const bool falling = op.step < 0;
+        const std::int64_t a = falling ? -std::int64_t(op.step) : op.step;
+        auto unitsPerStep = [&](std::int64_t v) {
+            std::int64_t k = v / w;
+            if (a > 0)
+                k = std::min(k, (v - reach) / a + 1);
+            return reach <= v ? std::max<std::int64_t>(k, 0) : 0;
+        };
+        const std::int64_t k64 = widest >= 64 ? unitsPerStep(64) : 0;
+        const std::int64_t k16 = unitsPerStep(16);
+        // Single units per step only for groups (a pixel is quicker byte by byte).
+        const bool use64 = k64 >= 2;
+        const bool use16 = k16 >= 2 || (op.kind == Kind::Group && k16 >= 1);
+        if (!use64 && !use16)
+            continue;
+
+        const Key key{op.step, op.width, pat};
+        auto found = known.find(key);
+        if (found == known.end()) {
+            Shuffle sh{};
+            sh.units64 = std::uint8_t(use64 ? k64 : 0);
+            sh.units16 = std::uint8_t(use16 ? k16 : 0);
+            sh.index16.fill(-128);
+            // Byte j of the step's t-th unit from the window's start: rising runs count t from
+            // the step's first unit, falling runs from its last (the one with the lowest source).
+            auto place = [&](std::int64_t v, std::int64_t t, std::int64_t j) {
+                return falling ? v - (t + 1) * w + j : t * w + j;
+            };
+            for (std::int64_t t = 0; t < sh.units64; ++t)
+                for (std::int64_t j = 0; j < w; ++j)
+                    if (pat[std::size_t(j)] >= 0) {
+                        const std::size_t at = std::size_t(place(64, t, j));
+                        sh.index64[at] = std::uint8_t(t * a + pat[std::size_t(j)]);
+                        sh.keep64 |= std::uint64_t(1) << at;
+                    }
+            for (std::int64_t t = 0; t < sh.units16; ++t)
+                for (std::int64_t j = 0; j < w; ++j)
+                    if (pat[std::size_t(j)] >= 0)
+                        sh.index16[std::size_t(place(16, t, j))] = std::int8_t(t * a + pat[std::size_t(j)]);
+            found = known.emplace(key, std::uint32_t(m_shuffles.size())).first;
+            m_shuffles.push_back(sh);
+        }
+        op.shuffle = found->second;
+        const Shuffle& sh = m_shuffles[op.shuffle];
+        const std::int64_t n = op.count;
+        // Steps of v bytes of k units, the first one done units into the run (counted from its
+        // first unit, or from its last for a falling run), while the window and the store stay
+        // inside.
+        auto steps = [&](std::int64_t done, std::int64_t v, std::int64_t k) {
+            std::int64_t taken = 0;
+            for (;; done += k, ++taken) {
+                // The unit with the lowest source of the step, and where the store starts.
+                const std::int64_t low = falling ? n - 1 - done : done;
+                const std::int64_t store = falling ? (n - done) * w - v : done * w;
+                const std::int64_t from = std::int64_t(op.src) + low * op.step;
+                if (done + k > n || store < 0 || store + v > n * w || from < 0
+                    || std::uint64_t(from + v) > m_bodyBytes)
+                    return taken;
+            }
+        };
+        std::int64_t done = 0;
+        if (sh.units64)
+            done = steps(0, 64, sh.units64) * sh.units64;
+        op.units64 = std::uint32_t(done);
+        if (sh.units16)
+            done += steps(done, 16, sh.units16) * sh.units16;
+        op.units16 = std::uint32_t(done);
+    }
+}
+
+// Cache lines of the next long run asked for ahead of it: its whole source, up to this many.
+constexpr std::int64_t kPrefetchLines = 128;
+
+void BlockPlan::prefetchSource(const std::uint8_t* body, const Op& op) const
+{
+    // The lines of the run's source in the order they are read: every line of a run of near
+    // units, the line of each unit of a run of distant ones (a column of pixels).
+    const std::int64_t distance = op.step < 0 ? -std::int64_t(op.step) : std::int64_t(op.step);
+    const bool down = op.step < 0 && op.units16 == 0;
+    const std::int64_t first =
+        op.step < 0 && !down ? std::int64_t(op.src) + std::int64_t(op.step) * (op.count - 1) : std::int64_t(op.src);
+    const std::int64_t stride = std::max<std::int64_t>(distance, 64);
+    const std::int64_t lines = std::min((distance * (std::int64_t(op.count) - 1) + op.width) / stride + 1, kPrefetchLines);
+    const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + std::uintptr_t(first);
+    const std::intptr_t move = down ? -stride : stride;
+    for (std::int64_t i = 0; i < lines; ++i)
+        __builtin_prefetch(reinterpret_cast<const void*>(p + std::uintptr_t(i * move)));
+}
 
 void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
 {
     if (!m_shape.reversed.empty())
         std::memset(block, 0, m_shape.bytes);
+    if (m_firstLong < m_ops.size())
+        prefetchSource(body, m_ops[m_firstLong]);
     constexpr bool little = std::endian::native == std::endian::little;
     for (std::size_t k = 0; k < m_ops.size(); ++k) {
         const Op& op = m_ops[k];
-        // The start of a later run is not where the processor's prefetcher looks next.
-        if (k + kPrefetchRuns < m_ops.size() && m_ops[k + kPrefetchRuns].count > 16) {
-            const Op& ahead = m_ops[k + kPrefetchRuns];
-            const std::uintptr_t p = reinterpret_cast<std::uintptr_t>(body) + ahead.src;
-            const std::intptr_t line = ahead.step < 0 ? -64 : 64;
-            for (std::intptr_t i = 0; i < kPrefetchLines; ++i)
-                __builtin_prefetch(reinterpret_cast<const void*>(p + std::uintptr_t(i * line)));
-        }
+        // The start of the next long run is not where the processor's prefetcher looks next.
+        if (op.count > kLongRun && op.nextLong < m_ops.size())
+            prefetchSource(body, m_ops[op.nextLong]);
         std::uint8_t* d = block + op.dst;
         const std::uint8_t* s = body + op.src;
+        if (op.kind == Kind::Byte) {
+            *d = *s;
+            continue;
+        }
+        // Units left for the loops below, from d and s on.
+        std::uint32_t n = op.count;
+#if defined(__x86_64__)
+        if (op.units16 > 0) {
+            const Shuffle& sh = m_shuffles[op.shuffle];
+            const std::ptrdiff_t w = op.width;
+            if (op.step >= 0) {
+                if (op.units64 > 0)
+                    shuffleRun64(d, s, op.units64 / sh.units64, std::ptrdiff_t(sh.units64) * op.step,
+                                 std::ptrdiff_t(sh.units64) * w, sh.index64.data(), sh.keep64);
+                if (op.units16 > op.units64)
+                    shuffleRun16(d + op.units64 * w, s + std::ptrdiff_t(op.units64) * op.step,
+                                 (op.units16 - op.units64) / sh.units16, std::ptrdiff_t(sh.units16) * op.step,
+                                 std::ptrdiff_t(sh.units16) * w, sh.index16.data());
+                n -= op.units16;
+                d += std::size_t(op.units16) * op.width;
+                s += std::ptrdiff_t(op.units16) * op.step;
+            } else {
+                // From the last unit down: the window starts with the lowest unit of the step,
+                // the store ends with its highest.
+                const std::ptrdiff_t last = std::ptrdiff_t(op.count) - 1;
+                if (op.units64 > 0)
+                    shuffleRun64(d + std::ptrdiff_t(op.count) * w - 64, s + last * op.step,
+                                 op.units64 / sh.units64, -std::ptrdiff_t(sh.units64) * op.step,
+                                 -std::ptrdiff_t(sh.units64) * w, sh.index64.data(), sh.keep64);
+                if (op.units16 > op.units64)
+                    shuffleRun16(d + std::ptrdiff_t(op.count - op.units64) * w - 16,
+                                 s + (last - std::ptrdiff_t(op.units64)) * op.step,
+                                 (op.units16 - op.units64) / sh.units16, -std::ptrdiff_t(sh.units16) * op.step,
+                                 -std::ptrdiff_t(sh.units16) * w, sh.index16.data());
+                n -= op.units16;
+            }
+        }
+#endif
         switch (op.kind) {
         case Kind::Byte:
-            *d = *s;
             break;
         case Kind::Group: {
             const std::int8_t* pat = m_patterns[op.pattern].data();
-            std::uint32_t g = 0;
-#if defined(__x86_64__)
-            if (op.wide && haveSsse3()) {
-                g = groupRunSsse3(d, s, op.count, op.step, op.width, pat);
-                d += std::size_t(g) * op.width;
-                s += std::ptrdiff_t(g) * op.step;
-            }
-#endif
-            for (; g < op.count; ++g, d += op.width, s += op.step)
+            for (; n > 0; --n, d += op.width, s += op.step)
                 for (std::uint32_t j = 0; j < op.width; ++j)
                     d[j] = pat[j] < 0 ? 0 : s[pat[j]];
             break;
         }
         case Kind::Swap3: {
-            std::uint32_t i = 0;
-#if defined(__x86_64__)
-            if (op.lanes > 0 && haveSsse3()) {
-                const Shuffle& sh = kShuffles[std::size_t(op.lanes - 1)];
-                i = swapRunSsse3(d, s, op.count, sh);
-                d += 3 * std::size_t(i);
-                s += std::ptrdiff_t(i) * op.step;
-            }
-#endif
+            // 4 bytes a pixel but for the last one (the fourth byte is the next pixel's).
             if (little && op.wide) {
-                for (; i + 1 < op.count; ++i, d += 3, s += op.step) {
+                for (; n > 1; --n, d += 3, s += op.step) {
                     std::uint32_t v;
                     std::memcpy(&v, s, 4);
                     v = __builtin_bswap32(v) >> 8; // bytes s2, s1, s0, 0
-                    std::memcpy(d, &v, 4);         // the fourth byte is the next pixel's
+                    std::memcpy(d, &v, 4);
                 }
             }
-            for (; i < op.count; ++i, d += 3, s += op.step) {
+            for (; n > 0; --n, d += 3, s += op.step) {
                 d[0] = s[2];
                 d[1] = s[1];
                 d[2] = s[0];
@@ -576,12 +685,11 @@ void BlockPlan::fill(const std::uint8_t* body, std::uint8_t* block) const
             break;
         }
         case Kind::Copy3: {
-            std::uint32_t i = 0;
             if (op.wide) {
-                for (; i + 1 < op.count; ++i, d += 3, s += op.step)
+                for (; n > 1; --n, d += 3, s += op.step)
                     std::memcpy(d, s, 4);
             }
-            for (; i < op.count; ++i, d += 3, s += op.step) {
+            for (; n > 0; --n, d += 3, s += op.step) {
                 d[0] = s[0];
                 d[1] = s[1];
                 d[2] = s[2];

@@ -166,11 +166,18 @@ private:
     std::vector<std::uint8_t> m_blank;
 };
 
-// The map compiled for a block: runs of whole pixels and single bytes.
+// The map compiled for a block: runs of whole pixels, of chip groups and single bytes, taken
+// in the order of their sources.
 class BlockPlan {
 public:
     // bodyBytes: the length every frame body has (the map's offsets lie below it).
-    BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape, std::size_t bodyBytes);
+    // shuffleBytes: the widest byte shuffle the plan may use (64, 16 or 0 for none; what the
+    // processor has at most); the bytes are the same with any.
+    BlockPlan(std::span<const std::int32_t> map, const BlockShape& shape, std::size_t bodyBytes,
+              int shuffleBytes = widestShuffle());
+
+    // The widest byte shuffle of this processor: 64, 16, or 0.
+    static int widestShuffle();
 
     std::size_t blockBytes() const { return m_shape.bytes; }
     std::size_t bodyBytes() const { return m_bodyBytes; }
@@ -181,21 +188,43 @@ public:
 
 private:
     enum class Kind : std::uint8_t { Swap3, Copy3, Group, Byte };
+    // A run of units (pixels of 3 bytes, chip groups, or one byte) whose sources step evenly.
     struct Op {
         std::uint32_t dst;
-        std::uint32_t src;
-        std::int32_t step;   // source distance from one pixel of a run to the next
-        std::uint32_t count; // pixels of a run (1 for a byte)
+        std::uint32_t src;   // the lowest source byte of the first unit
+        std::int32_t step;   // source distance from one unit of a run to the next
+        std::uint32_t count; // units of a run (1 for a byte)
         Kind kind;
-        bool wide; // every pixel but the last may be read and written 4 bytes at a time
-        std::int8_t lanes; // Swap3 runs of neighbouring pixels: the shuffle of 16 bytes (0: none)
-        std::uint8_t width = 3;    // Group: bytes of one group
+        bool wide; // pixels: every pixel but the last may be read and written 4 bytes at a time
+        std::uint8_t width = 3;    // bytes of one unit
         std::uint32_t pattern = 0; // Group: its byte pattern in m_patterns
+        std::uint32_t shuffle = 0; // its shuffles in m_shuffles
+        // Units the 64-byte shuffle writes, and those written when the 16-byte one is done (0:
+        // no shuffles), from the first unit (or the last for a falling run).
+        std::uint32_t units64 = 0;
+        std::uint32_t units16 = 0;
+        std::uint32_t nextLong = 0; // the next run of more than kLongRun units (m_ops.size(): none)
     };
+    static constexpr std::uint32_t kLongRun = 16;
     // Group runs: byte j of a group comes from the group's source + pattern[j] (-128: none).
     using Pattern = std::array<std::int8_t, 16>;
+    // Several units of a run per shuffle: the byte sources within the window and the units
+    // of one step.
+    struct Shuffle {
+        std::array<std::uint8_t, 64> index64{};
+        std::uint64_t keep64 = 0; // the bytes of index64 that have a source (the others are 0)
+        std::array<std::int8_t, 16> index16{}; // negative: 0
+        std::uint8_t units64 = 0;
+        std::uint8_t units16 = 0;
+    };
+    void compileShuffles(int widest);
+    // Asks for the cache lines of a run's source (as many as kPrefetchLines).
+    void prefetchSource(const std::uint8_t* body, const Op& op) const;
+
     std::vector<Op> m_ops;
     std::vector<Pattern> m_patterns;
+    std::vector<Shuffle> m_shuffles;
+    std::uint32_t m_firstLong = 0; // the first run of more than kLongRun units
     BlockShape m_shape;
     std::size_t m_bodyBytes = 0;
     std::size_t m_mapped = 0;

@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -128,12 +129,39 @@ void StartGrid(LayoutGrid& grid, std::uint16_t rows, std::uint16_t cols, bool sp
 // Four u32 lanes (GCC and Clang vector extension).
 typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
 
+// The cell codes of a port list in memory.
+struct CodeValues {
+    const std::uint32_t* p;
+    std::uint32_t operator[](std::size_t k) const { return p[k]; }
+    U32x4 four(std::size_t k) const
+    {
+        U32x4 v;
+        std::memcpy(&v, p + k, sizeof v);
+        return v;
+    }
+};
+
+// The cell codes of a port list as a record holds them: little-endian u32 fields.
+struct CodeBytes {
+    const std::uint8_t* p;
+    std::uint32_t operator[](std::size_t k) const { return qFromLittleEndian<std::uint32_t>(p + 4 * k); }
+    U32x4 four(std::size_t k) const
+    {
+        U32x4 v;
+        std::memcpy(&v, p + 4 * k, sizeof v);
+        if constexpr (std::endian::native == std::endian::big)
+            v = U32x4{(*this)[k], (*this)[k + 1], (*this)[k + 2], (*this)[k + 3]};
+        return v;
+    }
+};
+
 // Adds every cell code of a port to the occupancy. Wiring runs along rows, so the codes
 // mostly step by one column, up or down: such a run is checked at its two ends and counted as
 // one stretch of cells. False at a code outside the grid when refuse is set (the counts are
 // then incomplete); otherwise such codes are skipped.
-bool CountPort(std::uint8_t* cells, std::uint32_t rows, std::uint32_t cols, const std::uint32_t* code,
-               std::size_t n, bool refuse)
+template <class Codes>
+bool CountPort(std::uint8_t* cells, std::uint32_t rows, std::uint32_t cols, const Codes& code, std::size_t n,
+               bool refuse)
 {
     std::size_t i = 0;
     while (i < n) {
@@ -148,9 +176,7 @@ bool CountPort(std::uint8_t* cells, std::uint32_t rows, std::uint32_t cols, cons
                 U32x4 want = U32x4{b, b, b, b} + steps;
                 U32x4 off = U32x4{0, 0, 0, 0};
                 for (int q = 0; q < 4; ++q) {
-                    U32x4 got;
-                    std::memcpy(&got, code + j + 4 * q, sizeof got);
-                    off |= got ^ want;
+                    off |= code.four(j + 4 * std::size_t(q)) ^ want;
                     want += four;
                 }
                 if ((off[0] | off[1] | off[2] | off[3]) != 0)
@@ -187,7 +213,7 @@ bool CountPort(std::uint8_t* cells, std::uint32_t rows, std::uint32_t cols, cons
 bool AddOccupancy(LayoutGrid& grid, const CCtrlData& ctrl, bool refuse)
 {
     for (const auto& port : ctrl.m_ports)
-        if (!CountPort(grid.cells.data(), grid.rows, grid.cols, port.data(), port.size(), refuse))
+        if (!CountPort(grid.cells.data(), grid.rows, grid.cols, CodeValues{port.data()}, port.size(), refuse))
             return false;
     return true;
 }
@@ -364,8 +390,8 @@ LoadResult ParseLayout(const QByteArray& file, const PinSetTable& current, Layou
     if (!in.ok() || n > kMaxControllers)
         return Refused(static_cast<char>(version));
     out.ctrls.reserve(n);
-    const CCtrlData::PortVisitor count = [&out](const std::vector<std::uint32_t>& port) {
-        return CountPort(out.grid.cells.data(), out.grid.rows, out.grid.cols, port.data(), port.size(), true);
+    const CCtrlData::PortVisitor count = [&out](const std::uint8_t* codes, std::size_t n) {
+        return CountPort(out.grid.cells.data(), out.grid.rows, out.grid.cols, CodeBytes{codes}, n, true);
     };
     for (std::uint32_t i = 0; i < n; ++i) {
         auto c = std::make_unique<CCtrlData>(std::uint8_t{0});

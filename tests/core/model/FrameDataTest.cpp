@@ -402,40 +402,44 @@ TEST_F(FrameData, CopyToFiveChannelsKeepsWAndY)
 
 TEST_F(FrameData, KeyTestIsPerPixelAcrossWideRows)
 {
-    // Rows wide enough for the whole-group paths: runs of key pixels, pixels sharing one or
-    // two bytes with the key, and pixels sharing none, in every mix.
+    // Rows wide enough for the whole-group paths (groups of 8 pixels, blocks of 64): runs of
+    // key pixels, pixels sharing one or two bytes with the key, and pixels sharing none, in
+    // every mix.
     useSequence(6);
     const Px3 key{9, 8, 7};
     const Px5 key5{9, 8, 7, 6, 5};
-    const int W = 53, H = 6;
-    auto pick = [](int x, int y) { return (x * 7 + y * 13 + (x / 8) * (y + 1)) % 6; };
-    const Px3 kinds[6] = {key, {9, 8, 0}, {0, 8, 7}, {9, 0, 7}, {1, 2, 3}, {9, 1, 1}};
-    const Px5 kinds5[6] = {key5, {9, 8, 7, 6, 0}, {0, 8, 7, 6, 5}, {9, 8, 0, 6, 5}, {1, 2, 3, 4, 5}, {9, 9, 9, 9, 9}};
-    for (int dir = 0; dir <= 9; ++dir) {
-        for (int rowKind = 0; rowKind < 3; ++rowKind) {
-            CFrameData f(W, H, nullptr);
-            CFrameDataWY w(W, H, nullptr);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    // rowKind 0: mixed everywhere; 1: all key; 2: nothing like the key.
-                    const int k = rowKind == 0 ? pick(x, y) : rowKind == 1 ? 0 : 4;
-                    setPx(f, x, y, kinds[k]);
-                    setPx5(w, x, y, kinds5[k]);
-                }
-            const CFrameData ref(W, H, &f);
-            const CFrameDataWY ref5(W, H, &w);
-            const int x0 = 1, x1 = W - 2;
-            f.FillRectWithSequence(x0, 0, x1, H, key.data(), 3, dir);
-            w.FillRectWithSequenceWY(x0, 0, x1, H, key5.data(), 3, dir);
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x) {
-                    const bool inside = x >= x0 && x < x1;
-                    const int e = inside ? referenceEntry(dir, x, y, x0, 0, x1, H, 3, 6) : 0;
-                    const Px3 was = px(ref, x, y);
-                    const Px5 was5 = px5(ref5, x, y);
-                    ASSERT_EQ(px(f, x, y), (!inside || was == key) ? was : entryPx(e)) << dir << " " << x << "," << y;
-                    ASSERT_EQ(px5(w, x, y), (!inside || was5 == key5) ? was5 : entryPx5(e)) << dir << " " << x << "," << y;
-                }
+    for (const int W : {53, 203}) {
+        SCOPED_TRACE(W);
+        const int H = 6;
+        auto pick = [](int x, int y) { return (x * 7 + y * 13 + (x / 8) * (y + 1)) % 6; };
+        const Px3 kinds[6] = {key, {9, 8, 0}, {0, 8, 7}, {9, 0, 7}, {1, 2, 3}, {9, 1, 1}};
+        const Px5 kinds5[6] = {key5, {9, 8, 7, 6, 0}, {0, 8, 7, 6, 5}, {9, 8, 0, 6, 5}, {1, 2, 3, 4, 5}, {9, 9, 9, 9, 9}};
+        for (int dir = 0; dir <= 9; ++dir) {
+            for (int rowKind = 0; rowKind < 3; ++rowKind) {
+                CFrameData f(W, H, nullptr);
+                CFrameDataWY w(W, H, nullptr);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        // rowKind 0: mixed everywhere; 1: all key; 2: nothing like the key.
+                        const int k = rowKind == 0 ? pick(x, y) : rowKind == 1 ? 0 : 4;
+                        setPx(f, x, y, kinds[k]);
+                        setPx5(w, x, y, kinds5[k]);
+                    }
+                const CFrameData ref(W, H, &f);
+                const CFrameDataWY ref5(W, H, &w);
+                const int x0 = 1, x1 = W - 2;
+                f.FillRectWithSequence(x0, 0, x1, H, key.data(), 3, dir);
+                w.FillRectWithSequenceWY(x0, 0, x1, H, key5.data(), 3, dir);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        const bool inside = x >= x0 && x < x1;
+                        const int e = inside ? referenceEntry(dir, x, y, x0, 0, x1, H, 3, 6) : 0;
+                        const Px3 was = px(ref, x, y);
+                        const Px5 was5 = px5(ref5, x, y);
+                        ASSERT_EQ(px(f, x, y), (!inside || was == key) ? was : entryPx(e)) << dir << " " << x << "," << y;
+                        ASSERT_EQ(px5(w, x, y), (!inside || was5 == key5) ? was5 : entryPx5(e)) << dir << " " << x << "," << y;
+                    }
+            }
         }
     }
 }

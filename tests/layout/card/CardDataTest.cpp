@@ -664,31 +664,78 @@ TEST_F(CardData, MissingAndStaleFiveChannelFramesAreMadeFromTheTwentyFourBitOnes
     }
 }
 
+// A body of w's kind whose byte i is i x mul + add.
+Body patterned(int cols, int rows, Writer w, int mul, int add)
+{
+    Body body(cols, rows, w == Writer::Rgb24 ? 3 : 5);
+    for (std::size_t i = 0; i < body.bytes.size(); ++i)
+        body.bytes[i] = std::uint8_t(i * std::size_t(mul) + std::size_t(add));
+    return body;
+}
+
+// Row r wired on port r mod ports, odd rows from the right.
+void wireSerpentine(CCtrlData& ctrl, int cols, int rows, int ports)
+{
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            ctrl.m_ports[std::size_t(r % ports)].push_back(cell(r, r % 2 ? cols - 1 - c : c));
+}
+
+// The block of ctrl over body, with byte shuffles of every width and with none, equals
+// block[e] = body[map[e]] (0 without a source) with the entries [reversed) inverted.
+void expectEntryByEntry(const CCtrlData& ctrl, const CardGeometry& geo, Writer w, const Body& body,
+                        std::pair<std::size_t, std::size_t> reversed)
+{
+    const auto map = BuildMap(ctrl, w == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5, geo);
+    std::vector<std::uint8_t> want(map.size(), 0);
+    for (std::size_t e = 0; e < map.size(); ++e)
+        want[e] = map[e] >= 0 ? body.bytes[std::size_t(map[e])] : 0;
+    for (std::size_t e = reversed.first; e < reversed.second; ++e)
+        want[e] = std::uint8_t(~want[e]);
+    for (const int shuffle : {0, 16, 64}) {
+        SCOPED_TRACE(shuffle);
+        const BlockPlan plan(map, ShapeFor(ctrl, w, map.size()), body.bytes.size(), shuffle);
+        std::vector<std::uint8_t> block(plan.blockBytes(), 0);
+        plan.fill(body.bytes.data(), block.data());
+        EXPECT_EQ(block, want);
+        EXPECT_EQ(plan.mappedBytes(), std::size_t(std::count_if(map.begin(), map.end(), [](int o) { return o >= 0; })));
+    }
+}
+
 TEST_F(CardData, RunsOfPixelsGiveTheBytesOfTheEntryByEntryMap)
 {
-    // Serpentine rows, a reversed port and pin sets, in both kinds of body: the compiled block
-    // equals block[e] = body[map[e]] with the reversed spans inverted.
+    // Serpentine rows, a reversed port and pin sets, in both kinds of body.
     const int cols = 37, rows = 9;
     for (const Writer w : {Writer::Rgb24, Writer::W}) {
         SCOPED_TRACE(w == Writer::Rgb24 ? "24-bit" : "5-channel");
-        Body body(cols, rows, w == Writer::Rgb24 ? 3 : 5);
-        for (std::size_t i = 0; i < body.bytes.size(); ++i)
-            body.bytes[i] = std::uint8_t(i * 7 + 3);
+        const Body body = patterned(cols, rows, w, 7, 3);
         auto ctrl = makeCtrl(4, 512, 4);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c)
-                ctrl->m_ports[std::size_t(r % 4)].push_back(cell(r, r % 2 ? cols - 1 - c : c));
+        wireSerpentine(*ctrl, cols, rows, 4);
         ctrl->m_portFlags[1] = 8;
         ctrl->m_portPinSet[2] = w == Writer::Rgb24 ? 3 : addSet({2, 1, 0, 100, 101});
         ctrl->m_portPinSet[3] = addSet({2, 1, 0, 5, 4, 3, 255}); // two lamps per chip, one pin unused
-        const CardGeometry geo = flat(cols, rows, cols, rows, &sets);
-        const auto map = BuildMap(*ctrl, w == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5, geo);
-        std::vector<std::uint8_t> want(map.size(), 0);
-        for (std::size_t e = 0; e < map.size(); ++e)
-            want[e] = map[e] >= 0 ? body.bytes[std::size_t(map[e])] : 0;
-        for (std::size_t e = 1536; e < 3072; ++e)
-            want[e] = std::uint8_t(~want[e]);
-        EXPECT_EQ(blockOf(*ctrl, geo, w, body), want);
+        expectEntryByEntry(*ctrl, flat(cols, rows, cols, rows, &sets), w, body, {1536, 3072});
+    }
+}
+
+TEST_F(CardData, LongRunsGiveTheBytesOfTheEntryByEntryMap)
+{
+    // Rows long enough for several shuffles, both ways (the first and the last row of the body
+    // among them), a column, chip groups and a reversed port.
+    const int cols = 203, rows = 6;
+    for (const Writer w : {Writer::Rgb24, Writer::W}) {
+        SCOPED_TRACE(w == Writer::Rgb24 ? "24-bit" : "5-channel");
+        const Body body = patterned(cols, rows, w, 13, 5);
+        auto ctrl = makeCtrl(8, 256, 8);
+        wireSerpentine(*ctrl, cols, rows, rows);
+        for (int r = 0; r < rows; ++r)
+            ctrl->m_ports[6].push_back(cell(r, 7));
+        for (int c = cols - 1; c >= 0; --c)
+            ctrl->m_ports[7].push_back(cell(rows - 2, c));
+        ctrl->m_portFlags[3] = 8;
+        ctrl->m_portPinSet[1] = w == Writer::Rgb24 ? addSet({2, 1, 0, 5, 4, 3, 255}) : addSet({2, 1, 0, 100, 101});
+        ctrl->m_portPinSet[4] = addSet({0, 1, 2, 255});
+        expectEntryByEntry(*ctrl, flat(cols, rows, cols, rows, &sets), w, body, {3 * 768, 4 * 768});
     }
 }
 
