@@ -38,9 +38,11 @@ test: test-build
 	cd build/test && xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
 		ctest --output-on-failure --no-tests=error -j $(JOBS) --timeout 600
 
+# Every benchmark under a virtual X server (the capture benchmark grabs the screen).
 bench: release
 	@set -e; for b in build/release/bench/*; do \
-		[ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" --benchmark_counters_tabular=true; done
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; \
+		xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$$b" --benchmark_counters_tabular=true; done
 
 build/fuzz/build.ninja:
 	CC=clang CXX=clang++ $(CMAKE) -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGC_FUZZ=ON -DGC_TESTS=OFF

@@ -214,12 +214,12 @@ TEST_F(Installed, TheInstalledEditorMakesParticlesAndExportsAPlayerFromItsTempla
         << log.toStdString();
     QStringList messages = lines.filter(QRegularExpression(QStringLiteral("^(message|unexpected window): ")));
     EXPECT_EQ(messages, (QStringList{QStringLiteral("message: The player was written to \"%1\".")
-                                         .arg(QDir::toNativeSeparators(out.file(QStringLiteral("show.player")))),
+                                         .arg(QDir::toNativeSeparators(out.file(QStringLiteral("Effect.player")))),
                                      QStringLiteral("message: Save changes to Untitled?")}))
         << log.toStdString();
 
     // The player: the installed template, then an effect whose particle frames are not black.
-    const QString player = out.file(QStringLiteral("show.player"));
+    const QString player = out.file(QStringLiteral("Effect.player"));
     ASSERT_TRUE(QFileInfo::exists(player)) << log.toStdString();
     EXPECT_TRUE(QFileInfo(player).isExecutable());
     QFile templ(prefix(QStringLiteral("bin/stagebox")));

@@ -4,7 +4,7 @@
 // quits, answering the questions on the way. It reaches the editor only through Qt: widgets by
 // their item names, menu commands by the command ids their actions carry. Every step, message
 // and opened URL is written, one line each, to $GC_INSTALL_PROBE_OUT/probe.log; the player goes
-// to $GC_INSTALL_PROBE_OUT/show.player.
+// to $GC_INSTALL_PROBE_OUT/Effect.player.
 #include "core/controls/DocFileDialog.h"
 #include "core/mainframe/CommandIds.h"
 #include "generators/DlgDesign.h"
@@ -42,7 +42,9 @@ public:
     InstallProbe()
     {
         const QString out = qEnvironmentVariable("GC_INSTALL_PROBE_OUT");
-        m_player = out + QStringLiteral("/show.player");
+        // The name the export proposes, in the folder the editor runs in: the same file whether the
+        // name typed below or the proposal the file browser may put back last is taken.
+        m_player = out + QStringLiteral("/Effect.player");
         m_log.setFileName(out + QStringLiteral("/probe.log"));
         m_log.open(QIODevice::WriteOnly | QIODevice::Append);
         // The desktop's browser: the guide's page is recorded here.
@@ -119,6 +121,7 @@ private:
             log(QStringLiteral("file dialog: ") + m_player);
             // Typed as a user types a whole path: selectFile() of a path in another folder takes
             // effect only once that folder is listed, which may come after the accept.
+            files->setDirectory(QFileInfo(m_player).path());
             if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(m_player);
             else
