@@ -34,6 +34,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The software GL renderer draws on the test's own thread: its worker threads, still
+    // winding down at exit, can crash the leak checker's stop of all threads on a loaded machine.
+    // The pictures are the same either way.
+    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "0");
 #ifdef GC_TEST_HOME
     qputenv("HOME", GC_TEST_HOME);
     qputenv("XDG_CONFIG_HOME", GC_TEST_HOME "/config");
