@@ -97,36 +97,30 @@ void CGatherWnd::updateMask()
     }
     QRegion r(rect());
     r -= QRegion(rect().adjusted(6, 6, -6, -6));
-    r += QRegion(captionRect());
+    r += QRegion(caption().rect);
     setMask(r);
 }
 
-QFont CGatherWnd::captionFont() const
+CGatherWnd::Caption CGatherWnd::caption() const
 {
-    // Bold in the window's size; on a frame too narrow for it, smaller down to 7 pixels.
-    QFont f = font();
-    f.setBold(true);
-    const int room = width() - 16;
-    while (QFontMetrics(f).horizontalAdvance(windowTitle()) > room && f.pixelSize() != 7) {
-        const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontMetrics(f).height();
-        f.setPixelSize(std::max(7, px - 1));
+    // Bold in the window's size; on a frame too narrow for it, smaller down to 7 pixels, and cut
+    // short with an ellipsis only below that.
+    Caption c;
+    c.font = font();
+    c.font.setBold(true);
+    const int room = std::max(0, width() - 16);
+    while (QFontMetrics(c.font).horizontalAdvance(windowTitle()) > room && c.font.pixelSize() != 7) {
+        const int px = c.font.pixelSize() > 0 ? c.font.pixelSize() : QFontMetrics(c.font).height();
+        c.font.setPixelSize(std::max(7, px - 1));
     }
-    return f;
-}
-
-QString CGatherWnd::captionText() const
-{
-    return QFontMetrics(captionFont()).elidedText(windowTitle(), Qt::ElideRight, std::max(0, width() - 16));
-}
-
-QRect CGatherWnd::captionRect() const
-{
+    const QFontMetrics fm(c.font);
+    c.text = fm.elidedText(windowTitle(), Qt::ElideRight, room);
     // A red tab hanging from the top band, as wide as the caption needs: it is drawn and kept
     // in the window mask from this one rectangle, so no part of the text is ever cut away.
-    const QFontMetrics fm(captionFont());
-    const int w = fm.horizontalAdvance(captionText()) + 16;
+    const int w = fm.horizontalAdvance(c.text) + 16;
     const int h = fm.height() + 8;
-    return QRect((width() - w) / 2, 0, w, h).intersected(rect());
+    c.rect = QRect((width() - w) / 2, 0, w, h).intersected(rect());
+    return c;
 }
 
 void CGatherWnd::setFrameRect(const QRect& r)
@@ -147,11 +141,11 @@ void CGatherWnd::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(3, 3, -3, -3));
     // The caption in white on a red tab of the border: readable on any background, with or
     // without a compositor.
-    const QRect caption = captionRect();
-    p.fillRect(caption, QColor(255, 0, 0));
-    p.setFont(captionFont());
+    const Caption c = caption();
+    p.fillRect(c.rect, QColor(255, 0, 0));
+    p.setFont(c.font);
     p.setPen(Qt::white);
-    p.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, captionText());
+    p.drawText(c.rect, Qt::AlignCenter | Qt::TextSingleLine, c.text);
 }
 
 void CGatherWnd::mousePressEvent(QMouseEvent* e)

@@ -33,7 +33,7 @@ public:
     // Moves and sizes without a report coming back to the caller.
     void setFrameRect(const QRect& r);
     // Where the caption is drawn: a tab on the top border (kept in the mask without a compositor).
-    QRect captionRect() const;
+    QRect captionRect() const { return caption().rect; }
     // The magnifying boxes, for tests (null when not shown).
     QWidget* magnifier(int i) const;
 
@@ -55,10 +55,13 @@ protected:
 private:
     void report();
     void updateMask();
-    QFont captionFont() const;
-    // The caption as it fits the frame's width (cut short with an ellipsis when even the
-    // smallest font is too wide).
-    QString captionText() const;
+    // The caption as it fits the frame's width: its font, its (perhaps shortened) text, its tab.
+    struct Caption {
+        QFont font;
+        QString text;
+        QRect rect;
+    };
+    Caption caption() const;
     void updateMagnifiers();
 
     bool m_translucent = true;
