@@ -6,7 +6,7 @@
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
-#include "core/document/GlowcastDoc.h"
+#include "editor/document/GlowcastDoc.h"
 #include "platform/Allocator.h"
 #include "platform/ByteStream.h"
 

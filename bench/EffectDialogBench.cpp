@@ -10,7 +10,7 @@
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
 #include "core/model/ModelState.h"
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 #include "generators/effects/Particles.h"
 #include "generators/effects/RandomBlocks.h"
 #include "generators/effects/SphereEffects.h"

@@ -13,7 +13,7 @@
 #include "canvas/shapes/FrameSampler.h"
 #include "canvas/shapes/Layer.h"
 #include "canvas/shapes/LayerRender.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/FrameManager.h"
 
 #include <QGuiApplication>

@@ -11,7 +11,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/model/NextFrame.h"
 #include "core/frameview/FrameCommands.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 
 #include "BenchWiring.h"
 

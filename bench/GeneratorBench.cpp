@@ -11,7 +11,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/ModelState.h"
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 #include "generators/Generators.h"
 #include "generators/effects/Effects.h"
 #include "platform/MemoryProbe.h"

@@ -9,7 +9,7 @@
 //   layoutview_reference_fill_1920x1080  clearing and copying an area of that size, per frame.
 //
 // Run with QT_QPA_PLATFORM=offscreen.
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/view/SculptView.h"

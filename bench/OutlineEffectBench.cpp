@@ -8,7 +8,7 @@
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"
 #include "core/model/ModelState.h"
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 #include "generators/effects/AreaZoom.h"
 #include "generators/effects/LineType.h"
 

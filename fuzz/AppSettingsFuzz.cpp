@@ -2,7 +2,7 @@
 // as the editor reads it at start, then the matrix checked against the memory a small machine
 // has (the first byte's low bits choose how much, from 1 MiB to 128 MiB). Whatever the file
 // holds, the matrix is one the frame sets can make, and the language one the text table has.
-#include "core/app/AppSettings.h"
+#include "editor/app/AppSettings.h"
 #include "core/model/FrameManager.h"
 #include "platform/ByteStream.h"
 #include "platform/LFile.h"

@@ -4,7 +4,7 @@
 // An unpacking that fails leaves no working copy; one that succeeds leaves a copy no larger
 // than the cap, which reads from the file as its bytes read from memory.
 #include "canvas/shapes/DocumentLayers.h"
-#include "core/document/PackedDocument.h"
+#include "core/model/PackedDocument.h"
 #include "core/model/DocumentFile.h"
 #include "platform/ByteStream.h"
 #include "FuzzCaps.h"

@@ -1,3 +1,3 @@
-#include "core/app/GlowcastMain.h"
+#include "editor/app/GlowcastMain.h"
 
 int main(int argc, char** argv) { return GlowcastMain(argc, argv); }

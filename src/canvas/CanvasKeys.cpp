@@ -1,6 +1,6 @@
 #include "canvas/CanvasKeys.h"
 
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "canvas/EffectView.h"
 #include "canvas/LayerPanelLogic.h"
 #include "canvas/shapes/Layer.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/ColorPickerBtn.h"
 #include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"

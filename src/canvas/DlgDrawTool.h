@@ -3,7 +3,7 @@
 // tools, the drawing properties (applied at once to the selected shapes), the box of the last
 // selected shape and the check list of the canvas layers (checked = visible).
 #include "canvas/CanvasGeometry.h"
-#include "core/mainframe/PanelDialog.h"
+#include "core/controls/PanelDialog.h"
 
 #include <array>
 #include <cstdint>

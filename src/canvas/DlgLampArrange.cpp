@@ -3,7 +3,7 @@
 #include "canvas/EffectView.h"
 #include "canvas/shapes/Graphic.h"
 #include "canvas/shapes/Layer.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/FrameViewGeometry.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/FrameManager.h"

@@ -5,7 +5,7 @@
 // layer: the command appends what the page built to the current layer and records one canvas
 // undo step, none when nothing was built.
 #include "canvas/LampArrange.h"
-#include "core/mainframe/PropertySheet.h"
+#include "core/controls/PropertySheet.h"
 
 class CEffectView;
 class QSpinBox;

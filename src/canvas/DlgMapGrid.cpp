@@ -2,7 +2,7 @@
 
 #include "canvas/EffectView.h"
 #include "canvas/GridMapping.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 

@@ -4,7 +4,7 @@
 #include "canvas/EffectView.h"
 #include "canvas/GridMapping.h"
 #include "canvas/shapes/Layer.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>

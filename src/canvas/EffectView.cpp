@@ -12,12 +12,11 @@
 #include "canvas/shapes/LayerRender.h"
 #include "canvas/shapes/ShapeEdit.h"
 #include "canvas/shapes/ShapePaths.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/FontDialogEx.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/mainframe/DlgMF.h"
-#include "core/mainframe/MainFrame.h"
+#include "core/model/CommandIds.h"
+#include "core/model/ShellServices.h"
 #include "core/model/FrameManager.h"
 #include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
@@ -161,8 +160,7 @@ bool CEffectView::OnUpdateCommand(gc::CmdUI& ui)
 
 void CEffectView::StatusText(int pane, const QString& text)
 {
-    if (theApp.m_pMainFrame)
-        theApp.m_pMainFrame->SetStatusText(pane, text);
+    Shell().SetStatusText(pane, text);
 }
 
 // ---- layout, coordinates, zoom ----
@@ -819,9 +817,7 @@ void CEffectView::OnPlay()
             m_musicSilent = true;
         }
     }
-    int fps = 30;
-    if (theApp.m_pMainFrame && theApp.m_pMainFrame->m_wndFrameBar)
-        fps = theApp.m_pMainFrame->m_wndFrameBar->Fps();
+    const int fps = Shell().FrameRate();
     m_clock.Start(m_now(), m_playFrameCount, 0, canvas::FramePeriod(fps));
     SetCursors(0);
     if (m_clockDriven)
@@ -845,8 +841,7 @@ void CEffectView::PlaybackTick()
     // The frame number shown; the current frame of the set stays within the set.
     if (g_pFrames && g_pFrames->size() > 0)
         g_curFrame = frame % g_pFrames->size();
-    if (theApp.m_pMainFrame && theApp.m_pMainFrame->m_wndFrameBar)
-        theApp.m_pMainFrame->m_wndFrameBar->SetFrameNumber(frame + 1);
+    Shell().SetFrameNumber(frame + 1);
     m_clock.Next(t0, m_now());
     if (m_clockDriven)
         m_playTimer.start(m_clock.Wait());
@@ -872,7 +867,6 @@ void CEffectView::StopPlayback(bool ui)
     if (!ui)
         return;
     g_curFrame = 0;
-    if (theApp.m_pMainFrame && theApp.m_pMainFrame->m_wndFrameBar)
-        theApp.m_pMainFrame->m_wndFrameBar->SetFrameNumber(1);
+    Shell().SetFrameNumber(1);
     CanvasChanged();
 }

@@ -16,7 +16,7 @@
 #include "canvas/shapes/Graphic.h"
 #include "canvas/shapes/Layer.h"
 #include "core/controls/SetSize.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ui/FileDialogs.h"

@@ -1,7 +1,7 @@
 #include "frametools/DlgBlock.h"
 
 #include "core/model/FrameUndo.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/GlowcastView.h"
 #include "frametools/FrameRangeOps.h"
 

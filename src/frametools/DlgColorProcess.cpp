@@ -3,10 +3,10 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/ColorPickerBtn.h"
 #include "frametools/FrameToolsView.h"
-#include "layout/view/SculptView.h"
+#include "core/model/ShellServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,12 +127,12 @@ void CDlgColorProcess::OnOK()
         o.way = ColorWay::Lamps;
         // The layout of the set, when it is not the one loaded; the matrix size is the set's
         // and stays: a layout of another grid size is refused.
-        if (CSculptView* layout = theApp.m_pSculptView) {
+        if (ILayoutViewServices* layout = theApp.m_pSculptView ? LayoutViewServices() : nullptr) {
             const QString path = g_frameManager.Name(g_frameManager.GetSelected());
             if (!path.isEmpty() && path != theApp.m_sculptFile)
-                layout->LoadLayout(path);
-            if (layout->m_gridCols && layout->m_gridRows &&
-                (layout->m_gridCols != t.width || layout->m_gridRows != t.height)) {
+                layout->LoadLayoutFile(path);
+            if (layout->LayoutGridCols() && layout->LayoutGridRows() &&
+                (layout->LayoutGridCols() != t.width || layout->LayoutGridRows() != t.height)) {
                 gc::messageBox(QString::fromLatin1(kMsgSizeError), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
                 return;
             }

@@ -1,7 +1,7 @@
 #include "frametools/DlgCuoWei.h"
 
 #include "core/model/FrameManager.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "frametools/FrameToolsView.h"
 
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "frametools/DlgFrameOperate.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/FrameManager.h"
 #include "frametools/FrameOperate.h"
 #include "frametools/FrameToolsView.h"
-#include "frametools/ViewToolHost.h"
+#include "core/frameview/ViewToolHost.h"
 #include "platform/ui/MessageService.h"
 
 #include <QButtonGroup>

@@ -3,7 +3,7 @@
 // (from, to: 1-based) and two pages, Move (template 244) and Transition (template 245). OK
 // runs the operation of the page shown (FrameOperate.h) and closes; a range that does not fit
 // shows "Parameter mistake!", selects the offending edit and keeps the dialog open.
-#include "core/mainframe/PropertySheet.h"
+#include "core/controls/PropertySheet.h"
 #include "platform/ui/Dialog.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "frametools/DlgPaste.h"
 
 #include "core/model/FrameManager.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/FrameCommands.h"
 #include "frametools/FrameToolsView.h"
 

@@ -1,7 +1,7 @@
 #include "frametools/DlgSelectFrame.h"
 
 #include "core/model/FrameManager.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QGridLayout>

@@ -13,7 +13,7 @@
 // holds the frames it deletes, so that Undo gives them back). Both work on 24-bit frames; in
 // W/Y mode the transition deletes the same frames from the 5-channel list, which stays index
 // for index with the 24-bit list.
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 
 #include <cstdint>
 

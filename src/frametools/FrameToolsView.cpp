@@ -1,7 +1,7 @@
 #include "frametools/FrameToolsView.h"
 
 #include "core/model/GlowcastApp.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/GlowcastView.h"
 #include "frametools/DlgBlock.h"

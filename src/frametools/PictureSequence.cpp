@@ -5,7 +5,7 @@
 #include "core/model/GlowcastApp.h"
 #include "frametools/FrameImageBridge.h"
 #include "frametools/Stunt.h"
-#include "generators/ShiftPainters.h"
+#include "core/model/ShiftPainters.h"
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"
 #include "platform/PictureRead.h"

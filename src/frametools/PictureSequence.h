@@ -19,7 +19,7 @@
 // page), laid out in pages of the area in the font face given, at least 16 pixels high,
 // centred; a font too tall for a single line ends the file's pages.
 #include "core/model/LogFont.h"
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 
 #include <QColor>
 #include <QFont>

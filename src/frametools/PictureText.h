@@ -10,7 +10,7 @@
 // them again. Listed files are edited in the desktop's program (text files) or the paint
 // program (pictures).
 #include "core/controls/ColorPickerModel.h"
-#include "core/mainframe/PanelDialog.h"
+#include "core/controls/PanelDialog.h"
 #include "core/model/LogFont.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "generators/DlgColor.h"
 
 #include "core/model/GlowcastApp.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/ColorPickerBtn.h"
 #include "core/controls/XPButton.h"
 #include "platform/AppPaths.h"

@@ -13,7 +13,7 @@
 // (SetColorSequenceSource): the fills and generators read the entries and move the read
 // position through the functions of core/model/ColorSequence.h.
 #include "core/model/ColorSequence.h"
-#include "core/mainframe/PanelDialog.h"
+#include "core/controls/PanelDialog.h"
 #include "generators/ColorLibrary.h"
 #include "generators/ColorSequenceModel.h"
 
@@ -91,6 +91,7 @@ public:
     std::span<const ColorSeqEntry> ColorSequenceEntries() const override { return m_sequence.m_entries; }
     int ColorReadPosition() const override { return m_sequence.ReadPos(); }
     void SetColorReadPosition(int position) override;
+    void ShowColorSequence() override { update(); }
 
     // ---- the library ----
     // Selection change of combo 1089: item 0 the default sequence, item n entry n of the library.

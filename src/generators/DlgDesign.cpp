@@ -3,7 +3,7 @@
 #include "core/model/ColorSequence.h"
 #include "core/model/GlowcastApp.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "generators/DlgColor.h"
 #include "generators/effects/DlgParticleSystem.h"
 #include "generators/effects/DlgRandomBlock.h"
@@ -11,7 +11,7 @@
 #include "generators/effects/OutlineDialogs.h"
 #include "generators/effects/ToyBrickPanel.h"
 #include "frametools/PictureText.h"
-#include "frametools/ViewToolHost.h"
+#include "core/frameview/ViewToolHost.h"
 #include "layout/view/SculptView.h"
 
 #include <QCheckBox>

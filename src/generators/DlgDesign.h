@@ -11,7 +11,7 @@
 // The generators and the dispatch live apart from the panel (Generators.h); the panel reads
 // its controls, builds the run's window side (undo, frame bar, repaint, wait cursor) and
 // hands over.
-#include "core/mainframe/PanelDialog.h"
+#include "core/controls/PanelDialog.h"
 #include "generators/Generators.h"
 
 #include <QIcon>

@@ -18,7 +18,7 @@
 //   10 Jalousie (4)                direction, count ("Block Number:", 3 on selection)
 //   11 V shape (4)                 - (its own panel)      both kinds in one loop
 //   12 Other (4)                   direction, count
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 #include "generators/effects/EffectParams.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "player/PlayerLanguage.h"
 
-#include "canvas/export/PlayerTrailerFormat.h"
+#include "player/PlayerTrailerFormat.h"
 
 namespace player {
 

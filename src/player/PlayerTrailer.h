@@ -2,7 +2,7 @@
 // The player's reader of the effect appended to a player program (the trailer, see
 // canvas/export/PlayerTrailerFormat.h). It parses a whole file into a fresh effect; the
 // playing effect is replaced only by the caller, once the parse succeeded.
-#include "canvas/export/PlayerTrailerFormat.h"
+#include "player/PlayerTrailerFormat.h"
 #include "canvas/shapes/Layer.h"
 #include "core/model/FrameManager.h"
 

@@ -5,7 +5,7 @@
 #include "canvas/CanvasKeys.h"
 #include "canvas/shapes/Layer.h"
 #include "canvas/shapes/LayerRender.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "shapes/ShapeTestSupport.h"
 
 #include <QImage>

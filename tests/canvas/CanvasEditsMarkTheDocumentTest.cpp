@@ -11,9 +11,9 @@
 #include "canvas/shapes/Graphic.h"
 #include "canvas/shapes/Layer.h"
 #include "core/controls/SetSize.h"
-#include "core/document/GlowcastDoc.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/mainframe/PropertySheet.h"
+#include "editor/document/GlowcastDoc.h"
+#include "core/model/CommandIds.h"
+#include "core/controls/PropertySheet.h"
 #include "core/model/FrameManager.h"
 #include "platform/ui/Dialog.h"
 

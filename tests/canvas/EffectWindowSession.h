@@ -4,9 +4,9 @@
 // before the effect window is shown; TearDown closes the window and resets the shared state.
 #include "canvas/EffectView.h"
 #include "canvas/MusicPlayer.h"
-#include "core/app/SharedState.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/mainframe/MainFrame.h"
+#include "editor/app/SharedState.h"
+#include "core/model/CommandIds.h"
+#include "editor/mainframe/MainFrame.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/CommandRouter.h"
 #include "platform/Restart.h"

@@ -1,11 +1,12 @@
 // The frame operations: moving the pictures of a range, blending a range into the frames after
 // it and deleting those, their refusals, their one undo step, the 5-channel list in W/Y mode,
 // and the dialog behind Edit > Frame Operations.
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/CtrlData.h"
 #include "core/model/LampMask.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
+#include "editor/mainframe/FrameViewWiring.h"
 #include "frametools/DlgFrameOperate.h"
 #include "frametools/FrameOperate.h"
 #include "frametools/Stunt.h"
@@ -30,6 +31,8 @@ protected:
         ResetModelState();
         gc::MemoryProbe::setOverride(0);
         g_langTexts.Load(3);
+        // The frame view's commands reach the frame tools as the editor wires them at start.
+        InstallFrameViewTools();
     }
     void TearDown() override
     {

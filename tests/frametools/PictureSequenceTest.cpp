@@ -1,7 +1,7 @@
 // Picture and text sequences: pages through transitions, the typed text scrolling through the
 // area, the 5-channel pixel rules, text files paginated in the language's code page, and the
 // panel of the Design tab's category 7.
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "frametools/FrameImageBridge.h"
 #include "frametools/PictureSequence.h"
 #include "frametools/PictureText.h"

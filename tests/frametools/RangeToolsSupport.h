@@ -4,7 +4,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "platform/MemoryProbe.h"
 #include "support/PixelAccess.h"
 

@@ -4,8 +4,8 @@
 #include "GeneratorTestSupport.h"
 
 #include "core/frameview/GlowcastView.h"
-#include "core/app/LangTexts.h"
-#include "core/app/SharedState.h"
+#include "core/model/LangTexts.h"
+#include "editor/app/SharedState.h"
 #include "generators/DlgDesign.h"
 #include "generators/effects/DlgVShape.h"
 #include "generators/effects/ToyBrickPanel.h"

@@ -5,7 +5,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/controls/ColorPickerBtn.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/controls/XPButton.h"
 #include "platform/ByteStream.h"
 #include "platform/ui/Dialog.h"

@@ -9,7 +9,7 @@
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
 #include "core/model/ModelState.h"
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 #include "generators/Generators.h"
 #include "platform/MemoryProbe.h"
 

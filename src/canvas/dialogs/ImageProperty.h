@@ -9,7 +9,7 @@
 // repaints and records an undo step, so that a key made by mistake can be undone); OK stores
 // the swing settings.
 #include "core/controls/ColorPickerModel.h"
-#include "core/mainframe/PropertySheet.h"
+#include "core/controls/PropertySheet.h"
 
 #include <functional>
 

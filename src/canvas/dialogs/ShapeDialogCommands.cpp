@@ -8,7 +8,7 @@
 #include "canvas/dialogs/ImageProperty.h"
 #include "canvas/shapes/Graphic.h"
 #include "core/controls/RoundRectProper.h"
-#include "core/mainframe/PropertySheet.h"
+#include "core/controls/PropertySheet.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // after it, which the player finds at its own end when it starts.
 //
 // The trailer's bytes are in PlayerTrailerFormat.h.
-#include "canvas/export/PlayerTrailerFormat.h"
+#include "player/PlayerTrailerFormat.h"
 #include "canvas/shapes/Layer.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/controls/FontDialogEx.h"
 
 #include "core/controls/ColorPickerBtn.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "core/controls/RoundRectProper.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QFrame>

@@ -8,7 +8,7 @@
 // the selected shapes of the page's type and repaints them; without a selection source it
 // only closes, and the caller reads the members back. Counts outside 3 .. 255 are refused.
 #include "core/controls/CommonDialogsModel.h"
-#include "core/mainframe/PropertySheet.h"
+#include "core/controls/PropertySheet.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "core/controls/SetSize.h"
 
 #include "core/controls/CommonDialogsModel.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/app/LangTexts.h"
+#include "core/model/CommandIds.h"
+#include "core/model/LangTexts.h"
 #include "platform/ByteStream.h"
 #include "platform/MemoryProbe.h"
 

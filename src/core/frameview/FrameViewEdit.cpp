@@ -4,12 +4,10 @@
 
 #include "core/model/FrameClipboard.h"
 #include "core/model/GlowcastApp.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/FrameCommands.h"
-#include "frametools/DlgSelectFrame.h"
-#include "layout/dialogs/RowColDel.h"
-#include "frametools/FrameToolsView.h"
+#include "core/frameview/FrameViewTools.h"
 #include "platform/ui/MessageService.h"
 
 #include <algorithm>
@@ -62,11 +60,11 @@ std::optional<CGlowcastView::EditRange> CGlowcastView::askRange()
     const std::optional<CellRect> area = WorkArea();
     if (!area)
         return std::nullopt;
-    CDlgSelectFrame dlg;
-    if (dlg.DoModal() != gc::IDOK)
+    const std::optional<std::pair<int, int>> chosen = FrameViewTools().AskFrameRange();
+    if (!chosen)
         return std::nullopt;
-    const int first = dlg.m_from - 1;
-    const int count = dlg.m_to - dlg.m_from + 1;
+    const int first = chosen->first - 1;
+    const int count = chosen->second - chosen->first + 1;
     if (first < 0 || count < 1 || !g_pFrames || first >= g_pFrames->size() || count > g_pFrames->size() - first)
         return std::nullopt;
     return EditRange{*area, first, count};
@@ -89,8 +87,7 @@ void CGlowcastView::OnRowColDel()
 {
     if (!haveFrames())
         return;
-    CRowColDel dlg;
-    if (dlg.DoModal() == gc::IDOK)
+    if (FrameViewTools().DeleteRowsAndColumns())
         Host().SetDocumentModified();
 }
 
@@ -112,6 +109,6 @@ void CGlowcastView::OnEditCut()
     afterFrameListChange();
 }
 
-void CGlowcastView::OnEditCopy() { frametools::RunDelOrCopy(0); }
+void CGlowcastView::OnEditCopy() { FrameViewTools().DelOrCopy(0); }
 
-void CGlowcastView::OnEditPaste() { frametools::RunPaste(); }
+void CGlowcastView::OnEditPaste() { FrameViewTools().Paste(); }

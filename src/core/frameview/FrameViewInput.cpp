@@ -4,11 +4,10 @@
 
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/FrameCommands.h"
 #include "core/frameview/FramePaint.h"
-#include "core/mainframe/MainMenus.h"
-#include "frametools/FrameToolsView.h"
+#include "core/frameview/FrameViewTools.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -325,7 +324,7 @@ void CGlowcastView::OnRButtonDown(int x, int y)
 QMenu* CGlowcastView::PopupMenu()
 {
     if (!m_popup)
-        m_popup = mainmenus::BuildFrameViewPopup(this);
+        m_popup = FrameViewTools().BuildPopup(*this);
     return m_popup;
 }
 
@@ -335,7 +334,7 @@ void CGlowcastView::OnBlockTool()
     m_tracker.Cancel();
     if (m_blockMode) {
         if (!m_pDlgBlock)
-            m_pDlgBlock = frametools::CreateBlockPanel(this);
+            m_pDlgBlock = FrameViewTools().CreateBlockPanel(*this);
         if (m_pDlgBlock)
             m_pDlgBlock->show();
         m_selection.left = m_selection.right;

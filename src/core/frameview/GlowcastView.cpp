@@ -3,17 +3,11 @@
 // commands live in the FrameView*.cpp files beside this one.
 #include "core/frameview/GlowcastView.h"
 
+#include "core/frameview/FrameViewTools.h"
+#include "core/model/CommandIds.h"
 #include "core/model/FrameModelUi.h"
 #include "core/model/GlowcastApp.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/mainframe/DlgMF.h"
-#include "core/mainframe/DlgPanel.h"
-#include "core/mainframe/MainFrame.h"
-#include "generators/DlgColor.h"
-#include "generators/DlgDesign.h"
-#include "frametools/DlgFrameOperate.h"
-#include "frametools/FrameToolsView.h"
-#include "frametools/capture/PaintEditThread.h"
+#include "core/model/ShellServices.h"
 
 #include <QScrollBar>
 #include <algorithm>
@@ -24,21 +18,9 @@ namespace {
 // frame bar's rate and frame number, and the frame count.
 class MainFrameHost : public IFrameViewHost {
 public:
-    int FrameRate() const override
-    {
-        const CMainFrame* f = theApp.m_pMainFrame;
-        return f && f->m_wndFrameBar ? f->m_wndFrameBar->Fps() : IFrameViewHost::FrameRate();
-    }
-    void SetFrameNumber(int oneBased) override
-    {
-        if (CMainFrame* f = theApp.m_pMainFrame; f && f->m_wndFrameBar)
-            f->m_wndFrameBar->SetFrameNumber(oneBased);
-    }
-    void UpdateFrameCount() override
-    {
-        if (CMainFrame* f = theApp.m_pMainFrame)
-            f->UpdateFrameCount();
-    }
+    int FrameRate() const override { return Shell().FrameRate(); }
+    void SetFrameNumber(int oneBased) override { Shell().SetFrameNumber(oneBased); }
+    void UpdateFrameCount() override { Shell().UpdateFrameCount(); }
 };
 
 IFrameViewHost& defaultHost()
@@ -51,37 +33,15 @@ IFrameViewHost& defaultHost()
 
 // ---- what the view asks of the main window ----
 
-FrameDrawingState IFrameViewHost::DrawingState() const
-{
-    FrameDrawingState d;
-    if (const CDlgColor* c = g_pDlgColor) {
-        d.tool = c->ToolIndex();
-        d.colour = c->GetColor();
-        d.penWidth = c->PenWidth();
-        d.filled = c->IsFilled();
-    }
-    return d;
-}
+FrameDrawingState IFrameViewHost::DrawingState() const { return FrameViewTools().DrawingState(); }
 
 void IFrameViewHost::SetDocumentModified() { NoteDocumentChanged(); }
 
-void IFrameViewHost::SetStatusText(int pane, const QString& text)
-{
-    if (CMainFrame* f = theApp.m_pMainFrame)
-        f->SetStatusText(pane, text);
-}
+void IFrameViewHost::SetStatusText(int pane, const QString& text) { Shell().SetStatusText(pane, text); }
 
-void IFrameViewHost::ToggleSidePanelTab()
-{
-    if (CMainFrame* f = theApp.m_pMainFrame; f && f->m_wndPanel)
-        f->m_wndPanel->ToggleTab();
-}
+void IFrameViewHost::ToggleSidePanelTab() { Shell().ToggleSidePanelTab(); }
 
-void IFrameViewHost::RunDesignItem(int item)
-{
-    if (g_pDlgDesign)
-        g_pDlgDesign->OnClickItem(item);
-}
+void IFrameViewHost::RunDesignItem(int item) { FrameViewTools().RunDesignItem(item); }
 
 CGlowcastView::CGlowcastView(QWidget* parent) : QWidget(parent)
 {
@@ -148,17 +108,17 @@ bool CGlowcastView::OnCommand(int id)
         return true;
     case cmd::EditPaste: OnEditPaste(); return true;
     case cmd::FrameViewRowColDel: OnRowColDel(); return true;
-    case cmd::FrameViewFrameOperate: RunFrameOperateDialog(this); return true;
+    case cmd::FrameViewFrameOperate: FrameViewTools().FrameOperate(*this); return true;
     case cmd::FrameViewDeleteFrames:
         if (!RefusedWithoutBlock())
-            frametools::RunDelOrCopy(1);
+            FrameViewTools().DelOrCopy(1);
         return true;
-    case cmd::FrameViewStagger: frametools::RunStagger(); return true;
+    case cmd::FrameViewStagger: FrameViewTools().Stagger(); return true;
     case cmd::FrameViewColorProcess:
         if (!RefusedWithoutBlock())
-            frametools::RunColorProcess();
+            FrameViewTools().ColorProcess();
         return true;
-    case cmd::FrameViewEditInPaint: capture::StartPaintEdit(this); return true;
+    case cmd::FrameViewEditInPaint: FrameViewTools().EditInPaint(*this); return true;
     default: return false;
     }
 }

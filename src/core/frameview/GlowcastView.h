@@ -56,8 +56,8 @@ struct FrameDrawingState {
 
 // What the frame view needs of the main window: the frame bar's frames per second and frame
 // number, the frame count display and the document's modified flag. Without a host of its
-// own (SetHost) the view uses the main window's frame bar and frame count through
-// CGlowcastApp::m_pMainFrame when there is one; tests install a fake.
+// own (SetHost) the view uses the main window's frame bar and frame count through the shell's
+// services (Shell()) when there is a main window; tests install a fake.
 class IFrameViewHost {
 public:
     virtual ~IFrameViewHost() = default;
@@ -69,9 +69,10 @@ public:
     virtual void UpdateFrameCount() {}
     // The frames changed: the document is marked modified (NoteDocumentChanged).
     virtual void SetDocumentModified();
-    // The Color panel's drawing state (g_pDlgColor; the selection tool without it).
+    // The Color panel's drawing state (through FrameViewTools; the selection tool without it).
     virtual FrameDrawingState DrawingState() const;
-    // Writes a status-bar pane (1 the cell, 2 the selection, 3 the colour under the pointer).
+    // Writes a status-bar pane (1 the cell, 2 the selection, 3 the colour under the pointer),
+    // through Shell().
     virtual void SetStatusText(int pane, const QString& text);
     // The side panel shows its other tab (key F2).
     virtual void ToggleSidePanelTab();

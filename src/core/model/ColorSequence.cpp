@@ -68,6 +68,12 @@ void SetColorReadPosition(int position)
 
 ColorSeqEntry CurrentColorEntry() { return ColorSequenceEntry(ColorReadPosition()); }
 
+void ShowColorSequence()
+{
+    if (s_colorSequenceSource)
+        s_colorSequenceSource->ShowColorSequence();
+}
+
 void AdvanceColorReadPosition()
 {
     const int next = ColorReadPosition() + 1;

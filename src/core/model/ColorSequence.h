@@ -61,6 +61,8 @@ public:
     // The read position as stored; the free functions below hold it inside the sequence.
     virtual int ColorReadPosition() const { return 0; }
     virtual void SetColorReadPosition(int position) {}
+    // The source shows its sequence again (the Color panel repaints its strip).
+    virtual void ShowColorSequence() {}
 };
 
 // A plain sequence held in a vector, with its read position; usable as the source itself.
@@ -104,3 +106,5 @@ void SetColorReadPosition(int position);
 ColorSeqEntry CurrentColorEntry();
 // After a generated frame: the read position + 1 when that is below the count, else 0.
 void AdvanceColorReadPosition();
+// The installed source shows its sequence again; nothing without a source.
+void ShowColorSequence();

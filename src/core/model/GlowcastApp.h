@@ -5,7 +5,7 @@
 //
 // The data and the start/exit logic that needs no window live here; the start-up, the exit
 // and the application-level commands that open windows are defined by the editor's UI layer
-// (core/app), so the player links the model without any editor window code.
+// (editor/app), so the player links the model without any editor window code.
 #include <QString>
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "frametools/capture/CaptureKeys.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"

@@ -1,6 +1,6 @@
 #include "frametools/capture/GatherWnd.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "frametools/media/ImportFileDialog.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/FrameData.h"
 #include "core/model/GlowcastApp.h"
 #include "frametools/FrameImageBridge.h"
-#include "frametools/ViewToolHost.h"
+#include "core/frameview/ViewToolHost.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgressSink.h"
 #include "platform/ui/MessageService.h"

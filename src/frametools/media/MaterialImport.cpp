@@ -1,8 +1,8 @@
 #include "frametools/media/MaterialImport.h"
 
 #include "canvas/shapes/DocumentLayers.h"
-#include "core/app/LangTexts.h"
-#include "core/document/PackedDocument.h"
+#include "core/model/LangTexts.h"
+#include "core/model/PackedDocument.h"
 #include "core/model/DocumentFile.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"

@@ -13,7 +13,7 @@
 // the frame). AVI files written by the AVI export ("qxx" at offset 220, or as the video
 // stream's name) are complemented back.
 #include "frametools/media/MovieImage.h"
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 
 #include <QImage>
 #include <QString>

@@ -9,7 +9,7 @@
 // overwrite, mini mode; in W/Y mode the 5-channel frames are made in the same pass: the rings
 // painted from the 5-channel frame before, the SkyFlower frames taken from the 24-bit frame
 // just drawn (its colours over the 5-channel background), so both lists stay index for index.
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 #include "generators/effects/OutlineEditor.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "generators/effects/DlgParticleSystem.h"
 
-#include "core/app/LangTexts.h"
-#include "frametools/ViewToolHost.h"
+#include "core/model/LangTexts.h"
+#include "core/frameview/ViewToolHost.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/FileDialogs.h"
 

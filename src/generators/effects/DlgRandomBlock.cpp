@@ -1,7 +1,7 @@
 #include "generators/effects/DlgRandomBlock.h"
 
-#include "core/app/LangTexts.h"
-#include "frametools/ViewToolHost.h"
+#include "core/model/LangTexts.h"
+#include "core/frameview/ViewToolHost.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 // The V-shape panel (dialog 4007): the child panel of the Design tab's category 11. Passes
 // (1048, 1 .. 1000), shape (radio group 1163: sweep, cross sweep, fold sweep) and slope
 // (1058, 1 .. 9999); a click on an item of the category (or a digit key) calls Generate.
-#include "core/mainframe/PanelDialog.h"
+#include "core/controls/PanelDialog.h"
 #include "generators/effects/EffectParams.h"
 
 #include <cstdint>

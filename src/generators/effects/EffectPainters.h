@@ -4,7 +4,7 @@
 // once over the pixel size like the shift painters (ShiftPainters.h): 3 bytes B, G, R or
 // 5 bytes B, G, R, W, Y. Coordinates as there: x from the left, y in stored rows from the
 // bottom, rectangles l, t, r, b with r and b exclusive; everything is clipped to the body.
-#include "generators/ShiftPainters.h"
+#include "core/model/ShiftPainters.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // frames move the colours of the sequence from band to band, one band per frame. Runs go
 // through the generator protocol (GeneratorProtocol.h) with the 5-channel frames painted in
 // the same pass from the same bands.
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 #include "generators/effects/OutlineEditor.h"
 
 #include <QPainterPath>

@@ -1,10 +1,10 @@
 #include "generators/effects/OutlineDialogs.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/RoundRectProper.h"
-#include "core/mainframe/PropertySheet.h"
+#include "core/controls/PropertySheet.h"
 #include "core/model/GlowcastApp.h"
-#include "frametools/ViewToolHost.h"
+#include "core/frameview/ViewToolHost.h"
 #include "platform/AppPaths.h"
 #include "platform/ByteStream.h"
 #include "platform/ui/MessageService.h"

@@ -11,7 +11,7 @@
 // Units of the controls: start size in tenths, speeds and the wind strength in fiftieths of a
 // pixel per frame, growth in five-hundredths, the decelerations in 2500ths per frame, the
 // emission in particles per 50 frames, the gust rarity in fifties of frames.
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 
 #include <QImage>
 #include <QString>

@@ -9,7 +9,7 @@
 // In W/Y mode each 5-channel frame gets the blocks of its 24-bit frame (the same draws): the
 // pixels the blocks cover take their colour, a grey one as W; the rest of the 5-channel frame
 // stays as it was (a new frame: the 5-channel background).
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 
 #include <array>
 #include <cstdint>

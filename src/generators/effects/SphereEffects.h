@@ -18,7 +18,7 @@
 // W/Y mode a 5-channel frame beside each new 24-bit frame (its colours copied in), so the
 // lists stay index for index. In mini mode no frame is compacted: the new frames keep their
 // bodies.
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 
 #include <cstdint>
 #include <vector>

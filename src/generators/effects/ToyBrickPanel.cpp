@@ -1,6 +1,6 @@
 #include "generators/effects/ToyBrickPanel.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 // The toy bricks panel (dialog 211): the child panel of the Design tab's category 8, created
 // on the category's first selection and shown and hidden with it. Its edits and its own
 // direction combo give the values the Toy bricks generator reads.
-#include "core/mainframe/PanelDialog.h"
+#include "core/controls/PanelDialog.h"
 #include "generators/effects/EffectParams.h"
 
 class CToyBrick : public CPanelDialog {

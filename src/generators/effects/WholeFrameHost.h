@@ -3,7 +3,7 @@
 // random blocks, the sphere effects and SkyFlower): everything goes to the window host it wraps, but
 // there is no selection, so the run's region is the whole frame.
 #include "core/model/FrameUndo.h"
-#include "generators/GeneratorProtocol.h"
+#include "core/model/GeneratorProtocol.h"
 
 class WholeFrameHost final : public IGeneratorHost {
 public:

@@ -1,6 +1,6 @@
 #include "layout/card/CardOutputDialogs.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"

@@ -1,6 +1,6 @@
 #include "layout/dialogs/DlgLightSetting.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/dialogs/DlgPinSetting.h"

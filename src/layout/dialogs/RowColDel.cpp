@@ -1,6 +1,6 @@
 #include "layout/dialogs/RowColDel.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/frameview/GlowcastView.h"
 #include "core/model/FrameManager.h"
 #include "core/model/FrameUndo.h"

@@ -1,6 +1,6 @@
 #include "layout/dxf/DlgPixelsIdentify.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"

@@ -1,6 +1,6 @@
 #include "layout/file/LayoutMessages.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "layout/file/LayoutFile.h"
 
 #include <QObject>

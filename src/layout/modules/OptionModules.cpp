@@ -1,6 +1,6 @@
 // The option window's display-module library: combo 1023, saving, deleting, export and
 // import. The rules are ModuleLibrary.h's; this file asks the questions and says the failures.
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/model/CtrlData.h"
 #include "layout/file/LayoutMessages.h"

@@ -3,9 +3,8 @@
 #include "core/controls/PrinterSetup.h"
 
 #include "core/frameview/FrameViewGeometry.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/mainframe/DlgMF.h"
-#include "core/mainframe/MainFrame.h"
+#include "core/model/CommandIds.h"
+#include "core/model/ShellServices.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
@@ -69,11 +68,6 @@ void SayContextFailed(QWidget* parent)
     gc::messageBox(QStringLiteral("ChoosePixelFormat failed"), QString(), gc::MsgButtons::Ok, gc::MsgIcon::Stop, parent);
 }
 
-CDlgMF* FrameBar()
-{
-    return theApp.m_pMainFrame ? theApp.m_pMainFrame->m_wndFrameBar : nullptr;
-}
-
 } // namespace
 
 // The GL surface filling the view: draws only; the view takes the keys and the mouse.
@@ -131,14 +125,8 @@ CLedSphereView::CLedSphereView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     m_playTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_playTimer, &QTimer::timeout, this, [this] { OnTimer(); });
-    m_frameRate = [] {
-        CDlgMF* bar = FrameBar();
-        return bar ? bar->Fps() : 30;
-    };
-    m_setFrameNumber = [](int n) {
-        if (CDlgMF* bar = FrameBar())
-            bar->SetFrameNumber(n);
-    };
+    m_frameRate = [] { return Shell().FrameRate(); };
+    m_setFrameNumber = [](int n) { Shell().SetFrameNumber(n); };
     switch (ProbeGl()) {
     case GlSupport::Available:
         m_surface = new SphereSurface(this);

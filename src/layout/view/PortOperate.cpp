@@ -1,6 +1,6 @@
 #include "layout/view/PortOperate.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/view/PortOperations.h"

@@ -1,7 +1,7 @@
 #include "layout/view/SculptOption.h"
 
-#include "core/app/LangTexts.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/LangTexts.h"
+#include "core/model/CommandIds.h"
 #include "core/model/CtrlData.h"
 #include "core/model/CtrlModels.h"
 #include "core/model/GlowcastApp.h"

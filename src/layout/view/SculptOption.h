@@ -8,7 +8,7 @@
 // The current controller is the selected entry of the controller list (1008); the current
 // port is the first of m_selPorts. Each item of the port list (1007) keeps its port index as
 // item data, so items can be hidden (closed groups of 16) and relabelled freely.
-#include "core/mainframe/PanelDialog.h"
+#include "core/controls/PanelDialog.h"
 #include "layout/view/PortColours.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The layout view's window: construction, drawing, scroll bars, zoom and panning.
 #include "layout/view/SculptView.h"
 
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/file/LayoutFile.h"
@@ -72,6 +72,7 @@ CSculptView::CSculptView(QWidget* parent) : QWidget(parent)
     m_hScroll->setRange(1, m_cellSize * theApp.m_cols);
     m_vScroll->setRange(1, m_cellSize * theApp.m_rows);
     theApp.m_pSculptView = this;
+    SetLayoutViewServices(this);
     if (!LoadLayout(theApp.m_sculptFile) && g_ctrlData.empty())
         g_ctrlData.push_back(std::make_unique<CCtrlData>());
     QMetaObject::invokeMethod(this, [this] { FitToWindow(); }, Qt::QueuedConnection);
@@ -81,6 +82,8 @@ CSculptView::~CSculptView()
 {
     if (theApp.m_pSculptView == this)
         theApp.m_pSculptView = nullptr;
+    if (LayoutViewServices() == static_cast<ILayoutViewServices*>(this))
+        SetLayoutViewServices(nullptr);
     ClearUndo();
     ClearRedo();
     ClearPattern();

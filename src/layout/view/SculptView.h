@@ -11,6 +11,7 @@
 // to the window at once; the arithmetic of zoom, scroll and pan is layoutview's
 // (LayoutNavigation.h), the port and controller operations PortOperations.h, the files
 // layout::LoadLayoutFile and layout::SaveLayoutFiles.
+#include "core/model/ShellServices.h"
 #include "layout/view/LayoutPainter.h"
 #include "layout/view/LayoutPicture.h"
 #include "layout/view/LayoutTools.h"
@@ -41,10 +42,15 @@ namespace gc {
 class PaintEditWatch;
 }
 
-class CSculptView : public QWidget, public gc::CommandTarget {
+class CSculptView : public QWidget, public gc::CommandTarget, public ILayoutViewServices {
     Q_OBJECT
 public:
     static constexpr int kViewId = 148;
+
+    // What the frame tools ask of the layout view (ILayoutViewServices).
+    void LoadLayoutFile(const QString& path) override { LoadLayout(path); }
+    int LayoutGridCols() const override { return m_gridCols; }
+    int LayoutGridRows() const override { return m_gridRows; }
     // Child ids of the scroll bars.
     static constexpr int kHScrollId = 1000;
     static constexpr int kVScrollId = 1001;

@@ -4,10 +4,10 @@
 // layoutview::UpdateOfCommand's (LayoutCommands.h).
 #include "layout/view/SculptView.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"

@@ -4,7 +4,7 @@
 
 #include "core/controls/PrinterSetup.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/controls/SetSize.h"
 #include "core/model/GlowcastApp.h"

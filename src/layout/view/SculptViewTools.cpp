@@ -2,8 +2,8 @@
 // tool, the tool commands and undo and redo. The decisions are LayoutTools.h's.
 #include "layout/view/SculptView.h"
 
-#include "core/app/LangTexts.h"
-#include "core/mainframe/MainFrame.h"
+#include "core/model/LangTexts.h"
+#include "core/model/ShellServices.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/modules/SaveModule.h"
@@ -176,9 +176,9 @@ QString CSculptView::LampsOnCellText(int col, int row) const
 
 void CSculptView::ShowPointerStatus(int col, int row)
 {
-    CMainFrame* frame = theApp.m_pMainFrame;
-    if (!frame)
+    if (!theApp.m_pMainFrame)
         return;
+    IShellServices* frame = &Shell();
     if (IsRegionTool(m_tool) && m_selState == 1) {
         const int c = std::clamp(col, 0, std::max(0, m_gridCols - 1));
         const int r = std::clamp(row, 0, std::max(0, m_gridRows - 1));
@@ -489,7 +489,7 @@ void CSculptView::CopyRegionToPattern(const CellRect& zone)
     m_patternRect = {zone.left, zone.top, zone.right, zone.bottom};
     // The other running editor gets the same pattern (never waiting long on a busy one).
     if (theApp.m_pMainFrame)
-        SendPattern(theApp.m_pMainFrame->PatternPeerTitle(), Pattern());
+        SendPattern(Shell().PatternPeerTitle(), Pattern());
 }
 
 bool CSculptView::CopyPortToPattern(int port)
@@ -500,7 +500,7 @@ bool CSculptView::CopyPortToPattern(int port)
         return false;
     TakePattern(std::move(*copied));
     if (theApp.m_pMainFrame)
-        SendPattern(theApp.m_pMainFrame->PatternPeerTitle(), Pattern());
+        SendPattern(Shell().PatternPeerTitle(), Pattern());
     return true;
 }
 

@@ -3,13 +3,13 @@
 // writes, and the Flash control without a Flash player.
 #include "core/controls/CommonDialogsModel.h"
 #include "core/controls/FontDialogEx.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/LogFont.h"
-#include "core/mainframe/PropertySheet.h"
+#include "core/controls/PropertySheet.h"
 #include "core/controls/RoundRectProper.h"
 #include "core/controls/SetSize.h"
 #include "core/controls/ShockwaveFlash.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageService.h"
 

@@ -5,7 +5,7 @@
 #include "core/controls/AboutDlg.h"
 #include "core/controls/HyperLink.h"
 #include "core/controls/HyperLinkModel.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageService.h"
 

@@ -5,11 +5,11 @@
 #include "core/model/FrameClipboard.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/frameview/FrameCommands.h"
 #include "core/frameview/FramePaint.h"
-#include "core/app/LangTexts.h"
-#include "core/app/SharedState.h"
+#include "core/model/LangTexts.h"
+#include "editor/app/SharedState.h"
 #include "platform/MemoryProbe.h"
 
 #include <gtest/gtest.h>

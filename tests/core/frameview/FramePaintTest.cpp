@@ -4,7 +4,7 @@
 #include "core/frameview/FramePaint.h"
 #include "core/frameview/FrameTracker.h"
 #include "core/frameview/FrameViewGeometry.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 
 #include <gtest/gtest.h>
 

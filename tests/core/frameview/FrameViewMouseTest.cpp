@@ -3,11 +3,11 @@
 // band, tracker and snapping, dragging the matrix, the status texts and the cursors.
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/frameview/FramePaint.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/app/LangTexts.h"
-#include "core/app/SharedState.h"
+#include "core/model/LangTexts.h"
+#include "editor/app/SharedState.h"
 #include "platform/CommandRouter.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "platform/CommandRouter.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // values (answered by a modal hook) delete rows and columns in a range of frames, over the
 // whole frame or the block tool's selection, in one undo step, in mini mode and on the
 // 5-channel frames too; keep 0 with drop 0 is refused.
-#include "core/app/LangTexts.h"
-#include "core/app/SharedState.h"
+#include "core/model/LangTexts.h"
+#include "editor/app/SharedState.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/model/CtrlData.h"
 #include "core/model/FrameManager.h"
 #include "core/model/FrameUndo.h"

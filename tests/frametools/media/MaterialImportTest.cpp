@@ -5,7 +5,7 @@
 #include "MediaTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/ModelState.h"
@@ -444,7 +444,7 @@ TEST_F(MaterialImportTest, APackedDocumentImportsTheFramesOfItsEntry)
 {
     // The document tests' archive: one 5 x 2 set of three frames.
     const QString packed =
-        QDir::cleanPath(QStringLiteral(GC_TEST_DATA_DIR "/../../../core/document/data/packed_document.rar"));
+        QDir::cleanPath(QStringLiteral(GC_TEST_DATA_DIR "/../../../editor/document/data/packed_document.rar"));
     makeSet(5, 2, 1);
     const DocumentImportResult r = ImportVidDocument(packed, host);
     ASSERT_TRUE(r.ok) << r.error.toStdString();

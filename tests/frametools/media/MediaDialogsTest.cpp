@@ -3,7 +3,7 @@
 #include "MediaTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/ModelState.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the media tests: the ffmpeg and ffprobe programs, frame sets of known pixels.
 #include "core/model/FrameData.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/ModelState.h"

@@ -3,7 +3,7 @@
 // second time as the other editor (environment GC_PASTE_PEER set), which copies one frame
 // with the copy dialog and serves the clipboard until told to stop.
 #include "core/model/FrameManager.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/GlowcastView.h"
 #include "frametools/DlgDelOrCopy.h"

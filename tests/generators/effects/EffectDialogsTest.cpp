@@ -3,11 +3,11 @@
 // OK paths into the frame set, and the panel's buttons.
 #include "EffectsTestSupport.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/model/ColorSequence.h"
 #include "generators/effects/DlgParticleSystem.h"
 #include "generators/effects/DlgRandomBlock.h"
-#include "layout/sphere/DlgSpherePanel.h"
+#include "generators/effects/DlgSpherePanel.h"
 #include "layout/sphere/SphereModel.h"
 #include "platform/AppPaths.h"
 #include "platform/CrtRandom.h"

@@ -1,8 +1,8 @@
 // The area-zoom and line-type dialogs (offscreen): an outline drawn with the mouse on the
 // canvas, the shape menu's circle, presets saved, listed, loaded and deleted through the
 // library file, and OK making frames through the generator protocol.
-#include "core/app/LangTexts.h"
-#include "core/app/SharedState.h"
+#include "core/model/LangTexts.h"
+#include "editor/app/SharedState.h"
 #include "generators/DlgDesign.h"
 #include "generators/GeneratorTestSupport.h"
 #include "generators/effects/OutlineDialogs.h"

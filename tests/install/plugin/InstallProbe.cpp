@@ -6,7 +6,7 @@
 // and opened URL is written, one line each, to $GC_INSTALL_PROBE_OUT/probe.log; the player goes
 // to $GC_INSTALL_PROBE_OUT/Effect.player.
 #include "core/controls/DocFileDialog.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "generators/DlgDesign.h"
 #include "generators/Generators.h"
 #include "generators/effects/DlgParticleSystem.h"

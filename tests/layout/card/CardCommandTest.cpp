@@ -3,8 +3,8 @@
 #include "layout/view/LayoutViewFixture.h"
 
 #include "core/controls/DocFileDialog.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/mainframe/MainFrame.h"
+#include "core/model/CommandIds.h"
+#include "editor/mainframe/MainFrame.h"
 #include "core/model/FrameManager.h"
 #include "frametools/DlgSelectFrame.h"
 #include "layout/card/CardOutputDialogs.h"

@@ -2,7 +2,7 @@
 // fixtures.
 #include "layout/card/CardData.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"

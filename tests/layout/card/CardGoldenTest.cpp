@@ -7,7 +7,7 @@
 #include "layout/card/CardData.h"
 #include "layout/card/CardOutput.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"

@@ -2,7 +2,7 @@
 // folder standing in for a mounted FAT card.
 #include "layout/card/CardOutput.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"

@@ -6,7 +6,7 @@
 #include "layout/dialogs/DlgPinSetting.h"
 #include "layout/dialogs/ListHeader.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/file/LayoutMessages.h"

@@ -4,8 +4,8 @@
 #include "layout/dialogs/DlgLightSetting.h"
 #include "layout/dialogs/DlgPinSetting.h"
 
-#include "core/app/LangTexts.h"
-#include "core/app/SharedState.h"
+#include "core/model/LangTexts.h"
+#include "editor/app/SharedState.h"
 #include "core/controls/DocFileDialog.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"

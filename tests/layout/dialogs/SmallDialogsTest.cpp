@@ -6,7 +6,7 @@
 #include "layout/dialogs/DlgPixRepeat.h"
 #include "layout/dialogs/DlgSculptScale.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/LFile.h"
 #include "platform/ui/MessageService.h"

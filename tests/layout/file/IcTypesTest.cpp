@@ -3,7 +3,7 @@
 #include "layout/file/IcTypes.h"
 #include "layout/file/TextFields.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "platform/AppPaths.h"
 #include "platform/ByteStream.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 // sphere layouts, new layouts, and files that are refused with nothing changed.
 #include "layout/file/LayoutFile.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/file/PinSets.h"

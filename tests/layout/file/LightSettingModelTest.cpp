@@ -2,7 +2,7 @@
 // W/Y channel flags computed over all ports of all controllers.
 #include "layout/file/LightSettingModel.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 

@@ -2,7 +2,7 @@
 // bytes, both map forms, what it drops, and short or hostile files.
 #include "layout/file/PinSets.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "platform/AppPaths.h"
 #include "platform/ByteStream.h"
 #include "platform/CodePage.h"

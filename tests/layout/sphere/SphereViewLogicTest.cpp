@@ -1,8 +1,8 @@
 // The sphere view's arithmetic (trackball, rotations, viewport, keys) and its playback and
 // turning as the view does them, without a rendering context (the offscreen platform has
 // none: the view stays black but keeps its commands).
-#include "core/app/SharedState.h"
-#include "core/mainframe/CommandIds.h"
+#include "editor/app/SharedState.h"
+#include "core/model/CommandIds.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/sphere/LedSphereView.h"

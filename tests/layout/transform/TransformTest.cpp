@@ -1,7 +1,7 @@
 // The layout's transforms and the numbers of its small dialogs: the DMX address record, the
 // pattern transforms, the lamp repeat count, the picture placement, the layout scale and the
 // row and column deletion in frames.
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/FrameData.h"
 #include "core/model/FrameManager.h"

@@ -3,7 +3,7 @@
 // an existing name or an identical module, delete, export and import, and damaged libraries.
 #include "LayoutViewFixture.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "layout/modules/ModuleLibrary.h"
 #include "layout/modules/SaveModule.h"

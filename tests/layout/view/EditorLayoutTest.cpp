@@ -3,9 +3,9 @@
 // the layout.
 #include "LayoutViewFixture.h"
 
-#include "core/document/GlowcastDoc.h"
-#include "core/mainframe/CommandIds.h"
-#include "core/mainframe/MainFrame.h"
+#include "editor/document/GlowcastDoc.h"
+#include "core/model/CommandIds.h"
+#include "editor/mainframe/MainFrame.h"
 #include "core/model/FrameManager.h"
 #include "platform/LFile.h"
 #include "platform/PaintEditWatch.h"

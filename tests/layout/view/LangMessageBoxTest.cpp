@@ -1,7 +1,7 @@
 // A message in three languages shows the running language's text.
 #include "layout/view/LangMessageBox.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/GlowcastApp.h"
 #include "platform/ui/MessageService.h"
 

@@ -3,9 +3,9 @@
 // its question, and the scale dialog, each against the message and the detail shown.
 #include "LayoutViewFixture.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
-#include "core/document/GlowcastDoc.h"
+#include "editor/document/GlowcastDoc.h"
 #include "layout/dialogs/DlgSculptScale.h"
 #include "layout/dxf/DlgPixelsIdentify.h"
 #include "layout/view/LayoutCommands.h"

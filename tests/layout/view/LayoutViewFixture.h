@@ -1,7 +1,7 @@
 #pragma once
 // A layout view and its option window side by side in a shown host window, on scratch program
 // and config folders, with a message responder; and layout files made for the tests.
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
 #include "layout/file/LayoutFile.h"

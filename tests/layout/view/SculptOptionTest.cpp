@@ -3,7 +3,7 @@
 // context commands, the port-operation dialog and the port limit.
 #include "LayoutViewFixture.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "layout/view/LayoutUndo.h"
 #include "layout/view/PortOperate.h"
 #include "platform/LFile.h"

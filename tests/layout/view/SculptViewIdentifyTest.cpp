@@ -4,7 +4,7 @@
 // and hostile drawings refused with the layout unchanged.
 #include "LayoutViewFixture.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
 #include "layout/dxf/DlgPixelsIdentify.h"
 #include "layout/dxf/DxfWriter.h"

@@ -6,7 +6,7 @@
 #include "layout/dialogs/DlgSizeSetting.h"
 
 #include "core/controls/DocFileDialog.h"
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/SetSize.h"
 #include "layout/view/LayoutCommands.h"
 #include "layout/view/LayoutExport.h"

@@ -4,9 +4,9 @@
 // save as, a bad file refused, the return to the frame view.
 #include "LayoutViewFixture.h"
 
-#include "core/app/LangTexts.h"
+#include "core/model/LangTexts.h"
 #include "core/controls/DocFileDialog.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/model/FrameManager.h"
 #include "layout/view/LayoutPainter.h"
 #include "layout/view/PortColours.h"

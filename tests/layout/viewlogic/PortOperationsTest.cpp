@@ -3,7 +3,7 @@
 // controllers with the occupancy, and the capacity check before the return to the frames.
 #include "core/model/CtrlData.h"
 #include "core/model/GlowcastApp.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "layout/view/PortOperations.h"
 #include "platform/LFile.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 #include "core/model/FrameManager.h"
 #include "core/frameview/FrameClipboardIo.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "frametools/DlgPaste.h"
 #include "frametools/DlgSelectFrame.h"
 #include "platform/CommandRouter.h"

@@ -6,9 +6,9 @@
 #include "frametools/capture/GatherManage.h"
 #include "frametools/capture/X11Screen.h"
 
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/frameview/GlowcastView.h"
-#include "core/mainframe/CommandIds.h"
+#include "core/model/CommandIds.h"
 #include "core/model/DocumentFile.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"

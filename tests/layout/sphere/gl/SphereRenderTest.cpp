@@ -1,6 +1,6 @@
 // The sphere drawn by GL (Mesa under the virtual X server): the renderer into an offscreen
 // framebuffer, and the view as a user sees it, turned with the mouse.
-#include "core/app/SharedState.h"
+#include "editor/app/SharedState.h"
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "core/model/LampMask.h"

@@ -1,9 +1,0 @@
-#include "core/mainframe/PanelDialog.h"
-
-CPanelDialog::CPanelDialog(int templateId, QWidget* parent) : gc::Dialog(templateId, parent)
-{
-    setWindowFlags(Qt::Widget);
-    setSizeGripEnabled(false);
-}
-
-CPanelDialog::~CPanelDialog() = default;
