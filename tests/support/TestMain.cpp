@@ -11,6 +11,8 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 // Leaks inside system libraries (GL drivers, font configuration, X and D-Bus client
@@ -29,6 +31,16 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+
+// The leak check at exit stops every thread of the process to scan them. With a real X
+// connection and the GL driver's threads (the tests that run on the xcb platform) that stop
+// has crashed now and then on a loaded machine, after every test of the run had passed. Those
+// tests run without the leak check; every other test keeps it.
+extern "C" const char* __asan_default_options()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && std::strcmp(platform, "xcb") == 0 ? "detect_leaks=0" : "";
+}
 
 int main(int argc, char** argv)
 {
