@@ -4,7 +4,12 @@
 // error as one line "render-swf: ..." and the exit code is not 0.
 //
 //   node render-swf.mjs --chromium <program> --movie <file.swf> --width <px> --height <px>
-//                       --rate <frames per second> --frames <count> [--load-ms <ms>]
+//                       --rate <frames per second> --frames <count> --profile <empty folder>
+//                       [--load-ms <ms>]
+//
+// Chromium keeps its profile in the folder given, which the caller removes afterwards. The
+// helper ends (and ends Chromium) when its standard input reaches its end, so it never outlives
+// its caller.
 //
 // The size, the frame rate and the frame count come from the caller (which reads the movie's
 // header). Chromium is driven through its DevTools protocol over a pipe
@@ -18,8 +23,7 @@
 // pictures do not depend on the machine's speed. (DevTools' virtual time does not hold Ruffle:
 // in Chromium's headless mode its animation frames follow the real clock.)
 import { spawn } from "node:child_process";
-import { readFileSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -44,10 +48,11 @@ function parseArgs(argv) {
     if (!Number.isFinite(v) || v < lo || v > hi) fail(`--${k} must lie in ${lo}..${hi}`);
     return v;
   };
-  if (!out.chromium || !out.movie) fail("--chromium and --movie are needed");
+  if (!out.chromium || !out.movie || !out.profile) fail("--chromium, --movie and --profile are needed");
   return {
     chromium: out.chromium,
     movie: out.movie,
+    profile: out.profile,
     width: Math.round(num("width", 1, 8192)),
     height: Math.round(num("height", 1, 8192)),
     rate: num("rate", 0.01, 1000),
@@ -58,7 +63,6 @@ function parseArgs(argv) {
 
 const opts = parseArgs(process.argv.slice(2));
 
-let profileDir = null;
 let browser = null;
 function cleanUp() {
   if (browser && browser.exitCode === null) {
@@ -66,17 +70,17 @@ function cleanUp() {
       browser.kill("SIGKILL");
     } catch {}
   }
-  if (profileDir) {
-    try {
-      rmSync(profileDir, { recursive: true, force: true });
-    } catch {}
-    profileDir = null;
-  }
 }
 process.on("SIGTERM", () => {
   cleanUp();
   process.exit(1);
 });
+process.stdin.on("end", () => {
+  cleanUp();
+  process.exit(1);
+});
+process.stdin.on("error", () => {});
+process.stdin.resume();
 
 let movieBytes;
 try {
@@ -87,11 +91,10 @@ try {
 
 // ---- the browser and the protocol ----
 
-profileDir = mkdtempSync(path.join(tmpdir(), "glowcast-swf-"));
 const chromiumArgs = [
   "--headless=new",
   "--remote-debugging-pipe",
-  `--user-data-dir=${profileDir}`,
+  `--user-data-dir=${opts.profile}`,
   "--no-first-run",
   "--no-default-browser-check",
   "--disable-gpu",

@@ -1,16 +1,19 @@
 #include "frametools/media/CaptureMediaPlayer.h"
 
 #include "frametools/capture/CaptureMedia.h"
-#include "frametools/media/FlashImport.h"
+#include "frametools/flash/RuffleSwfSource.h"
 #include "frametools/media/MovieImage.h"
+#include "platform/ByteStream.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <limits>
 #include <vector>
 
 namespace media {
@@ -73,22 +76,84 @@ private:
     QImage m_picture;
 };
 
+// Covers the capture frame and shows the Flash movie at its frame rate: frame k from k frame
+// durations after the start on (later when the renderer is slower than that). The movie plays
+// on as the player plays it (a timeline that loops, loops); when the renderer ends, the last
+// picture stays.
+class FlashPane final : public QWidget {
+public:
+    FlashPane(std::unique_ptr<flash::RuffleSwfSource> source, QImage first, QWidget* frame)
+        : QWidget(frame), m_source(std::move(source)), m_picture(std::move(first))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(frame->rect());
+        m_clock.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.start(10);
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), m_picture);
+    }
+
+private:
+    void Step()
+    {
+        if (parentWidget() && geometry() != parentWidget()->rect())
+            setGeometry(parentWidget()->rect());
+        const double due = m_clock.elapsed() / 1000.0 * m_source->FrameRate();
+        bool changed = false;
+        while (m_shown < due && !m_source->Ended()) {
+            QImage next = m_source->TakeIfReady();
+            if (next.isNull())
+                break;
+            m_picture = std::move(next);
+            ++m_shown;
+            changed = true;
+        }
+        if (m_source->Ended())
+            m_timer.stop();
+        if (changed)
+            update();
+    }
+
+    std::unique_ptr<flash::RuffleSwfSource> m_source;
+    QImage m_picture;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    int m_shown = 1; // the first picture is shown from the start
+};
+
+bool IsFlashMovie(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
+}
+
 class CaptureMediaPlayer final : public capture::CaptureMedia {
 public:
-    ~CaptureMediaPlayer() override
-    {
-        StopVideo();
-        CloseMovie();
-    }
+    ~CaptureMediaPlayer() override { StopVideo(); }
 
     bool PlayVideo(const QString& path, QWidget* frame) override
     {
         StopVideo();
+        m_reason.clear();
         if (!frame)
             return false;
+        if (IsFlashMovie(path))
+            return PlayMovie(path, frame);
         auto movie = std::make_unique<MovieImage>();
-        if (!movie->Open(path))
+        if (!movie->Open(path)) {
+            const QString why = gc::readFailureReason(path, std::numeric_limits<std::uint64_t>::max());
+            m_reason = why.isEmpty() ? QObject::tr("No video stream this program reads.") : why;
             return false;
+        }
         m_pane = new VideoPane(std::move(movie), frame);
         return true;
     }
@@ -99,49 +164,34 @@ public:
             delete m_pane.data();
     }
 
-    int OpenMovie(const QString& path, QSize size) override
-    {
-        CloseMovie();
-        m_renderers = LoadFlashRenderers(QCoreApplication::applicationDirPath());
-        if (!m_renderers.source)
-            return 0;
-        int frames = 0, w = 0, h = 0;
-        m_first = m_renderers.source->Open(path, &frames, &w, &h);
-        if (m_first.isNull() || frames <= 0) {
-            CloseMovie();
-            return 0;
-        }
-        m_size = size;
-        m_next = 0;
-        return frames;
-    }
-
-    QImage MovieFrame(int i) override
-    {
-        if (!m_renderers.source || i != m_next)
-            return {}; // the source hands its pictures out one after the other
-        ++m_next;
-        const QImage picture = i == 0 ? m_first : m_renderers.source->Next();
-        if (picture.isNull())
-            return {};
-        return picture.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-
-    void CloseMovie() override
-    {
-        if (m_renderers.source)
-            m_renderers.source->Close();
-        m_renderers = {};
-        m_first = {};
-        m_next = 0;
-    }
+    QString Reason() const override { return m_reason; }
 
 private:
-    QPointer<VideoPane> m_pane;
-    FlashRenderers m_renderers;
-    QImage m_first;
-    QSize m_size;
-    int m_next = 0;
+    bool PlayMovie(const QString& path, QWidget* frame)
+    {
+        // A frame-source plug-in in the program folder plays only through the import; the
+        // capture frame plays with the renderer the program ships.
+        flash::RufflePaths paths = flash::FindRuffle();
+        if (const QString missing = flash::MissingRufflePart(paths); !missing.isEmpty()) {
+            m_reason = QObject::tr("The Flash renderer needs %1, which is not installed: run scripts/install-deps.").arg(missing);
+            return false;
+        }
+        auto source = std::make_unique<flash::RuffleSwfSource>(std::move(paths));
+        source->SetFrameLimit(flash::kPlayOn);
+        int frames = 0, w = 0, h = 0;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QImage first = source->Open(path, &frames, &w, &h);
+        QApplication::restoreOverrideCursor();
+        if (first.isNull()) {
+            m_reason = source->LastError();
+            return false;
+        }
+        m_pane = new FlashPane(std::move(source), std::move(first), frame);
+        return true;
+    }
+
+    QPointer<QWidget> m_pane;
+    QString m_reason;
 };
 
 } // namespace
