@@ -20,40 +20,63 @@ namespace media {
 
 namespace {
 
-// Covers the capture frame and shows the video's picture for the time since it started, so
-// that the screen grabs of the recording see it. The video plays on from its start again when
-// it ends.
-class VideoPane final : public QWidget {
+// Covers the capture frame, following its size, and shows a picture that Step() brings up to
+// date every 10 ms, so that the screen grabs of the recording see it.
+class MediaPane : public QWidget {
 public:
-    VideoPane(std::unique_ptr<MovieImage> movie, QWidget* frame) : QWidget(frame), m_movie(std::move(movie))
+    explicit MediaPane(QWidget* frame) : QWidget(frame)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(frame->rect());
         m_clock.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (parentWidget() && geometry() != parentWidget()->rect())
+                setGeometry(parentWidget()->rect());
+            Step();
+        });
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.start(10);
-        Step();
         show();
         raise();
     }
 
 protected:
+    virtual void Step() = 0;
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (m_picture.isNull())
             p.fillRect(rect(), Qt::black);
         else
             p.drawImage(rect(), m_picture);
     }
-    void resizeEvent(QResizeEvent*) override { Step(); }
+    void Show(QImage picture)
+    {
+        m_picture = std::move(picture);
+        update();
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_timer;
 
 private:
-    void Step()
+    QImage m_picture;
+};
+
+// The video's picture for the time since it started. The video plays on from its start again
+// when it ends.
+class VideoPane final : public MediaPane {
+public:
+    VideoPane(std::unique_ptr<MovieImage> movie, QWidget* frame) : MediaPane(frame), m_movie(std::move(movie))
     {
-        if (parentWidget() && geometry() != parentWidget()->rect())
-            setGeometry(parentWidget()->rect());
+        Step();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Step(); }
+    void Step() override
+    {
         const int w = std::max(1, width()), h = std::max(1, height());
         double t = m_clock.elapsed() / 1000.0;
         if (m_movie->Length() > 0 && t >= m_movie->Length()) {
@@ -65,69 +88,45 @@ private:
         if (!m_movie->GetFrameInto(t, w, h, m_body.data(), stride))
             return;
         // The reader gives bottom-up rows: the picture is turned the right way up once.
-        m_picture = QImage(m_body.data(), w, h, qsizetype(stride), QImage::Format_BGR888).mirrored(false, true);
-        update();
-    }
-
-    std::unique_ptr<MovieImage> m_movie;
-    QElapsedTimer m_clock;
-    QTimer m_timer;
-    std::vector<std::uint8_t> m_body;
-    QImage m_picture;
-};
-
-// Covers the capture frame and shows the Flash movie at its frame rate: frame k from k frame
-// durations after the start on (later when the renderer is slower than that). The movie plays
-// on as the player plays it (a timeline that loops, loops); when the renderer ends, the last
-// picture stays.
-class FlashPane final : public QWidget {
-public:
-    FlashPane(std::unique_ptr<flash::RuffleSwfSource> source, QImage first, QWidget* frame)
-        : QWidget(frame), m_source(std::move(source)), m_picture(std::move(first))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(frame->rect());
-        m_clock.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.start(10);
-        show();
-        raise();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), m_picture);
+        Show(QImage(m_body.data(), w, h, qsizetype(stride), QImage::Format_BGR888).mirrored(false, true));
     }
 
 private:
-    void Step()
+    std::unique_ptr<MovieImage> m_movie;
+    std::vector<std::uint8_t> m_body;
+};
+
+// The Flash movie at its frame rate: frame k from k frame durations after the start on (later
+// when the renderer is slower than that). The movie plays on as the player plays it (a
+// timeline that loops, loops); when the renderer ends, the last picture stays.
+class FlashPane final : public MediaPane {
+public:
+    FlashPane(std::unique_ptr<flash::RuffleSwfSource> source, QImage first, QWidget* frame)
+        : MediaPane(frame), m_source(std::move(source))
     {
-        if (parentWidget() && geometry() != parentWidget()->rect())
-            setGeometry(parentWidget()->rect());
+        Show(std::move(first));
+    }
+
+protected:
+    void Step() override
+    {
         const double due = m_clock.elapsed() / 1000.0 * m_source->FrameRate();
-        bool changed = false;
+        QImage latest;
         while (m_shown < due && !m_source->Ended()) {
             QImage next = m_source->TakeIfReady();
             if (next.isNull())
                 break;
-            m_picture = std::move(next);
+            latest = std::move(next);
             ++m_shown;
-            changed = true;
         }
         if (m_source->Ended())
             m_timer.stop();
-        if (changed)
-            update();
+        if (!latest.isNull())
+            Show(std::move(latest));
     }
 
+private:
     std::unique_ptr<flash::RuffleSwfSource> m_source;
-    QImage m_picture;
-    QElapsedTimer m_clock;
-    QTimer m_timer;
     int m_shown = 1; // the first picture is shown from the start
 };
 
