@@ -329,9 +329,12 @@ async function run() {
   const frameMs = 1000 / opts.rate;
   const bytes = opts.width * opts.height * 4;
   for (let i = 0; i < opts.frames; ++i) {
-    // The first step shows the movie's first frame, each further one the next frame.
+    // The first step, of one and a half frame durations, shows the movie's first frame; each
+    // further one, of one frame duration, the next frame. The half frame keeps the player's
+    // count of time half way between two frames, where rounding cannot make it run a frame
+    // early or late.
     const played = await withTimeout(
-      s("Runtime.evaluate", { expression: `window.__gcClock.step(${frameMs})` }),
+      s("Runtime.evaluate", { expression: `window.__gcClock.step(${i === 0 ? 1.5 * frameMs : frameMs})` }),
       10000,
       `playing frame ${i}`,
     );

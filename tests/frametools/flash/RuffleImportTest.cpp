@@ -104,16 +104,20 @@ Found FindRect(const CFrameData& f, int y)
 
 TEST_F(RuffleImport, TheMovingRectangleComesInAsThirtyFramesTwiceTheSame)
 {
-    const swftest::MovingRect m;
-    const QByteArray plain = swftest::MovingRectMovie(m);
+    // Plain at 10 frames a second, packed at 12 (a frame duration of no whole milliseconds).
+    swftest::MovingRect twelve;
+    twelve.rate = 12;
     struct Case {
         const char* name;
+        swftest::MovingRect movie;
         QByteArray bytes;
     };
-    const Case cases[] = {{"plain.swf", plain}, {"packed.swf", CompressSwf(plain)}};
+    const Case cases[] = {{"plain.swf", {}, swftest::MovingRectMovie({})},
+                          {"packed.swf", twelve, CompressSwf(swftest::MovingRectMovie(twelve))}};
     ASSERT_EQ(cases[1].bytes.left(3), QByteArray("CWS"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const swftest::MovingRect& m = c.movie;
         ResetModelState();
         ASSERT_TRUE(g_frameManager.Add(kCellsW, kCellsH));
         g_curFrame = 0;
@@ -124,11 +128,14 @@ TEST_F(RuffleImport, TheMovingRectangleComesInAsThirtyFramesTwiceTheSame)
         ASSERT_EQ(first.result, FlashOutcome::Imported) << first.reason.toStdString();
         ASSERT_EQ(first.made, 30);
         ASSERT_EQ(g_pFrames->size(), 31);
+        int before = -1;
         for (int i = 0; i < m.frames; ++i) {
             const Found f = FindRect(*g_pFrames->get(1 + i), kCellsH / 2);
             const double expected = swftest::RectLeft(m, i) * kCellsW / m.width;
             EXPECT_NEAR(f.left, expected, 1.0) << "frame " << i;
+            EXPECT_GT(f.left, before) << "frame " << i << " is a new frame of the movie";
             EXPECT_EQ(f.colour, i < m.changeAt ? 'r' : 'b') << "frame " << i;
+            before = f.left;
         }
         std::vector<QByteArray> once;
         for (int i = 0; i < m.frames; ++i)
