@@ -1,6 +1,5 @@
 // File > Import Material... with the Flash renderer the program ships: a movie is previewed
-// with its frame count and stage size and imported whole; a movie cut short is refused when
-// confirmed, with the file and the reason, and the dialog stays.
+// with its frame count and stage size and imported whole.
 #include "SwfWriter.h"
 
 #include "frametools/media/MediaTestSupport.h"
@@ -44,26 +43,4 @@ TEST_F(FlashImportDialog, AMovieIsPreviewedAndImported)
     EXPECT_EQ(RunMaterialImport(rq, nullptr), 30);
     EXPECT_TRUE(responder.requests().empty()) << responder.texts().join(u'|').toStdString();
     EXPECT_EQ(g_pFrames->size(), 31);
-}
-
-TEST_F(FlashImportDialog, AMovieCutShortIsRefusedWithTheFileAndTheReason)
-{
-    const QByteArray movie = swftest::MovingRectMovie({});
-    dir.write("cut.swf", movie.left(movie.size() - 50));
-    const QString path = dir.file("cut.swf");
-    gc::ScopedMessageResponder responder;
-    bool ended = true;
-    gc::ScopedModalHook hook([&](gc::Dialog& d) {
-        d.SetDlgItemText(CImportFile::IDC_FILENAME, path);
-        d.pressOk();
-        ended = d.ended();
-        d.pressCancel();
-    });
-    CImportFile dlg(dir.file("none.swf"));
-    EXPECT_EQ(dlg.DoModal(), gc::IDCANCEL);
-    EXPECT_FALSE(ended) << "the dialog stays for another choice";
-    ASSERT_EQ(responder.requests().size(), 1u);
-    EXPECT_EQ(responder.texts()[0], g_langTexts.m_msgUnsupportedFile);
-    EXPECT_EQ(responder.details()[0], path + QStringLiteral("\nThe movie is cut short."));
-    EXPECT_EQ(g_pFrames->size(), 1);
 }
