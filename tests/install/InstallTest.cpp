@@ -2,13 +2,17 @@
 // --install of the build tree this test runs in), then the installed programs run from there:
 // the editor offscreen, driven by the install probe plug-in, finds its particle picture and its
 // guide in the installed data folder and exports a player from the installed template; both
-// programs answer --help and --version without a display; the desktop entries validate and the
-// file types are known once the prefix's MIME database is read.
+// programs answer --help and --version without a display; the Flash renderer's helper renders
+// with the installed Ruffle; the desktop entries validate and the file types are known once the
+// prefix's MIME database is read.
 #include "core/model/FrameManager.h"
+#include "frametools/flash/RuffleSwfSource.h"
+#include "frametools/flash/SwfWriter.h"
 #include "player/PlayerTrailer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -109,6 +113,35 @@ TEST_F(Installed, TheFilesLieWhereADistributionPutsThem)
             const QImage png(prefix(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(QLatin1String(icon))));
             EXPECT_EQ(png.size(), QSize(size, size)) << icon << " " << size;
         }
+}
+
+TEST_F(Installed, TheFlashRendererRunsFromTheInstalledDataFolder)
+{
+    const QString flashDir = prefix(QStringLiteral("share/glowcast/flash/"));
+    for (const char* rel : {"render-swf.mjs", "package.json", "package-lock.json", "node_modules/@ruffle-rs/ruffle/ruffle.js"})
+        EXPECT_TRUE(QFileInfo(flashDir + QLatin1String(rel)).isFile()) << rel;
+    QDirIterator maps(flashDir, {QStringLiteral("*.map")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(maps.hasNext()) << "no source maps are installed";
+
+    // The installed helper with the installed Ruffle renders the first frames of a movie.
+    gctest::ScratchDir work;
+    work.write(QStringLiteral("m.swf"), swftest::MovingRectMovie({}));
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("profile")));
+    const flash::RufflePaths found = flash::FindRuffle();
+    ASSERT_FALSE(found.node.isEmpty() || found.chromium.isEmpty()) << "run scripts/install-deps";
+    QProcess p;
+    p.start(found.node, {flashDir + QStringLiteral("render-swf.mjs"), QStringLiteral("--chromium"), found.chromium,
+                         QStringLiteral("--movie"), work.file(QStringLiteral("m.swf")), QStringLiteral("--width"),
+                         QStringLiteral("150"), QStringLiteral("--height"), QStringLiteral("100"),
+                         QStringLiteral("--rate"), QStringLiteral("10"), QStringLiteral("--frames"), QStringLiteral("3"),
+                         QStringLiteral("--profile"), work.file(QStringLiteral("profile"))});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool finished = p.waitForFinished(60000);
+    if (!finished)
+        p.kill();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().size(), 3 * 150 * 100 * 4);
 }
 
 TEST_F(Installed, TheDesktopEntriesValidate)

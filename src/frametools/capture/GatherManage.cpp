@@ -511,42 +511,18 @@ void CGatherManage::CaptureMediaFile(const QString& path)
                        gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return;
     }
-    const bool flash = QFileInfo(path).suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
-    if (flash) {
-        // Stepped frame by frame, the pictures taken straight from the renderer.
-        const int frames = media->OpenMovie(path, QSize(m_session.width(), m_session.height()));
-        if (frames <= 0) {
-            gc::messageBox(tr("The movie cannot be played."), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
-            return;
-        }
-        const int most = std::min(frames, std::clamp(GetDlgItemInt(IDC_MAX), 0, kMaxPicturesPerCapture));
-        for (int i = 0; i < most; ++i) {
-            const std::uint64_t bytes = std::uint64_t(CFrameData::Stride(m_session.width())) * m_session.height();
-            if (!gc::MemoryProbe::canAllocate(bytes)) {
-                gc::messageBox(tr("Memory insufficiency."), {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
-                break;
-            }
-            QImage img = media->MovieFrame(i);
-            if (img.isNull())
-                break;
-            if (img.size() != QSize(m_session.width(), m_session.height()))
-                img = img.scaled(m_session.width(), m_session.height());
-            if (Picture p = PictureFromImage(img))
-                m_session.pictures().push_back(std::move(p));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
-        }
-        media->CloseMovie();
-    } else {
-        m_frame->MakeOpaque();
-        m_frame->show();
-        if (!media->PlayVideo(path, m_frame.get())) {
-            m_frame->MakeTranslucent();
-            return; // a video that cannot be played is not captured
-        }
-        m_media = std::move(media);
-        StartCapture();
-        m_frame->show();
+    m_frame->MakeOpaque();
+    m_frame->show();
+    if (!media->PlayVideo(path, m_frame.get())) {
+        m_frame->MakeTranslucent();
+        // Nothing is captured; the user is told why.
+        gc::fileMessageBox(tr("The file cannot be played."), path, media->Reason(), gc::MsgButtons::Ok,
+                           gc::MsgIcon::Warning, this);
+        return;
     }
+    m_media = std::move(media);
+    StartCapture();
+    m_frame->show();
     m_session.setCurrent(0);
     updateSlider();
     m_preview->update();

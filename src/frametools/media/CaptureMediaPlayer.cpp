@@ -1,56 +1,82 @@
 #include "frametools/media/CaptureMediaPlayer.h"
 
 #include "frametools/capture/CaptureMedia.h"
-#include "frametools/media/FlashImport.h"
+#include "frametools/flash/RuffleSwfSource.h"
 #include "frametools/media/MovieImage.h"
+#include "platform/ByteStream.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <limits>
 #include <vector>
 
 namespace media {
 
 namespace {
 
-// Covers the capture frame and shows the video's picture for the time since it started, so
-// that the screen grabs of the recording see it. The video plays on from its start again when
-// it ends.
-class VideoPane final : public QWidget {
+// Covers the capture frame, following its size, and shows a picture that Step() brings up to
+// date every 10 ms, so that the screen grabs of the recording see it.
+class MediaPane : public QWidget {
 public:
-    VideoPane(std::unique_ptr<MovieImage> movie, QWidget* frame) : QWidget(frame), m_movie(std::move(movie))
+    explicit MediaPane(QWidget* frame) : QWidget(frame)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(frame->rect());
         m_clock.start();
-        connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (parentWidget() && geometry() != parentWidget()->rect())
+                setGeometry(parentWidget()->rect());
+            Step();
+        });
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.start(10);
-        Step();
         show();
         raise();
     }
 
 protected:
+    virtual void Step() = 0;
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         if (m_picture.isNull())
             p.fillRect(rect(), Qt::black);
         else
             p.drawImage(rect(), m_picture);
     }
-    void resizeEvent(QResizeEvent*) override { Step(); }
+    void Show(QImage picture)
+    {
+        m_picture = std::move(picture);
+        update();
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_timer;
 
 private:
-    void Step()
+    QImage m_picture;
+};
+
+// The video's picture for the time since it started. The video plays on from its start again
+// when it ends.
+class VideoPane final : public MediaPane {
+public:
+    VideoPane(std::unique_ptr<MovieImage> movie, QWidget* frame) : MediaPane(frame), m_movie(std::move(movie))
     {
-        if (parentWidget() && geometry() != parentWidget()->rect())
-            setGeometry(parentWidget()->rect());
+        Step();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Step(); }
+    void Step() override
+    {
         const int w = std::max(1, width()), h = std::max(1, height());
         double t = m_clock.elapsed() / 1000.0;
         if (m_movie->Length() > 0 && t >= m_movie->Length()) {
@@ -62,33 +88,71 @@ private:
         if (!m_movie->GetFrameInto(t, w, h, m_body.data(), stride))
             return;
         // The reader gives bottom-up rows: the picture is turned the right way up once.
-        m_picture = QImage(m_body.data(), w, h, qsizetype(stride), QImage::Format_BGR888).mirrored(false, true);
-        update();
+        Show(QImage(m_body.data(), w, h, qsizetype(stride), QImage::Format_BGR888).mirrored(false, true));
     }
 
+private:
     std::unique_ptr<MovieImage> m_movie;
-    QElapsedTimer m_clock;
-    QTimer m_timer;
     std::vector<std::uint8_t> m_body;
-    QImage m_picture;
 };
+
+// The Flash movie at its frame rate: frame k from k frame durations after the start on (later
+// when the renderer is slower than that). The movie plays on as the player plays it (a
+// timeline that loops, loops); when the renderer ends, the last picture stays.
+class FlashPane final : public MediaPane {
+public:
+    FlashPane(std::unique_ptr<flash::RuffleSwfSource> source, QImage first, QWidget* frame)
+        : MediaPane(frame), m_source(std::move(source))
+    {
+        Show(std::move(first));
+    }
+
+protected:
+    void Step() override
+    {
+        const double due = m_clock.elapsed() / 1000.0 * m_source->FrameRate();
+        QImage latest;
+        while (m_shown < due && !m_source->Ended()) {
+            QImage next = m_source->TakeIfReady();
+            if (next.isNull())
+                break;
+            latest = std::move(next);
+            ++m_shown;
+        }
+        if (m_source->Ended())
+            m_timer.stop();
+        if (!latest.isNull())
+            Show(std::move(latest));
+    }
+
+private:
+    std::unique_ptr<flash::RuffleSwfSource> m_source;
+    int m_shown = 1; // the first picture is shown from the start
+};
+
+bool IsFlashMovie(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("swf"), Qt::CaseInsensitive) == 0;
+}
 
 class CaptureMediaPlayer final : public capture::CaptureMedia {
 public:
-    ~CaptureMediaPlayer() override
-    {
-        StopVideo();
-        CloseMovie();
-    }
+    ~CaptureMediaPlayer() override { StopVideo(); }
 
     bool PlayVideo(const QString& path, QWidget* frame) override
     {
         StopVideo();
+        m_reason.clear();
         if (!frame)
             return false;
+        if (IsFlashMovie(path))
+            return PlayMovie(path, frame);
         auto movie = std::make_unique<MovieImage>();
-        if (!movie->Open(path))
+        if (!movie->Open(path)) {
+            const QString why = gc::readFailureReason(path, std::numeric_limits<std::uint64_t>::max());
+            m_reason = why.isEmpty() ? QObject::tr("No video stream this program reads.") : why;
             return false;
+        }
         m_pane = new VideoPane(std::move(movie), frame);
         return true;
     }
@@ -99,49 +163,34 @@ public:
             delete m_pane.data();
     }
 
-    int OpenMovie(const QString& path, QSize size) override
-    {
-        CloseMovie();
-        m_renderers = LoadFlashRenderers(QCoreApplication::applicationDirPath());
-        if (!m_renderers.source)
-            return 0;
-        int frames = 0, w = 0, h = 0;
-        m_first = m_renderers.source->Open(path, &frames, &w, &h);
-        if (m_first.isNull() || frames <= 0) {
-            CloseMovie();
-            return 0;
-        }
-        m_size = size;
-        m_next = 0;
-        return frames;
-    }
-
-    QImage MovieFrame(int i) override
-    {
-        if (!m_renderers.source || i != m_next)
-            return {}; // the source hands its pictures out one after the other
-        ++m_next;
-        const QImage picture = i == 0 ? m_first : m_renderers.source->Next();
-        if (picture.isNull())
-            return {};
-        return picture.scaled(m_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-
-    void CloseMovie() override
-    {
-        if (m_renderers.source)
-            m_renderers.source->Close();
-        m_renderers = {};
-        m_first = {};
-        m_next = 0;
-    }
+    QString Reason() const override { return m_reason; }
 
 private:
-    QPointer<VideoPane> m_pane;
-    FlashRenderers m_renderers;
-    QImage m_first;
-    QSize m_size;
-    int m_next = 0;
+    bool PlayMovie(const QString& path, QWidget* frame)
+    {
+        // A frame-source plug-in in the program folder plays only through the import; the
+        // capture frame plays with the renderer the program ships.
+        flash::RufflePaths paths = flash::FindRuffle();
+        if (const QString missing = flash::MissingRufflePart(paths); !missing.isEmpty()) {
+            m_reason = QObject::tr("The Flash renderer needs %1, which is not installed: run scripts/install-deps.").arg(missing);
+            return false;
+        }
+        auto source = std::make_unique<flash::RuffleSwfSource>(std::move(paths));
+        source->SetFrameLimit(flash::kPlayOn);
+        int frames = 0, w = 0, h = 0;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QImage first = source->Open(path, &frames, &w, &h);
+        QApplication::restoreOverrideCursor();
+        if (first.isNull()) {
+            m_reason = source->LastError();
+            return false;
+        }
+        m_pane = new FlashPane(std::move(source), std::move(first), frame);
+        return true;
+    }
+
+    QPointer<QWidget> m_pane;
+    QString m_reason;
 };
 
 } // namespace

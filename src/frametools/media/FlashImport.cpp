@@ -265,6 +265,11 @@ WayResult SourceWay(const QString& path, const FlashImportParams& p, FlashRender
     ISwfFrameSource& s = *r.source;
     int frames = 0, w = ins.Width(), h = ins.Height();
     QImage img = s.Open(path, &frames, &w, &h);
+    if (img.isNull()) {
+        // Not even a first picture: the movie cannot be rendered.
+        s.Close();
+        return WayResult::Failure;
+    }
     WayRun run(ins, p, progress);
     for (int i = 0; !img.isNull(); ++i) {
         if (!run.Progress(i))
@@ -280,6 +285,12 @@ WayResult SourceWay(const QString& path, const FlashImportParams& p, FlashRender
         }
         img = s.Next();
     }
+    if (!s.LastError().isEmpty()) {
+        // The renderer failed before the frames asked for were made: none of them stays.
+        s.Close();
+        ins.RemoveAll();
+        return WayResult::Failure;
+    }
     s.Close();
     return WayResult::Success;
 }
@@ -292,6 +303,7 @@ FlashOutcome ImportSwf(const QString& path, const FlashImportParams& p, FlashRen
     FlashOutcome out;
     if (!renderers.Any()) {
         out.result = FlashOutcome::NoRenderer;
+        out.reason = renderers.missing;
         return out;
     }
     if (p.count < 1) {
@@ -310,6 +322,9 @@ FlashOutcome ImportSwf(const QString& path, const FlashImportParams& p, FlashRen
     static constexpr Way ways[] = {{true, true}, {false, true}, {true, false}, {false, false}};
     for (int k = 0; k < 4; ++k) {
         const Way& way = ways[k];
+        // A source that failed on its own (no equal frames) fails again: it is not asked twice.
+        if (!way.converter && !out.reason.isEmpty())
+            continue;
         const WayResult r = way.converter ? ConverterWay(path, p, renderers, ins, way.stop, progress)
                                           : SourceWay(path, p, renderers, ins, way.stop, progress);
         if (r == WayResult::Success) {
@@ -317,6 +332,8 @@ FlashOutcome ImportSwf(const QString& path, const FlashImportParams& p, FlashRen
             out.way = k + 1;
             break;
         }
+        if (!way.converter && renderers.source && !renderers.source->LastError().isEmpty())
+            out.reason = renderers.source->LastError();
     }
     out.made = ins.Made();
     ins.Finish();

@@ -68,6 +68,9 @@ public:
     // The next picture; null after the last.
     virtual QImage Next() = 0;
     virtual void Close() = 0;
+    // Why the last Open() or Next() gave no picture when that was a failure (empty after the
+    // last picture, or when the source cannot tell).
+    virtual QString LastError() const { return {}; }
 };
 
 class ISwfConverter {
@@ -92,6 +95,8 @@ public:
 struct FlashRenderers {
     std::unique_ptr<ISwfConverter> converter;
     std::unique_ptr<ISwfFrameSource> source;
+    // Without either: the part that is missing, for the user.
+    QString missing;
     bool Any() const { return converter || source; }
 };
 // The plug-ins in folder: "libgcswfsource.so" (frame source) and "libgcswfconvert.so"
@@ -111,6 +116,8 @@ struct FlashOutcome {
     int made = 0;
     // 1 converter with test, 2 source with test, 3 converter, 4 source; 0 none.
     int way = 0;
+    // Failed or NoRenderer: why, for the user (the renderer's reason, or the missing part).
+    QString reason;
 };
 FlashOutcome ImportSwf(const QString& path, const FlashImportParams& p, FlashRenderers& renderers,
                        IGeneratorHost& host, const ImportProgress& progress = {});

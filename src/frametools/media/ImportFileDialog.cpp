@@ -5,6 +5,7 @@
 #include "core/model/FrameData.h"
 #include "core/model/GlowcastApp.h"
 #include "frametools/FrameImageBridge.h"
+#include "frametools/flash/RuffleSwfSource.h"
 #include "core/frameview/ViewToolHost.h"
 #include "platform/ByteStream.h"
 #include "platform/ProgressSink.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/PictureFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -237,11 +239,19 @@ void CImportFile::PreviewSelection(const QString& path)
     switch (KindOfPath(path)) {
     case MaterialKind::Flash: {
         const MaterialInfo m = ProbeMaterial(path);
-        FlashRenderers r = LoadFlashRenderers(theApp.GetAppDir());
+        FlashRenderers r = flash::InstalledRenderers(theApp.GetAppDir());
         int frames = m.frames, w = m.width, h = m.height;
         if (r.source) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
             const QImage first = r.source->Open(path, &frames, &w, &h);
+            const QString why = r.source->LastError();
             r.source->Close();
+            QApplication::restoreOverrideCursor();
+            if (first.isNull() && !why.isEmpty()) {
+                // The renderer cannot show it: nothing to import, and OK says why.
+                refused(m.ok ? g_langTexts.m_msgUnsupportedFile : m.error, why);
+                return;
+            }
             showPicture(first);
         }
         if (m.ok || frames > 0)
@@ -388,7 +398,7 @@ int RunMaterialImport(const ImportRequest& rq, QWidget* parent)
     QString error, reason;
     switch (KindOfPath(rq.path)) {
     case MaterialKind::Flash: {
-        FlashRenderers r = LoadFlashRenderers(theApp.GetAppDir());
+        FlashRenderers r = flash::InstalledRenderers(theApp.GetAppDir());
         FlashImportParams p;
         p.count = rq.count;
         p.scale = rq.scale;
@@ -396,8 +406,13 @@ int RunMaterialImport(const ImportRequest& rq, QWidget* parent)
         if (const auto sel = host.Selection())
             p.selection = QRect(sel->left, sel->top, sel->right - sel->left, sel->bottom - sel->top);
         const FlashOutcome o = ImportSwf(rq.path, p, r, host, progress.Callback());
-        if (o.result == FlashOutcome::NoRenderer)
+        if (o.result == FlashOutcome::NoRenderer) {
             error = QObject::tr("No Flash renderer is installed: the movie cannot be imported.");
+            reason = o.reason;
+        } else if (o.result == FlashOutcome::Failed && o.made == 0 && !o.reason.isEmpty()) {
+            error = g_langTexts.m_msgUnsupportedFile;
+            reason = o.reason;
+        }
         made = o.made;
         break;
     }

@@ -127,6 +127,99 @@ std::optional<SwfHeader> ReadSwfHeader(const QByteArray& b)
     return h;
 }
 
+SwfBody CheckSwfBody(QIODevice& file)
+{
+    if (!file.seek(0))
+        return SwfBody::CutShort;
+    const QByteArray head = file.read(8);
+    if (head.size() < 8)
+        return SwfBody::CutShort;
+    const auto u8 = [&](int i) { return std::uint32_t(std::uint8_t(head[i])); };
+    const std::uint64_t declared = u8(4) | (u8(5) << 8) | (u8(6) << 16) | (u8(7) << 24);
+    const std::uint64_t wanted = declared > 8 ? declared - 8 : 0; // unpacked bytes after the first 8
+    constexpr qint64 kPiece = 64 * 1024;
+    std::vector<std::uint8_t> sink(static_cast<std::size_t>(kPiece));
+    switch (head[0]) {
+    case 'F': return std::uint64_t(file.size()) >= declared ? SwfBody::Complete : SwfBody::CutShort;
+    case 'C': {
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            return SwfBody::Damaged;
+        std::uint64_t out = 0;
+        SwfBody result = SwfBody::CutShort;
+        for (bool more = true; more;) {
+            const QByteArray in = file.read(kPiece);
+            if (in.isEmpty())
+                break;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+            z.avail_in = uInt(in.size());
+            while (z.avail_in > 0) {
+                z.next_out = sink.data();
+                z.avail_out = uInt(sink.size());
+                const int rc = inflate(&z, Z_NO_FLUSH);
+                out += sink.size() - z.avail_out;
+                if (rc == Z_STREAM_END || out >= wanted) {
+                    result = SwfBody::Complete;
+                    more = false;
+                    break;
+                }
+                if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                    result = SwfBody::Damaged;
+                    more = false;
+                    break;
+                }
+            }
+        }
+        inflateEnd(&z);
+        return result;
+    }
+    case 'Z': {
+        const QByteArray packedLength = file.read(4); // not needed: the data runs to the file's end
+        const QByteArray props = file.read(5);
+        if (packedLength.size() < 4)
+            return SwfBody::CutShort;
+        if (props.size() < 5)
+            return SwfBody::CutShort;
+        // The LZMA-alone header with the unpacked length, so that the decoder ends there.
+        QByteArray alone = props;
+        for (int i = 0; i < 8; ++i)
+            alone.append(char((wanted >> (8 * i)) & 0xFF));
+        lzma_stream s = LZMA_STREAM_INIT;
+        if (lzma_alone_decoder(&s, 256ull << 20) != LZMA_OK)
+            return SwfBody::Damaged;
+        SwfBody result = SwfBody::CutShort;
+        QByteArray in = alone;
+        for (bool more = true; more;) {
+            if (in.isEmpty())
+                in = file.read(kPiece);
+            if (in.isEmpty())
+                break;
+            s.next_in = reinterpret_cast<const std::uint8_t*>(in.constData());
+            s.avail_in = std::size_t(in.size());
+            while (s.avail_in > 0) {
+                s.next_out = sink.data();
+                s.avail_out = sink.size();
+                const lzma_ret rc = lzma_code(&s, LZMA_RUN);
+                if (rc == LZMA_STREAM_END) {
+                    result = SwfBody::Complete;
+                    more = false;
+                    break;
+                }
+                if (rc != LZMA_OK && rc != LZMA_BUF_ERROR) {
+                    result = SwfBody::Damaged;
+                    more = false;
+                    break;
+                }
+            }
+            in.clear();
+        }
+        lzma_end(&s);
+        return result;
+    }
+    default: return SwfBody::Damaged;
+    }
+}
+
 QByteArray MakeSwfHeader(int width, int height, double frameRate, int frameCount, const QByteArray& body)
 {
     // RECT with 17 bits a field: 0, width x 20, 0, height x 20.

@@ -12,6 +12,7 @@
 // Only the first bytes are unpacked. A header that is cut short, whose RECT runs past the
 // data, or whose size is outside 1..65535 pixels either way, is refused.
 #include <QByteArray>
+#include <QIODevice>
 
 #include <optional>
 
@@ -30,6 +31,13 @@ struct SwfHeader {
 };
 
 std::optional<SwfHeader> ReadSwfHeader(const QByteArray& firstBytes);
+
+// Whether the whole movie is there, read from the file's start in pieces: a plain movie holds
+// the length its header gives; a packed one unpacks to its end (zlib: the stream's end; LZMA:
+// the unpacked length the header gives) without running out of data (CutShort) or meeting
+// data that does not unpack (Damaged). Unpacking stops at the header's length.
+enum class SwfBody { Complete, CutShort, Damaged };
+SwfBody CheckSwfBody(QIODevice& file);
 
 // A plain ("FWS") header of the given values, for fixtures; body: what follows the header.
 QByteArray MakeSwfHeader(int width, int height, double frameRate, int frameCount, const QByteArray& body = {});

@@ -1,6 +1,6 @@
 // The common dialogs: the size dialog with its kept ratio and its limits, the two font dialogs
 // with their extra controls, the star and polygon page with its preview and what its OK
-// writes, and the Flash control without a Flash player.
+// writes.
 #include "core/controls/CommonDialogsModel.h"
 #include "core/controls/FontDialogEx.h"
 #include "core/model/LangTexts.h"
@@ -8,7 +8,6 @@
 #include "core/controls/PropertySheet.h"
 #include "core/controls/RoundRectProper.h"
 #include "core/controls/SetSize.h"
-#include "core/controls/ShockwaveFlash.h"
 #include "editor/app/SharedState.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageService.h"
@@ -639,65 +638,6 @@ TEST_F(StarPage, CloseCancels)
     page.m_pSelection = &sel;
     EXPECT_EQ(Run(page, [](CPropertySheet& s, CRoundRectProper&) { s.close(); }), gc::IDCANCEL);
     EXPECT_EQ(star.count, -1);
-}
-
-// ---- the Flash control ----
-
-TEST(FlashControl, WithoutAPlayerSaysSoAndDoesNothing)
-{
-    QWidget host;
-    host.resize(200, 150);
-    CShockwaveFlash flash;
-    EXPECT_FALSE(flash.Create(QStringLiteral("kqzFlash"), QRect(0, 0, 200, 150), &host, 1253));
-    EXPECT_FALSE(flash.IsAvailable());
-    EXPECT_EQ(flash.parentWidget(), &host);
-    EXPECT_EQ(flash.ControlId(), 1253);
-    EXPECT_EQ(flash.geometry(), QRect(0, 0, 200, 150));
-    flash.SetScaleMode(2);
-    flash.LoadMovie(0, QStringLiteral("/tmp/none.swf"));
-    flash.Forward();
-    flash.Stop();
-    EXPECT_EQ(flash.GetTotalFrames(), 0);
-    EXPECT_FALSE(CShockwaveFlash::NotAvailableText().isEmpty());
-    // The panel shows the notice: some text pixels on its background.
-    const QImage img = flash.grab().toImage();
-    const QColor bg = img.pixelColor(100, 5);
-    int ink = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            ink += img.pixelColor(x, y) != bg ? 1 : 0;
-    EXPECT_GT(ink, 50);
-}
-
-struct FakeFlash : IFlashRuntime {
-    void LoadMovie(int layer, const QString& url) override { log += QStringLiteral("load %1 %2;").arg(layer).arg(url); }
-    int GetTotalFrames() const override { return 42; }
-    void SetScaleMode(int mode) override { log += QStringLiteral("scale %1;").arg(mode); }
-    void Stop() override { log += QStringLiteral("stop;"); }
-    void Forward() override { log += QStringLiteral("forward;"); }
-    QImage CurrentFrame(QSize) const override { return QImage(); }
-    QString& log;
-    explicit FakeFlash(QString& l) : log(l) {}
-};
-
-TEST(FlashControl, ARuntimeBehindItGetsEveryCall)
-{
-    QString log;
-    CShockwaveFlash::SetRuntimeFactory([&log] { return std::make_unique<FakeFlash>(log); });
-    {
-        QWidget host;
-        CShockwaveFlash flash;
-        EXPECT_TRUE(flash.Create(QStringLiteral("kqzFlash"), QRect(0, 0, 50, 50), &host, 106));
-        flash.SetScaleMode(2);
-        flash.LoadMovie(0, QStringLiteral("m.swf"));
-        flash.Forward();
-        flash.Stop();
-        EXPECT_EQ(flash.GetTotalFrames(), 42);
-    }
-    CShockwaveFlash::SetRuntimeFactory({});
-    EXPECT_EQ(log, QStringLiteral("scale 2;load 0 m.swf;forward;stop;"));
-    CShockwaveFlash after;
-    EXPECT_FALSE(after.IsAvailable());
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The media for the capture dialog: a video played inside a frame window shows its picture
-// there (right way up), and a Flash movie without a renderer cannot be opened.
+// there (right way up), and a Flash movie without the renderer cannot be played.
 #include "MediaTestSupport.h"
 
 #include "frametools/capture/CaptureMedia.h"
 #include "frametools/media/CaptureMediaPlayer.h"
+#include "frametools/media/SwfHeader.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,8 +49,14 @@ TEST_F(CaptureMediaTest, AVideoPlaysInsideTheFrameTheRightWayUp)
     m->StopVideo();
     EXPECT_TRUE(frame.findChildren<QWidget*>().isEmpty()) << "the picture goes with the stop";
 
-    // No frame-source plug-in beside the test program: a movie cannot be opened.
-    EXPECT_EQ(m->OpenMovie(dir.file(QStringLiteral("movie.swf")), QSize(16, 16)), 0);
-    EXPECT_TRUE(m->MovieFrame(0).isNull());
+    // Without the Flash renderer's helper in the data folders a movie cannot be played, and
+    // the reason names what is missing.
+    {
+        gctest::ScopedAppFolders folders;
+        dir.write("movie.swf", media::MakeSwfHeader(30, 20, 12, 9));
+        EXPECT_FALSE(m->PlayVideo(dir.file(QStringLiteral("movie.swf")), &frame));
+        EXPECT_TRUE(m->Reason().contains(QStringLiteral("render-swf.mjs"))) << m->Reason().toStdString();
+        EXPECT_TRUE(frame.findChildren<QWidget*>().isEmpty());
+    }
     capture::SetCaptureMediaFactory({});
 }

@@ -1,6 +1,7 @@
 // The Flash movie import: the order of the ways, the three-equal-frames rule and where each way
 // tests it, counts beyond the movie and below 1, one undo step, no renderer, the plug-ins
-// loaded from a folder (the test renderer library), placement, and the movie header reader.
+// loaded from a folder (the test renderer library), a source that fails, placement, the movie
+// header reader and the check that the whole movie is there.
 #include "MediaTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "frametools/media/SwfHeader.h"
 #include "platform/MemoryProbe.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -194,6 +196,60 @@ TEST_F(FlashImportTest, WithoutARendererTheUserIsToldAndNothingChanges)
     EXPECT_FALSE(LoadFlashRenderers(dir.path()).Any());
 }
 
+namespace {
+
+// Gives `good` pictures, then fails with a reason.
+class FailingSource : public ISwfFrameSource {
+public:
+    explicit FailingSource(int good) : m_good(good) {}
+    QImage Open(const QString&, int* frames, int* w, int* h) override
+    {
+        ++opens;
+        *frames = 10;
+        *w = 8;
+        *h = 4;
+        m_next = 0;
+        m_error.clear();
+        return Next();
+    }
+    QImage Next() override
+    {
+        if (m_next < m_good)
+            return grey(10 * ++m_next);
+        m_error = QStringLiteral("the renderer stopped");
+        return {};
+    }
+    void Close() override {}
+    QString LastError() const override { return m_error; }
+    int opens = 0;
+
+private:
+    int m_good;
+    int m_next = 0;
+    QString m_error;
+};
+
+} // namespace
+
+TEST_F(FlashImportTest, ASourceThatFailsImportsNothingAndSaysWhyOnce)
+{
+    for (int good : {0, 3}) {
+        SCOPED_TRACE(good);
+        auto source = std::make_unique<FailingSource>(good);
+        FailingSource* s = source.get();
+        renderers.source = std::move(source);
+        renderers.converter.reset();
+        params.count = 10;
+        const FlashOutcome o = ImportSwf(dir.file("m.swf"), params, renderers, host);
+        EXPECT_EQ(o.result, FlashOutcome::Failed);
+        EXPECT_EQ(o.made, 0);
+        EXPECT_EQ(o.reason, QStringLiteral("the renderer stopped"));
+        EXPECT_EQ(s->opens, 1) << "a source that failed on its own is not asked again";
+        EXPECT_EQ(g_pFrames->size(), 1);
+        EXPECT_TRUE(host.steps.empty());
+    }
+}
+
 TEST_F(FlashImportTest, ThePlugInDrivesBothWays)
 {
     QByteArray tail("GCTR");
@@ -303,6 +359,43 @@ TEST(SwfHeader, ReadsThePlainAndPackedFormsAndRefusesBadOnes)
             EXPECT_EQ(h->frameCount, 321);
             EXPECT_DOUBLE_EQ(h->frameRate, 24.0);
         }
+    }
+}
+
+TEST(SwfHeader, TheWholeMovieIsThereOrCutShortOrDamaged)
+{
+    QByteArray body;
+    for (int i = 0; i < 5000; ++i)
+        body.append(char((i * 7919) >> 3));
+    const QByteArray plain = MakeSwfHeader(550, 400, 24, 321, body);
+    const QByteArray zlib = CompressSwf(plain);
+    QByteArray zlibDamaged = zlib;
+    for (qsizetype i = 20; i < 60; ++i)
+        zlibDamaged[i] = char(0xFF);
+    const QByteArray lzma = lzmaSwf(plain);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        SwfBody body;
+    };
+    const Case cases[] = {
+        {"FWS", plain, SwfBody::Complete},
+        {"FWS and more", plain + "tail", SwfBody::Complete},
+        {"FWS one byte short", plain.left(plain.size() - 1), SwfBody::CutShort},
+        {"CWS", zlib, SwfBody::Complete},
+        {"CWS cut", zlib.left(zlib.size() / 2), SwfBody::CutShort},
+        {"CWS damaged", zlibDamaged, SwfBody::Damaged},
+        {"ZWS", lzma, SwfBody::Complete},
+        {"ZWS cut", lzma.left(lzma.size() / 2), SwfBody::CutShort},
+        {"ZWS without its properties", lzma.left(14), SwfBody::CutShort},
+        {"seven bytes", plain.left(7), SwfBody::CutShort},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = c.bytes;
+        QBuffer buf(&bytes);
+        ASSERT_TRUE(buf.open(QIODevice::ReadOnly));
+        EXPECT_EQ(CheckSwfBody(buf), c.body);
     }
 }
 

@@ -112,6 +112,8 @@ TEST_F(MediaDialogs, ConfirmingAFileThatGivesNothingSaysWhyAndTheDialogStays)
     dir.write("junk.vid", QByteArray("qoxa1 but nothing after it"));
     dir.write("words.png", "no picture at all");
     dir.write("big.bmp", gctest::bmpHead(9000, 9000));
+    // Refused by the Flash renderer before it starts anything.
+    dir.write("cut.swf", MakeSwfHeader(30, 20, 12, 9, QByteArray(100, 'x')).left(60));
     const struct {
         const char* file;
         QString text;
@@ -122,6 +124,7 @@ TEST_F(MediaDialogs, ConfirmingAFileThatGivesNothingSaysWhyAndTheDialogStays)
         {"words.png", g_langTexts.m_msgUnsupportedFile, QStringLiteral("It is no picture this program reads.")},
         {"big.bmp", g_langTexts.m_msgUnsupportedFile,
          QStringLiteral("The picture is 9000 x 9000 pixels; at most 67108864 pixels (8192 x 8192) can be used.")},
+        {"cut.swf", g_langTexts.m_msgUnsupportedFile, QStringLiteral("The movie is cut short.")},
         {"missing.avi", QStringLiteral("Open file fail!"), QStringLiteral("No such file or directory")},
     };
     for (const auto& c : cases) {
