@@ -37,6 +37,8 @@ struct MovieImage::Impl {
     std::int64_t startPts = 0;
     double lastTime = -1;
     QByteArray bytes; // the file in memory (OpenBytes)
+    // The converted picture, top row first, before it is copied into the caller's rows.
+    std::vector<std::uint8_t> converted;
     qint64 readPos = 0;
 
     // Decoding ahead: once frames are asked for one after the other, a thread of its own
@@ -402,6 +404,13 @@ bool MovieImage::GetFrame(double t, int w, int h, std::vector<std::uint8_t>& bod
     return GetFrameInto(t, w, h, body.data(), CFrameData::Stride(w));
 }
 
+namespace {
+
+// The room swscale may write past a row's end, and the alignment of the rows it converts into.
+constexpr std::size_t kConvertSlack = 64;
+
+} // namespace
+
 bool MovieImage::GetFrameInto(double t, int w, int h, std::uint8_t* out, std::size_t stride)
 {
     if (!m_impl || !(t < m_length) || t < 0 || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
@@ -441,14 +450,23 @@ bool MovieImage::GetFrameInto(double t, int w, int h, std::uint8_t* out, std::si
         return false;
     if (!out || stride < std::size_t(3 * w))
         return false;
-    // Bottom-up: the picture's top row goes to the last stored row.
-    std::uint8_t* dst[1] = {out + stride * std::size_t(h - 1)};
-    const int dstStride[1] = {-int(stride)};
+    // swscale writes past the rows it converts (whole vectors at a row's end, pairs of rows
+    // and pixels in some converters), so it never writes into the caller's rows: it converts
+    // into rows of our own with room behind each one and a spare row behind the last, which
+    // are then copied bottom-up (the picture's top row to the last stored row), the row
+    // padding zero.
+    const std::size_t row = std::size_t(3 * w);
+    const std::size_t convertedStride = (row + 2 * kConvertSlack - 1) / kConvertSlack * kConvertSlack;
+    d.converted.resize(convertedStride * (std::size_t(h) + 1) + kConvertSlack);
+    std::uint8_t* dst[1] = {d.converted.data()};
+    const int dstStride[1] = {int(convertedStride)};
     sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-    // Row padding zero (swscale writes 3 x w bytes a row).
-    if (stride > std::size_t(3 * w))
-        for (int y = 0; y < h; ++y)
-            std::memset(out + stride * std::size_t(y) + 3 * w, 0, stride - std::size_t(3 * w));
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* to = out + stride * std::size_t(h - 1 - y);
+        std::memcpy(to, d.converted.data() + convertedStride * std::size_t(y), row);
+        if (stride > row)
+            std::memset(to + row, 0, stride - row);
+    }
     return true;
 }
 

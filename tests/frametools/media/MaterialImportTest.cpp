@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -97,6 +98,49 @@ TEST_F(MaterialImportTest, ALosslessVideoFromTheThirdFrameGivesEightFramesAfterT
     EXPECT_EQ(host.steps[0].kind, 0);
     EXPECT_EQ(host.steps[0].start, 1);
     EXPECT_EQ(host.steps[0].count, 8);
+}
+
+TEST_F(MaterialImportTest, APictureIsWrittenIntoItsRowsAndNotOneBytePast)
+{
+    // swscale converts some pictures in pairs of rows and pixels, and its vector code in whole
+    // vectors: converted straight into the caller's bottom-up rows, a picture of an odd height
+    // at its own size wrote a row in front of the buffer. Odd and even sizes, YUV and RGB
+    // sources, at their own size and scaled; guards in front of and behind the exact-size
+    // rows must stay as they were.
+    NEED_FFMPEG();
+    struct Source {
+        const char* name;
+        QStringList codec;
+        int w, h;
+    };
+    const Source sources[] = {
+        {"yuv420p-odd.avi", {"-c:v", "rawvideo", "-pix_fmt", "yuv420p"}, 13, 5},
+        {"yuv420p-even.avi", {"-c:v", "rawvideo", "-pix_fmt", "yuv420p"}, 16, 8},
+        {"yuv422p-odd.avi", {"-c:v", "rawvideo", "-pix_fmt", "yuv422p"}, 7, 3},
+        {"bgr0-odd.avi", {"-c:v", "ffv1", "-pix_fmt", "bgr0"}, 21, 7},
+    };
+    constexpr std::size_t kGuard = 512;
+    for (const Source& s : sources) {
+        const QString path = greyVideo(QString::fromLatin1(s.name), s.codec, s.w, s.h);
+        ASSERT_FALSE(path.isEmpty()) << s.name;
+        for (const auto& [w, h] : {std::pair{s.w, s.h}, {1, 1}, {3, 2}, {5, 3}, {s.w + 3, s.h + 2}}) {
+            MovieImage m;
+            ASSERT_TRUE(m.Open(path)) << s.name;
+            const std::size_t stride = std::size_t(3 * w);
+            std::vector<std::uint8_t> buf(kGuard + stride * std::size_t(h) + kGuard, 0xA5);
+            std::uint8_t* rows = buf.data() + kGuard;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(m.GetFrameInto(0.1 * k, w, h, rows, stride)) << s.name << " frame " << k;
+            const auto where = [&] { return std::string(s.name) + " at " + std::to_string(w) + " x " + std::to_string(h); };
+            for (std::size_t i = 0; i < kGuard; ++i)
+                ASSERT_EQ(buf[i], 0xA5) << where() << ": byte " << kGuard - i << " in front of the rows";
+            for (std::size_t i = kGuard + stride * std::size_t(h); i < buf.size(); ++i)
+                ASSERT_EQ(buf[i], 0xA5) << where() << ": byte " << i - kGuard - stride * std::size_t(h) << " past the rows";
+            // The rows hold the picture: grey 20 x frame, here frame 2, first and last pixel.
+            EXPECT_NEAR(rows[1], 40, 3) << where();
+            EXPECT_NEAR(rows[stride * std::size_t(h) - 2], 40, 3) << where();
+        }
+    }
 }
 
 TEST_F(MaterialImportTest, FramesAskedForInAnyOrderAreThoseOfTheirTimes)
