@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -95,6 +97,45 @@ void BM_LayoutSave(benchmark::State& state)
     state.SetLabel("layout block write");
 }
 
+// The least a reader of these lists has to do, without any check: one allocation and copy
+// per port list from codes laid out one list after the other as in the block, and the
+// occupancy count on a zeroed grid (each list here is a stretch of consecutive cells). It
+// bounds what layout_load can reach on the machine at hand.
+void BM_LayoutListsFloor(benchmark::State& state)
+{
+    Big& b = big();
+    static const std::vector<std::uint32_t> codes = [&b] {
+        std::vector<std::uint32_t> all;
+        for (const auto& c : b.state.ctrls)
+            for (int p = 0; p < kPorts; ++p)
+                all.insert(all.end(), c->m_ports[std::size_t(p)].begin(), c->m_ports[std::size_t(p)].end());
+        return all;
+    }();
+    using Lists = std::array<std::vector<std::uint32_t>, kPorts>;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> cells(std::size_t(kSide) * kSide, 0);
+        std::vector<std::unique_ptr<Lists>> ctrls;
+        const std::uint32_t* at = codes.data();
+        for (int c = 0; c < kControllers; ++c) {
+            ctrls.push_back(std::make_unique<Lists>());
+            for (auto& list : *ctrls.back()) {
+                list.assign(at, at + kLamps);
+                at += kLamps;
+                std::uint8_t* cell = cells.data() + std::size_t(list[0] >> 16) * kSide + (list[0] & 0xFFFFu);
+                for (int i = 0; i < kLamps; ++i)
+                    ++cell[i];
+            }
+        }
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::DoNotOptimize(ctrls.data());
+        state.PauseTiming();
+        ctrls.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * b.block.size());
+    state.SetLabel("floor: copy and count only");
+}
+
 void BM_MemcpyLayout(benchmark::State& state)
 {
     Big& b = big();
@@ -113,4 +154,5 @@ void BM_MemcpyLayout(benchmark::State& state)
 
 BENCHMARK(BM_LayoutLoad)->Name("layout_load")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LayoutSave)->Name("layout_save")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayoutListsFloor)->Name("layout_lists_floor")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyLayout)->Name("memcpy_layout")->Unit(benchmark::kMillisecond)->UseRealTime();

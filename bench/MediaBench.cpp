@@ -1,6 +1,8 @@
 // The media tools against their references on the same bytes:
 //   avi_export_raw_512x256  uncompressed AVI export of a 512 x 256 set, beside memcpy_avi (a
 //                           copy of the same frame bytes);
+//   avi_write_floor_512x256 the same bytes written to a new file and nothing else (what the
+//                           system's writes alone cost);
 //   import_h264_640x480     the material import of a 900-frame 640 x 480 H.264 file (made once
 //                           with the ffmpeg program), beside libav_decode_640x480 (a plain
 //                           decode of the same file, converted to BGR24).
@@ -19,6 +21,10 @@
 
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -65,6 +71,40 @@ void avi_export_raw_512x256(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kExportFrames * std::int64_t(CFrameData::Stride(512)) * 256);
 }
 BENCHMARK(avi_export_raw_512x256)->Unit(benchmark::kMillisecond);
+
+// The least an export of these frames to a file has to do: the same chunks (an 8-byte head
+// and the body) written from one buffer to a new file in the same folder, with room reserved
+// and put in place by rename as the export does; no complement, no muxer. It bounds what
+// avi_export_raw_512x256 can reach on the machine at hand.
+void avi_write_floor_512x256(benchmark::State& state)
+{
+    MakeExportSet();
+    const std::size_t body = CFrameData::Stride(512) * 256;
+    std::vector<std::uint8_t> chunk(8 + body, 0);
+    std::memcpy(chunk.data() + 8, g_pFrames->get(0)->Body(), body);
+    const QByteArray target = QFile::encodeName(Scratch().filePath(QStringLiteral("floor.avi")));
+    const QByteArray pattern = QFile::encodeName(Scratch().filePath(QStringLiteral(".floor.avi.XXXXXX")));
+    for (auto _ : state) {
+        QByteArray temp = pattern;
+        const int fd = ::mkstemp(temp.data());
+        if (fd < 0) {
+            state.SkipWithError("no file");
+            break;
+        }
+        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(kExportFrames * chunk.size()));
+        bool ok = true;
+        for (int k = 0; k < kExportFrames && ok; ++k)
+            ok = ::write(fd, chunk.data(), chunk.size()) == ssize_t(chunk.size());
+        ok = ::close(fd) == 0 && ok && ::rename(temp.constData(), target.constData()) == 0;
+        if (!ok)
+            state.SkipWithError("write failed");
+        state.PauseTiming();
+        ::unlink(target.constData());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kExportFrames * std::int64_t(body));
+}
+BENCHMARK(avi_write_floor_512x256)->Unit(benchmark::kMillisecond);
 
 void memcpy_avi(benchmark::State& state)
 {

@@ -93,7 +93,11 @@ bool ReadPortList(gc::ByteReader& r, std::vector<std::uint32_t>& port, const CCt
     if (c > 0 && !bytes)
         return false;
     if (c > 0) {
-        port.insert(port.end(), LeU32s(bytes), LeU32s(bytes + std::size_t(c) * 4));
+        const LeU32s from(bytes), to(bytes + std::size_t(c) * 4);
+        if (port.empty())
+            port.assign(from, to); // nothing to keep: one allocation and the copy
+        else
+            port.insert(port.end(), from, to);
         // The lists of a large record come one after the other from fresh memory: the lines
         // just past this list, those of the next lists, are asked for now, so that filling
         // them does not wait on each new line in turn.

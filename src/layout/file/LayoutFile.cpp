@@ -132,6 +132,7 @@ typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
 // The cell codes of a port list in memory.
 struct CodeValues {
     const std::uint32_t* p;
+    const std::uint8_t* bytes() const { return reinterpret_cast<const std::uint8_t*>(p); }
     std::uint32_t operator[](std::size_t k) const { return p[k]; }
     U32x4 four(std::size_t k) const
     {
@@ -144,6 +145,7 @@ struct CodeValues {
 // The cell codes of a port list as a record holds them: little-endian u32 fields.
 struct CodeBytes {
     const std::uint8_t* p;
+    const std::uint8_t* bytes() const { return p; }
     std::uint32_t operator[](std::size_t k) const { return qFromLittleEndian<std::uint32_t>(p + 4 * k); }
     U32x4 four(std::size_t k) const
     {
@@ -155,6 +157,33 @@ struct CodeBytes {
     }
 };
 
+// Whether the n u32 codes at bytes (in the host's order, little-endian) are first, first + d,
+// first + 2d, ... (eight at a time in 32-byte vectors where the processor has them).
+__attribute__((target_clones("avx2", "default"))) bool IsStepRun(const std::uint8_t* bytes, std::size_t n,
+                                                                 std::uint32_t first, std::uint32_t d)
+{
+    typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
+    U32x8 want = U32x8{0, 1, 2, 3, 4, 5, 6, 7} * d + first;
+    const U32x8 step = U32x8{8, 8, 8, 8, 8, 8, 8, 8} * d;
+    U32x8 off{};
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        U32x8 v;
+        std::memcpy(&v, bytes + 4 * k, sizeof v);
+        off |= v ^ want;
+        want += step;
+    }
+    std::uint32_t rest = 0;
+    for (int q = 0; q < 8; ++q)
+        rest |= off[q];
+    for (; k < n; ++k) {
+        std::uint32_t v;
+        std::memcpy(&v, bytes + 4 * k, 4);
+        rest |= v ^ (first + std::uint32_t(k) * d);
+    }
+    return rest == 0;
+}
+
 // Adds every cell code of a port to the occupancy. Wiring runs along rows, so the codes
 // mostly step by one column, up or down: such a run is checked at its two ends and counted as
 // one stretch of cells. False at a code outside the grid when refuse is set (the counts are
@@ -163,6 +192,25 @@ template <class Codes>
 bool CountPort(std::uint8_t* cells, std::uint32_t rows, std::uint32_t cols, const Codes& code, std::size_t n,
                bool refuse)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Most lists are one run along a row: such a list is checked as a whole (its two ends
+        // in one row of the grid, every code one step on from the one before) and counted as
+        // one stretch, with no search for where runs end.
+        if (n >= 2) {
+            const std::uint32_t first = code[0];
+            const std::uint32_t last = code[n - 1];
+            const std::uint32_t d = code[1] - first;
+            const std::uint32_t lo = std::min(first, last);
+            const std::uint32_t hi = std::max(first, last);
+            if ((d == 1 || d == ~0u) && last - first == std::uint32_t(n - 1) * d && (lo >> 16) == (hi >> 16)
+                && (lo >> 16) < rows && (hi & 0xFFFFu) < cols && IsStepRun(code.bytes(), n, first, d)) {
+                std::uint8_t* at = cells + std::size_t(lo >> 16) * cols + (lo & 0xFFFFu);
+                for (std::size_t k = 0; k < n; ++k)
+                    ++at[k];
+                return true;
+            }
+        }
+    }
     std::size_t i = 0;
     while (i < n) {
         std::size_t j = i + 1;

@@ -1003,6 +1003,63 @@ TEST_F(LayoutFiles, OccupancyCountsEveryCode)
     EXPECT_EQ(st.grid.cells, expected);
 }
 
+TEST_F(LayoutFiles, ListsThatAreOneRunOrNearlyCountEveryCode)
+{
+    // Lists of 37 codes (vectors of eight and a tail) in a 6 x 50 grid: one run up or down a
+    // row, and runs spoilt at the start, in the middle or at the end.
+    auto run = [](std::uint32_t row, std::uint32_t col, int step) {
+        std::vector<std::uint32_t> codes;
+        for (int i = 0; i < 37; ++i)
+            codes.push_back(Cell(row, std::uint32_t(int(col) + step * i)));
+        return codes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> codes;
+        bool ok;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"up", run(2, 5, 1), true});
+    cases.push_back({"down", run(3, 45, -1), true});
+    auto swapped = run(1, 0, 1);
+    std::swap(swapped[9], swapped[10]); // the ends still fit a run
+    cases.push_back({"two codes swapped", swapped, true});
+    auto other = run(4, 10, 1);
+    other[20] = Cell(0, 30); // another row, same ends
+    cases.push_back({"one code elsewhere", other, true});
+    auto last = run(5, 3, 1);
+    last.back() = Cell(5, 3);
+    cases.push_back({"the last code repeats the first", last, true});
+    auto first = run(0, 40, -1);
+    first.front() = Cell(0, 39);
+    cases.push_back({"the first code repeats the second", first, true});
+    cases.push_back({"a run past the last column", run(0, 20, 1), false});
+    auto below = run(2, 1, 1);
+    below[36] = Cell(6, 37); // below the grid, in the same column as the run goes on
+    cases.push_back({"one code below the grid", below, false});
+
+    for (const Case& c : cases) {
+        Layout l;
+        l.rows = 6;
+        l.cols = 50;
+        Ctrl ctrl;
+        ctrl.ports = {c.codes};
+        ctrl.pinSet = ctrl.icId = ctrl.flags = ctrl.icType = Table(1, 0);
+        l.ctrls = {ctrl};
+        LayoutState st;
+        const LoadResult r = ParseLayout(Block(l, '7'), BuiltInPinSets(), st);
+        ASSERT_EQ(r.ok(), c.ok) << c.what;
+        if (!c.ok)
+            continue;
+        std::vector<std::uint8_t> expected(6 * 50, 0);
+        for (std::uint32_t code : c.codes)
+            ++expected[(code >> 16) * 50 + (code & 0xFFFF)];
+        EXPECT_EQ(st.grid.cells, expected) << c.what;
+        RebuildOccupancy(st.grid, st.ctrls);
+        EXPECT_EQ(st.grid.cells, expected) << c.what;
+    }
+}
+
 TEST_F(LayoutFiles, ARunThatLeavesTheRowIsRefused)
 {
     // Column 65534 is the last a grid can have; one step on, the code names the next row.
