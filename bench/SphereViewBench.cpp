@@ -23,13 +23,15 @@ constexpr int kCols = 360;
 constexpr int kRows = 180;
 constexpr int kTarget = 800;
 
+// The application object and the scene below live until the process ends: taken down by the
+// exit handlers, after the GL driver's thread storage, the application object crashed the run.
 QGuiApplication& app()
 {
     static int argc = 1;
     static char name[] = "bench_SphereViewBench";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication a(argc, argv);
-    return a;
+    static QGuiApplication* a = new QGuiApplication(argc, argv);
+    return *a;
 }
 
 // The context, the framebuffer, the model and a colourful frame, made once.
@@ -67,9 +69,9 @@ struct Scene {
 // The scene, or null (the benchmark then reports why) when there is no GL context.
 Scene* scene(benchmark::State& state)
 {
-    static Scene s;
-    if (s.ok)
-        return &s;
+    static Scene* s = new Scene;
+    if (s->ok)
+        return s;
     state.SkipWithError("no OpenGL context (run under xvfb-run)");
     return nullptr;
 }
