@@ -11,8 +11,9 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 #include <clocale>
-#include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 // Leaks inside system libraries (GL drivers, font configuration, X and D-Bus client
@@ -36,10 +37,44 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; 
 // connection and the GL driver's threads (the tests that run on the xcb platform) that stop
 // has crashed now and then on a loaded machine, after every test of the run had passed. Those
 // tests run without the leak check; every other test keeps it.
-extern "C" const char* __asan_default_options()
+//
+// The sanitizer asks for its options before the C library is set up and before its own shadow
+// memory is mapped: getenv() sees no environment yet, and any instrumented access or
+// intercepted string function crashes. So the environment the process started with is read
+// from /proc with bare system calls, and these two functions are built without the sanitizers.
+#define GC_NO_SANITIZE __attribute__((no_sanitize("address", "undefined")))
+
+GC_NO_SANITIZE static bool StartedOnTheXcbPlatform()
 {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform && std::strcmp(platform, "xcb") == 0 ? "detect_leaks=0" : "";
+    static char environ[1 << 20];
+    const long fd = syscall(SYS_openat, AT_FDCWD, "/proc/self/environ", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::size_t size = 0;
+    while (size < sizeof environ) {
+        const long got = syscall(SYS_read, fd, environ + size, sizeof environ - size);
+        if (got <= 0)
+            break;
+        size += std::size_t(got);
+    }
+    syscall(SYS_close, fd);
+    static const char wanted[] = "QT_QPA_PLATFORM=xcb";
+    constexpr std::size_t wantedLength = sizeof wanted - 1;
+    for (std::size_t at = 0; at < size;) {
+        std::size_t length = 0;
+        bool same = true;
+        for (; at + length < size && environ[at + length] != '\0'; ++length)
+            same = same && length < wantedLength && environ[at + length] == wanted[length];
+        if (same && length == wantedLength)
+            return true;
+        at += length + 1;
+    }
+    return false;
+}
+
+extern "C" GC_NO_SANITIZE const char* __asan_default_options()
+{
+    return StartedOnTheXcbPlatform() ? "detect_leaks=0" : "";
 }
 
 int main(int argc, char** argv)
