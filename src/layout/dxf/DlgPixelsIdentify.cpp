@@ -9,6 +9,7 @@
 #include "layout/view/LayoutPicture.h"
 #include "layout/view/SculptOption.h"
 #include "layout/view/SculptView.h"
+#include "platform/ByteStream.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCheckBox>
@@ -191,7 +192,9 @@ bool CDlgPixelsIdentify::LoadDrawing(const QString& path)
     if (r == DxfMsg::None && drawing.m_points.empty())
         r = DxfMsg::NoLamps;
     if (r != DxfMsg::None) {
-        Warn(DxfMsgText(r), this);
+        // The file is named, and where it could not be read at all, the system's reason.
+        const QString why = r == DxfMsg::OpenFail ? gc::readFailureReason(path) : QString();
+        gc::fileMessageBox(DxfMsgText(r), path, why, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
         return false;
     }
     m_dxf = std::move(drawing);

@@ -73,8 +73,13 @@ CSculptView::CSculptView(QWidget* parent) : QWidget(parent)
     m_vScroll->setRange(1, m_cellSize * theApp.m_rows);
     theApp.m_pSculptView = this;
     SetLayoutViewServices(this);
-    if (!LoadLayout(theApp.m_sculptFile) && g_ctrlData.empty())
+    if (!LoadLayout(theApp.m_sculptFile) && g_ctrlData.empty()) {
+        // The remembered layout could not be read (a reader refusal has said why): the view
+        // starts with an empty layout of no file, so that a save asks for a path instead of
+        // putting the empty layout over the file that is there.
+        theApp.m_sculptFile.clear();
         g_ctrlData.push_back(std::make_unique<CCtrlData>());
+    }
     QMetaObject::invokeMethod(this, [this] { FitToWindow(); }, Qt::QueuedConnection);
 }
 

@@ -149,6 +149,35 @@ TEST_F(LayoutRefusals, SaveFailuresNameTheFileAndTheReason)
     }
 }
 
+// The layout remembered from the last run that cannot be read now (no layout, a device, a
+// pipe): the view starts with an empty layout of no file, so that a save asks where to go
+// and never writes the empty layout over the file that is there.
+class RememberedLayoutRefusals : public LayoutViewTest {};
+
+TEST_F(RememberedLayoutRefusals, TheEmptyLayoutIsNotSavedOverTheFile)
+{
+    const QByteArray junk(9000, 'x');
+    m_files.write(QStringLiteral("junk.scu"), junk);
+    for (const QString& path : QStringList{m_files.file(QStringLiteral("junk.scu"))} + gctest::notRegularFiles(m_files)) {
+        SCOPED_TRACE(S(path));
+        m_host.reset();
+        theApp.m_sculptFile = path;
+        Make();
+        EXPECT_TRUE(theApp.m_sculptFile.isEmpty());
+        ASSERT_EQ(g_ctrlData.size(), 1u);
+        m_view->m_modified = 1;
+        int asked = 0;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            asked += d.templateId() == CDocFileDialog::IDD;
+            d.pressCancel();
+        });
+        EXPECT_FALSE(m_view->SaveLayout());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(m_view->m_modified, 1);
+    }
+    EXPECT_EQ(m_files.read(QStringLiteral("junk.scu")), junk);
+}
+
 TEST_F(LayoutRefusals, TheSaveQuestionNamesTheLayoutFile)
 {
     m_view->m_modified = 1;

@@ -180,6 +180,7 @@ TEST_F(SculptViewIdentifyTest, FilesWithoutLampsLeaveTheLayout)
         Import(32902, path, [](CDlgPixelsIdentify& d) { d.pressOk(); });
         EXPECT_EQ(m_opened, 0);
         EXPECT_EQ(m_messages.texts(), QStringList{DxfMsgText(c.message)});
+        EXPECT_EQ(m_messages.details(), QStringList{path});
         unchanged();
     }
 
@@ -214,6 +215,9 @@ TEST_F(SculptViewIdentifyTest, PipesAndDevicesAreNotRead)
         Import(32902, path, [](CDlgPixelsIdentify& d) { d.pressOk(); });
         EXPECT_EQ(m_opened, 0);
         EXPECT_EQ(m_messages.texts(), QStringList{DxfMsgText(DxfMsg::OpenFail)});
+        // The box names the file and why it was not read.
+        EXPECT_EQ(m_messages.details(), QStringList{path + u'\n' + gc::readFailureReason(path)});
+        EXPECT_FALSE(gc::readFailureReason(path).isEmpty());
         Import(32892, path, [](CDlgPixelsIdentify& d) {
             EXPECT_FALSE(d.item(gc::IDOK)->isEnabled());
             d.pressCancel();
@@ -381,10 +385,12 @@ TEST_F(SculptViewIdentifyTest, ImportsAskAboutAnUnsavedLayoutFirstAndMarkTheirRe
             ASSERT_TRUE(layout::LoadLayoutFile(c.savedTo, BuiltInPinSets(), saved).ok()) << c.what;
             EXPECT_EQ(saved.ctrls[0]->m_ports[3], kPortFour) << c.what;
         }
-        if (c.savedTo != kept)
+        if (c.savedTo != kept) {
             EXPECT_EQ(m_files.read(QStringLiteral("kept.scu")), before) << c.what;
-        if (c.savedTo != chosen)
+        }
+        if (c.savedTo != chosen) {
             EXPECT_FALSE(QFileInfo::exists(chosen)) << c.what;
+        }
     }
 }
 
