@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,6 +174,37 @@ TEST(ByteStream, AFailedWriteOntoAnExistingFileKeepsTheOldFile)
         ASSERT_TRUE(gc::readWholeFile(path, back));
         EXPECT_EQ(back, old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
+    }
+}
+
+// A file system that fills up under the write: the file system's own words are the reason,
+// whether it cut one large write short (which reports no error) or refused one of many small
+// ones; nothing is left on the full disk.
+TEST(ByteStream, AFullFileSystemIsGivenAsTheReason)
+{
+    const gctest::SmallDisk disk("16k");
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (no privilege)";
+    const QString path = disk.root + QStringLiteral("/f.bin");
+    const QByteArray block(6144, 'b');
+    const struct {
+        const char* what;
+        std::function<bool(QIODevice&)> write;
+    } ways[] = {
+        {"one write of 1 MiB", [](QIODevice& f) { return f.write(QByteArray(1 << 20, 'a')) == (1 << 20); }},
+        {"blocks of 6 KiB", [&](QIODevice& f) {
+             for (int i = 0; i < 8; ++i)
+                 if (f.write(block) != block.size())
+                     return false;
+             return true;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        QString err;
+        EXPECT_FALSE(gc::writeFileAtomic(path, way.write, &err));
+        EXPECT_EQ(err.toStdString(), "No space left on device");
+        EXPECT_TRUE(QDir(disk.root).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 }
 

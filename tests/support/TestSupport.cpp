@@ -3,7 +3,9 @@
 #include "platform/AppPaths.h"
 #include "platform/TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <sys/stat.h>
 
@@ -74,6 +76,20 @@ QString makeFifo(const ScratchDir& dir, const QString& name)
 QStringList notRegularFiles(const ScratchDir& dir)
 {
     return {makeFifo(dir, QStringLiteral("pipe")), QStringLiteral("/dev/zero"), dir.path()};
+}
+
+SmallDisk::SmallDisk(const char* size)
+    : root(QDir(dir.path()).canonicalPath())
+{
+    mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                          QStringLiteral("size=%1").arg(QLatin1String(size)),
+                                                          QStringLiteral("tmpfs"), root}) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (mounted)
+        QProcess::execute(QStringLiteral("umount"), {root});
 }
 
 QString hex(const QByteArray& bytes)

@@ -52,6 +52,18 @@ QString makeFifo(const ScratchDir& dir, const QString& name);
 // folder. The pipe is made in dir.
 QStringList notRegularFiles(const ScratchDir& dir);
 
+// A small tmpfs mounted over a scratch folder for the life of the object: a full disk, a full
+// card. Mounting needs privilege: mounted is false where it cannot be made.
+struct SmallDisk {
+    explicit SmallDisk(const char* size);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    ScratchDir dir;
+    QString root;
+    bool mounted = false;
+};
+
 // Hex text of bytes ("0a ff ..."), for readable golden-byte failures.
 QString hex(const QByteArray& bytes);
 

@@ -829,13 +829,16 @@ WriteOutcome COutData::WriteFile(Writer writer, std::span<const std::int32_t> ma
     const MapKind kind = writer == Writer::Rgb24 ? MapKind::Rgb24 : MapKind::Channels5;
     const BlockPlan plan(map, ShapeFor(ctrl, writer, map.size()), BodyBytes(kind));
     WriteOutcome out;
+    QString errorText;
     const bool written = gc::writeFileAtomic(path, [&](QIODevice& file) {
         DeviceSink sink(file);
         out = WriteBlocks(plan, frames, first, last, sink, progress);
         return out.ok();
-    });
+    }, &errorText);
     if (!written && out.ok())
         out = {WriteFault::WriteFailed, -1};
+    if (out.fault == WriteFault::WriteFailed)
+        out.errorText = errorText;
     return out;
 }
 

@@ -235,8 +235,11 @@ inline int ProgressBefore(long long j, long long n) { return n > 0 ? static_cast
 
 enum class WriteFault { None, FrameMissing, FrameSize, WriteFailed };
 struct WriteOutcome {
+    WriteOutcome() = default;
+    WriteOutcome(WriteFault f, int frameIndex) : fault(f), frame(frameIndex) {}
     WriteFault fault = WriteFault::None;
     int frame = -1; // the frame (0-based) of FrameMissing / FrameSize
+    QString errorText; // the system's reason of WriteFailed, where it has one
     bool ok() const { return fault == WriteFault::None; }
 };
 

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -170,23 +172,37 @@ bool MayWipe(const QString& root, CardVolumes& volumes)
 
 // ---- files onto the card ----
 
-bool FlushPath(const QString& path)
+bool FlushPath(const QString& path, QString* why)
 {
+    const auto fail = [why] {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    };
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+        return fail();
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return fail();
+    }
+    return ::close(fd) == 0 || fail();
 }
 
-CopyFault CopyFileFlushed(const QString& src, const QString& dst, const CopyProgress& progress)
+CopyFault CopyFileFlushed(const QString& src, const QString& dst, const CopyProgress& progress, QString* why)
 {
     QFile in;
-    if (!gc::openRegularFile(in, src))
+    if (!gc::openRegularFile(in, src)) {
+        if (why)
+            *why = gc::readFailureReason(src);
         return CopyFault::OpenSource;
+    }
     const std::int64_t total = in.size();
     CopyFault fault = CopyFault::None;
+    QString writeError;
     const bool ok = gc::writeFileAtomic(dst, [&](QIODevice& out) {
         constexpr qint64 kChunk = 1 << 20;
         QByteArray buf(kChunk, Qt::Uninitialized);
@@ -216,13 +232,17 @@ CopyFault CopyFileFlushed(const QString& src, const QString& dst, const CopyProg
             return false;
         }
         return true;
-    });
-    if (!ok)
-        return fault == CopyFault::None ? CopyFault::Write : fault;
-    return FlushPath(dst) ? CopyFault::None : CopyFault::Write;
+    }, &writeError);
+    if (!ok) {
+        fault = fault == CopyFault::None ? CopyFault::Write : fault;
+        if (why && fault == CopyFault::Write)
+            *why = writeError;
+        return fault;
+    }
+    return FlushPath(dst, why) ? CopyFault::None : CopyFault::Write;
 }
 
-bool WipeFolder(const QString& root, const QStringList& keep)
+bool WipeFolder(const QString& root, const QStringList& keep, QString* why)
 {
     bool ok = true;
     const QDir dir(root);
@@ -232,8 +252,11 @@ bool WipeFolder(const QString& root, const QStringList& keep)
             continue;
         std::error_code ec;
         std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(dir.filePath(name)).toStdString()), ec);
-        if (ec)
+        if (ec) {
+            if (ok && why)
+                *why = QString::fromStdString(ec.message());
             ok = false;
+        }
     }
     return ok;
 }
@@ -264,16 +287,25 @@ QString writeFaultText(const QString& path, const WriteOutcome& o)
         return QStringLiteral("%1: frame %2 is missing; the file was not written.").arg(path).arg(o.frame + 1);
     case WriteFault::FrameSize:
         return QStringLiteral("%1: frame %2 has another size; the file was not written.").arg(path).arg(o.frame + 1);
-    default: return QStringLiteral("Write file fail! %1").arg(path);
+    default:
+        return o.errorText.isEmpty() ? QStringLiteral("Write file fail! %1").arg(path)
+                                     : QStringLiteral("Write file fail! %1 (%2)").arg(path, o.errorText);
     }
 }
 
-QString copyFaultText(const QString& dst, CopyFault f)
+// The system's reason, where there is one, closes the line.
+QString withReason(const QString& text, const QString& why)
+{
+    return why.isEmpty() ? text + u'.' : QStringLiteral("%1: %2.").arg(text, why);
+}
+
+QString copyFaultText(const QString& dst, CopyFault f, const QString& why = {})
 {
     switch (f) {
     case CopyFault::Cancelled: return QStringLiteral("%1: copy cancelled; not on the card.").arg(dst);
-    case CopyFault::OpenSource: return QStringLiteral("%1: the source could not be read; not on the card.").arg(dst);
-    default: return QStringLiteral("%1: could not be written to the card.").arg(dst);
+    case CopyFault::OpenSource:
+        return withReason(QStringLiteral("%1: the source could not be read; not on the card").arg(dst), why);
+    default: return withReason(QStringLiteral("%1: could not be written to the card").arg(dst), why);
     }
 }
 
@@ -312,8 +344,9 @@ void cardStep(const CardOutputJob& job, const std::vector<Written>& written, con
     for (const QString& e : entries)
         others += onCard.contains(e) ? 0 : 1;
     if (others > 0 && ui.confirmWipe(card, others)) {
-        if (!MayWipe(root, volumes) || !WipeFolder(root, onCard))
-            r.failures << QStringLiteral("%1: the card's content could not be deleted.").arg(root);
+        QString why;
+        if (!MayWipe(root, volumes) || !WipeFolder(root, onCard, &why))
+            r.failures << withReason(QStringLiteral("%1: the card's content could not be deleted").arg(root), why);
     }
 
     QStringList put; // card files with the sizes they must have
@@ -325,9 +358,10 @@ void cardStep(const CardOutputJob& job, const std::vector<Written>& written, con
         const QString cfg = layoutCfgFor(job.sculptFile, n, w.ctrl);
         if (!cfg.isEmpty()) {
             const QString dst = dir.filePath(FileNameOf(cfg));
-            const CopyFault f = CopyFileFlushed(cfg, dst, {});
+            QString why;
+            const CopyFault f = CopyFileFlushed(cfg, dst, {}, &why);
             if (f != CopyFault::None)
-                r.failures << copyFaultText(dst, f);
+                r.failures << copyFaultText(dst, f, why);
             else {
                 put << dst;
                 sizes.push_back(QFileInfo(cfg).size());
@@ -355,10 +389,12 @@ void cardStep(const CardOutputJob& job, const std::vector<Written>& written, con
                               .arg(w.bytes);
             continue;
         }
+        QString why;
         const CopyFault f = CopyFileFlushed(
-            w.path, dst, [&](std::int64_t done, std::int64_t total) { return ui.copyProgress(name, done, total); });
+            w.path, dst, [&](std::int64_t done, std::int64_t total) { return ui.copyProgress(name, done, total); },
+            &why);
         if (f != CopyFault::None)
-            r.failures << copyFaultText(dst, f);
+            r.failures << copyFaultText(dst, f, why);
         else {
             put << dst;
             sizes.push_back(std::int64_t(w.bytes));
@@ -367,11 +403,17 @@ void cardStep(const CardOutputJob& job, const std::vector<Written>& written, con
 
     // Everything on the card flushed, the card still there, each file as long as written.
     for (qsizetype i = 0; i < put.size(); ++i) {
-        if (!FlushPath(put[i]) || (sizes[std::size_t(i)] >= 0 && QFileInfo(put[i]).size() != sizes[std::size_t(i)]))
-            r.failures << copyFaultText(put[i], CopyFault::Write);
+        QString why;
+        if (!FlushPath(put[i], &why))
+            r.failures << copyFaultText(put[i], CopyFault::Write, why);
+        else if (sizes[std::size_t(i)] >= 0 && QFileInfo(put[i]).size() != sizes[std::size_t(i)])
+            r.failures << copyFaultText(put[i], CopyFault::Write, QObject::tr("the file on the card is not as long as written"));
     }
-    if (!FlushPath(root) || !cardAt(FindCards(volumes), root))
-        r.failures << QStringLiteral("%1: the card was removed or could not be flushed.").arg(root);
+    QString why;
+    if (!FlushPath(root, &why))
+        r.failures << withReason(QStringLiteral("%1: the card could not be flushed").arg(root), why);
+    else if (!cardAt(FindCards(volumes), root))
+        r.failures << QStringLiteral("%1: the card was removed.").arg(root);
     r.cardFiles = put;
     r.cardFiles.removeDuplicates();
 }

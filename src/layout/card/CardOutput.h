@@ -74,15 +74,17 @@ bool MayWipe(const QString& root, CardVolumes& volumes);
 
 // ---- files onto the card ----
 // Copies src to dst in chunks through a temporary beside dst that replaces dst only when every
-// byte went over; progress(done, total) false cancels. The copy is flushed (fsync).
+// byte went over; progress(done, total) false cancels. The copy is flushed (fsync). why, when
+// given, receives the system's reason of a source that cannot be read or a failed write.
 enum class CopyFault { None, OpenSource, Write, Cancelled, SizeChanged };
 using CopyProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
-CopyFault CopyFileFlushed(const QString& src, const QString& dst, const CopyProgress& progress);
-// fsync of a file or a folder; false when it cannot be opened or flushed.
-bool FlushPath(const QString& path);
+CopyFault CopyFileFlushed(const QString& src, const QString& dst, const CopyProgress& progress,
+                          QString* why = nullptr);
+// fsync of a file or a folder; false when it cannot be opened or flushed (why: the reason).
+bool FlushPath(const QString& path, QString* why = nullptr);
 // Deletes everything in root except the entries named in keep (links are removed, never
-// followed). False when something could not be deleted.
-bool WipeFolder(const QString& root, const QStringList& keep);
+// followed). False when something could not be deleted (why: the first reason).
+bool WipeFolder(const QString& root, const QStringList& keep, QString* why = nullptr);
 
 // ---- the output ----
 // What the output asks the user and tells. The editor's dialogs implement it; tests answer.

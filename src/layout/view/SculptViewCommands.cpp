@@ -251,19 +251,20 @@ QString CSculptView::PromptLayoutPath(bool save)
 
 bool CSculptView::SaveLayout()
 {
-    if (!QFileInfo::exists(theApp.m_sculptFile) && !m_inSaveAs) {
-        const QString path = PromptLayoutPath(true);
+    QString path = theApp.m_sculptFile;
+    if (!QFileInfo::exists(path) && !m_inSaveAs) {
+        path = PromptLayoutPath(true);
         if (path.isEmpty())
             return false;
-        theApp.m_sculptFile = path;
     }
     const layout::SaveResult r = layout::SaveLayoutFiles(
-        theApp.m_sculptFile, layout::LayoutSource::Current(m_gridRows, m_gridCols, m_sphereRowLeds), theApp.m_outputMode);
+        path, layout::LayoutSource::Current(m_gridRows, m_gridCols, m_sphereRowLeds), theApp.m_outputMode);
     if (!r.ok()) {
         gc::fileMessageBox(LayoutMsgText(r.message), r.failedPath, r.errorText, gc::MsgButtons::Ok,
                            gc::MsgIcon::Warning, this);
         return false;
     }
+    // The layout takes the file's name only once it is saved there.
     layout::RememberLayoutPath(r.scuPath);
     m_modified = 0;
     return true;
@@ -274,8 +275,11 @@ void CSculptView::OnSaveLayoutAs()
     m_inSaveAs = 1;
     const QString path = PromptLayoutPath(true);
     if (!path.isEmpty()) {
+        // A failed save keeps the name the layout had.
+        const QString before = theApp.m_sculptFile;
         theApp.m_sculptFile = path;
-        SaveLayout();
+        if (!SaveLayout())
+            theApp.m_sculptFile = before;
     }
     m_inSaveAs = 0;
 }

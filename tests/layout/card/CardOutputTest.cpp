@@ -481,21 +481,7 @@ TEST_F(CardOutput, FileTooLargeForFat)
 }
 
 // A small tmpfs mounted here stands in for a full card and a full disk.
-struct SmallDisk {
-    gctest::ScratchDir dir;
-    QString root;
-    bool mounted = false;
-    explicit SmallDisk(const char* size)
-    {
-        root = QDir(dir.path()).canonicalPath();
-        mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1").arg(size), "tmpfs", root}) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            QProcess::execute("umount", {root});
-    }
-};
+using gctest::SmallDisk;
 
 TEST_F(CardOutput, FullCardAndFullDiskAreReportedAndNothingIsCalledFinished)
 {
@@ -512,7 +498,9 @@ TEST_F(CardOutput, FullCardAndFullDiskAreReportedAndNothingIsCalledFinished)
         EXPECT_FALSE(r.finished);
         EXPECT_EQ(ui.done, 0);
         ASSERT_FALSE(ui.failures.isEmpty());
-        EXPECT_TRUE(ui.failures.join('\n').contains(fullCard.root + "/show.dat")) << ui.failures.join('\n').toStdString();
+        // The file and the system's reason.
+        EXPECT_TRUE(ui.failures.contains(fullCard.root + "/show.dat: could not be written to the card: No space left on device."))
+            << ui.failures.join('\n').toStdString();
         // No partial file on the card: only the configuration fitted.
         EXPECT_EQ(QDir(fullCard.root).entryList(QDir::Files | QDir::Hidden), QStringList{"QX.cfg"});
     }
@@ -525,7 +513,8 @@ TEST_F(CardOutput, FullCardAndFullDiskAreReportedAndNothingIsCalledFinished)
         EXPECT_FALSE(r.finished);
         EXPECT_EQ(ui.done, 0);
         EXPECT_EQ(ui.cardAsked, 0) << "a data file that failed is not copied";
-        EXPECT_EQ(ui.failures, QStringList{"Write file fail! " + fullDisk.root + "/show.dat"});
+        EXPECT_EQ(ui.failures, QStringList{"Write file fail! " + fullDisk.root + "/show.dat (No space left on device)"})
+            << ui.failures.join('\n').toStdString();
         EXPECT_TRUE(QDir(fullDisk.root).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 }

@@ -149,6 +149,32 @@ TEST_F(LayoutRefusals, SaveFailuresNameTheFileAndTheReason)
     }
 }
 
+// A save that fails keeps the name the layout had: Save of an untitled layout and Save As,
+// each given a path in a folder that is not there.
+TEST_F(LayoutRefusals, AFailedSaveKeepsTheLayoutsName)
+{
+    const QString hall = m_files.file(QStringLiteral("hall.scu"));
+    const QString nowhere = m_files.file(QStringLiteral("none/x.scu"));
+    const struct {
+        const char* what;
+        int command;
+        QString before;
+    } cases[] = {
+        {"Save of an untitled layout", 32869, QString()},
+        {"Save As", 32870, hall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        theApp.m_sculptFile = c.before;
+        m_view->m_modified = 1;
+        m_messages.clear();
+        Run(c.command, nowhere);
+        EXPECT_EQ(S(theApp.m_sculptFile), S(c.before));
+        EXPECT_EQ(m_view->m_modified, 1);
+        EXPECT_EQ(m_messages.texts().size(), 1);
+    }
+}
+
 // The layout remembered from the last run that cannot be read now (no layout, a device, a
 // pipe): the view starts with an empty layout of no file, so that a save asks where to go
 // and never writes the empty layout over the file that is there.
