@@ -457,19 +457,16 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
         path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); }, errorText);
 }
 
-namespace {
-// The system's reason a write into f failed. A write that the file system cuts short reports
-// no error at all, and the first that fails outright reports "Unknown error"; a flush of what
-// is buffered, and if need be one byte more, makes the file system say why (no space left,
-// quota, I/O error). The file is cancelled afterwards, so the probe byte never lands.
 QString writeFailureReason(QSaveFile& f)
 {
+    // A write that the file system cuts short reports no error at all, and the first that
+    // fails outright reports "Unknown error"; a flush of what is buffered, and if need be one
+    // byte more, makes the file system say why.
     f.unsetError();
     if (f.flush() && f.write("", 1) == 1)
         f.flush();
-    return f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("write failed");
+    return f.error() != QFileDevice::NoError ? f.errorString() : QObject::tr("The file could not be written.");
 }
-} // namespace
 
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice& file)>& write, QString* errorText)
 {

@@ -24,6 +24,7 @@
 #include <QString>
 
 class QIODevice;
+class QSaveFile;
 
 namespace gc {
 
@@ -275,6 +276,10 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
 // replaces path only when write returns true and every byte went out.
 bool writeFileAtomic(const QString& path, const std::function<bool(QIODevice& file)>& write,
                      QString* errorText = nullptr);
+
+// The system's reason a write into f (not yet committed) failed: no space left, quota, I/O
+// error. It probes with one byte more, so f must be cancelled afterwards.
+QString writeFailureReason(QSaveFile& f);
 
 // Why readWholeFile(path, ..., maxBytes) could not read the file, in the words of the system
 // where it has them: the file is missing, is a folder or no regular file (such files are not

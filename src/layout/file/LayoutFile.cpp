@@ -751,7 +751,7 @@ SaveResult SaveLayoutFiles(const QString& path, const LayoutSource& src, int out
             return false;
         }
         if ((!head.isEmpty() && !WritePiece(*f, head)) || !WritePiece(*f, block) || !f->flush()) {
-            why = ErrorOf(*f);
+            why = gc::writeFailureReason(*f);
             f->cancelWriting();
             return false;
         }

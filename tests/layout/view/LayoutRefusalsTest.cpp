@@ -204,6 +204,26 @@ TEST_F(RememberedLayoutRefusals, TheEmptyLayoutIsNotSavedOverTheFile)
     EXPECT_EQ(m_files.read(QStringLiteral("junk.scu")), junk);
 }
 
+TEST_F(LayoutRefusals, AFullDiskIsGivenAsTheReason)
+{
+    const gctest::SmallDisk disk("16k");
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (no privilege)";
+    // Room for 8 KiB on the disk: the controller file (about 11 KiB) does not fit.
+    QFile filler(disk.root + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    ASSERT_EQ(filler.write(QByteArray(8192, 'f')), 8192);
+    filler.close();
+    theApp.m_sculptFile = disk.root + QStringLiteral("/hall.scu");
+    m_view->m_modified = 1;
+    m_view->m_inSaveAs = 1; // no dialog, as Save As
+    EXPECT_FALSE(m_view->SaveLayout());
+    m_view->m_inSaveAs = 0;
+    ASSERT_EQ(m_messages.details().size(), 1);
+    EXPECT_EQ(S(m_messages.details()[0]), S(disk.root + QStringLiteral("/hall.cfg\nNo space left on device")));
+    EXPECT_EQ(QDir(disk.root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("filler")});
+}
+
 TEST_F(LayoutRefusals, TheSaveQuestionNamesTheLayoutFile)
 {
     m_view->m_modified = 1;
