@@ -12,6 +12,7 @@
 #include "platform/PaintEditWatch.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,8 +74,11 @@ CSculptView::CSculptView(QWidget* parent) : QWidget(parent)
     m_vScroll->setRange(1, m_cellSize * theApp.m_rows);
     theApp.m_pSculptView = this;
     SetLayoutViewServices(this);
-    if (!LoadLayout(theApp.m_sculptFile) && g_ctrlData.empty()) {
-        // The remembered layout could not be read (a reader refusal has said why): the view
+    // A remembered layout that is there but cannot be opened is named with the system's reason,
+    // as a reader's refusal is; one that is gone since is left without a word.
+    const bool tellCannotOpen = !theApp.m_sculptFile.isEmpty() && QFileInfo::exists(theApp.m_sculptFile);
+    if (!LoadLayout(theApp.m_sculptFile, tellCannotOpen) && g_ctrlData.empty()) {
+        // The remembered layout could not be read (the message has said why): the view
         // starts with an empty layout of no file, so that a save asks for a path instead of
         // putting the empty layout over the file that is there.
         theApp.m_sculptFile.clear();

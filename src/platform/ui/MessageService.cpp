@@ -69,9 +69,7 @@ QMessageBox::Icon iconOf(MsgIcon icon)
 
 int showRealBox(const MessageRequest& r, QWidget* parent)
 {
-    if (!parent)
-        parent = QApplication::activeWindow();
-    QMessageBox box(parent);
+    QMessageBox box(messageBoxOwner(parent));
     box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
     if (!r.detail.isEmpty())
@@ -91,6 +89,13 @@ int showRealBox(const MessageRequest& r, QWidget* parent)
     return answer ? answer : esc;
 }
 } // namespace
+
+QWidget* messageBoxOwner(QWidget* parent)
+{
+    while (parent && !parent->window()->isVisible())
+        parent = parent->window()->parentWidget();
+    return parent ? parent : QApplication::activeWindow();
+}
 
 int firstAnswer(MsgButtons buttons)
 {

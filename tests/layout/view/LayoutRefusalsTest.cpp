@@ -184,11 +184,24 @@ TEST_F(RememberedLayoutRefusals, TheEmptyLayoutIsNotSavedOverTheFile)
 {
     const QByteArray junk(9000, 'x');
     m_files.write(QStringLiteral("junk.scu"), junk);
-    for (const QString& path : QStringList{m_files.file(QStringLiteral("junk.scu"))} + gctest::notRegularFiles(m_files)) {
+    const QString junkPath = m_files.file(QStringLiteral("junk.scu"));
+    const QString gone = m_files.file(QStringLiteral("gone.scu"));
+    for (const QString& path : QStringList{junkPath, gone} + gctest::notRegularFiles(m_files)) {
         SCOPED_TRACE(S(path));
         m_host.reset();
+        m_messages.clear();
         theApp.m_sculptFile = path;
         Make();
+        // Each says why it was not opened, naming the file; a layout gone since says nothing.
+        if (path == gone) {
+            EXPECT_TRUE(m_messages.texts().isEmpty()) << S(m_messages.texts().join(u'|'));
+        } else {
+            ASSERT_EQ(m_messages.texts().size(), 1) << S(m_messages.texts().join(u'|'));
+            EXPECT_EQ(S(m_messages.texts()[0]), S(path == junkPath ? g_langTexts.m_msgUnsupportedFile : kOpenFail));
+            EXPECT_TRUE(m_messages.details()[0].startsWith(path)) << S(m_messages.details()[0]);
+            if (path != junkPath)
+                EXPECT_GT(m_messages.details()[0].size(), path.size() + 1) << "the system's reason";
+        }
         EXPECT_TRUE(theApp.m_sculptFile.isEmpty());
         ASSERT_EQ(g_ctrlData.size(), 1u);
         m_view->m_modified = 1;

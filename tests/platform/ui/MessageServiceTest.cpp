@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -277,4 +278,25 @@ TEST(MessageService, RealBoxShowsTheDetailUnderTheTextAsPlainText)
     EXPECT_EQ(run.text, QStringLiteral("Open file fail!"));
     EXPECT_EQ(run.informative, QStringLiteral("/tmp/<i>x</i>.vid\nPermission denied"));
     EXPECT_EQ(run.format, Qt::PlainText);
+}
+
+TEST(MessageService, ABoxOverAWindowNotShownYetStandsOverTheNearestShownOne)
+{
+    QWidget main;
+    main.show();
+    QWidget field(&main);
+    QDialog starting(&main); // a dialog refusing its input before it is shown
+    QWidget inStarting(&starting);
+    QDialog shown(&main);
+    shown.show();
+    QDialog startingOverShown(&shown);
+
+    EXPECT_EQ(messageBoxOwner(&field), &field);
+    EXPECT_EQ(messageBoxOwner(&starting), &main);
+    EXPECT_EQ(messageBoxOwner(&inStarting), &main);
+    EXPECT_EQ(messageBoxOwner(&shown), &shown);
+    EXPECT_EQ(messageBoxOwner(&startingOverShown), &shown);
+
+    QDialog orphan; // no shown window above it: the active window, as without a parent
+    EXPECT_EQ(messageBoxOwner(&orphan), QApplication::activeWindow());
 }
