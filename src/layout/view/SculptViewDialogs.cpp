@@ -196,5 +196,6 @@ void CSculptView::RepeatLampsInZone(const CellRect& zone)
         return;
     WiringHistory history = History();
     RepeatPoints(ctx, history, zone, dlg.m_count);
-    WiringChanged(true);
+    // Every port with a lamp in the zone has grown, selected or not: all counts are refreshed.
+    WiringChanged(false);
 }

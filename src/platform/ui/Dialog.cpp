@@ -1,5 +1,7 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/ui/MessageService.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -67,11 +69,26 @@ int Dialog::DoModal()
         h(*this);
         return m_ended ? m_result : IDCANCEL;
     }
+    PlaceOverShownOwner();
     const QPointer<Dialog> self(this);
     const int code = exec();
     if (!self) // deleted while open (WA_DeleteOnClose): exec's code is what done() got, if any
         return code == QDialog::Rejected ? int(IDCANCEL) : code;
     return m_ended ? m_result : IDCANCEL;
+}
+
+void Dialog::PlaceOverShownOwner()
+{
+    // Qt centres a dialog on its parent's window, and on a window that is not shown yet (a
+    // dialog asking for its file before it shows itself) that is the corner of the screen.
+    QWidget* p = parentWidget();
+    if (!p || p->window()->isVisible())
+        return;
+    QWidget* owner = shownOwner(p);
+    if (!owner)
+        return;
+    adjustSize();
+    move(owner->window()->frameGeometry().center() - rect().center());
 }
 
 bool Dialog::ended() const

@@ -75,6 +75,7 @@ protected:
 private:
     void runOk();
     void runCancel();
+    void PlaceOverShownOwner();
 
     int m_templateId;
     int m_result = IDCANCEL;

@@ -69,7 +69,7 @@ QMessageBox::Icon iconOf(MsgIcon icon)
 
 int showRealBox(const MessageRequest& r, QWidget* parent)
 {
-    QMessageBox box(messageBoxOwner(parent));
+    QMessageBox box(shownOwner(parent));
     box.setTextFormat(Qt::PlainText);
     box.setText(r.text);
     if (!r.detail.isEmpty())
@@ -90,7 +90,7 @@ int showRealBox(const MessageRequest& r, QWidget* parent)
 }
 } // namespace
 
-QWidget* messageBoxOwner(QWidget* parent)
+QWidget* shownOwner(QWidget* parent)
 {
     while (parent && !parent->window()->isVisible())
         parent = parent->window()->parentWidget();

@@ -55,10 +55,11 @@ QString fileDetail(const QString& path, const QString& reason = {});
 int fileMessageBox(const QString& text, const QString& path, const QString& reason = {},
                    MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::Warning, QWidget* parent = nullptr);
 
-// The window a box asked for over parent stands over: the nearest window up from parent that is
-// shown (a dialog that refuses its input as it starts is not shown yet, and a box over it would
-// open in the corner of the screen), else the active window; null when there is none.
-QWidget* messageBoxOwner(QWidget* parent);
+// The window a box or dialog asked for over parent stands over: the nearest window up from
+// parent that is shown (a dialog that refuses its input or asks for a file as it starts is not
+// shown yet, and a window over it would open in the corner of the screen), else the active
+// window; null when there is none.
+QWidget* shownOwner(QWidget* parent);
 
 // Installs the responder that answers instead of the real box; an empty function restores the
 // real QMessageBox.

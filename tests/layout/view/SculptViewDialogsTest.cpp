@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QTableWidget>
 
 using namespace layouttest;
 
@@ -346,6 +347,28 @@ TEST_F(SculptViewDialogsTest, RepeatToolProposesAWholePeriodAndStoresIt)
     EXPECT_EQ(m_view->m_cells[std::size_t(1 * m_view->m_gridCols + 6)], 5u);
     EXPECT_EQ(LFile(theApp.SettingsPath(), QStringLiteral("Main")).GetInt(QStringLiteral("SnapNumber"), 0), 5);
     EXPECT_TRUE(m_view->m_undoList.empty());
+}
+
+TEST_F(SculptViewDialogsTest, RepeatRefreshesTheCountOfEveryPortItChanged)
+{
+    // The repeat copies the lamps of every port in the region, not only of the selected ones.
+    Wire(*g_ctrlData[0], 0, {Code(1, 1), Code(2, 1)});
+    Wire(*g_ctrlData[0], 1, {Code(3, 1), Code(4, 1)});
+    m_option->UpdatePortList(false);
+    m_option->m_portList->clearSelection();
+    m_option->m_portList->selectRow(1);
+    {
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            d.SetDlgItemInt(CDlgPixRepeat::IDC_COUNT, 1);
+            d.pressOk();
+        });
+        m_view->RepeatLampsInZone({1, 1, 5, 2});
+    }
+    ASSERT_EQ(g_ctrlData[0]->m_ports[0].size(), 4u);
+    ASSERT_EQ(g_ctrlData[0]->m_ports[1].size(), 4u);
+    EXPECT_EQ(m_option->m_portList->item(0, 1)->text(), QStringLiteral("4"));
+    EXPECT_EQ(m_option->m_portList->item(1, 1)->text(), QStringLiteral("4"));
+    EXPECT_EQ(m_view->m_modified, 1);
 }
 
 TEST_F(SculptViewDialogsTest, AWiredPortBeyondThePortCountSurvivesTheLayoutFile)

@@ -548,3 +548,23 @@ TEST(Dialog, RealLoopRefusedCancelKeepsTheWindowOpen)
     EXPECT_EQ(d.cancels, 2);
     EXPECT_EQ(run.result, IDOK);
 }
+
+TEST(Dialog, ADialogAskedForByAWindowNotShownYetOpensOverTheShownOne)
+{
+    ScopedModalHook none({});
+    QWidget main;
+    main.setGeometry(300, 200, 800, 600);
+    main.show();
+    QDialog starting(&main); // asks for its file before it shows itself
+    NameDialog d;
+    d.initial = QStringLiteral("n");
+    d.setParent(&starting, d.windowFlags());
+    QPoint centre;
+    const ExecRun run = runExec(d, [&](Dialog& dlg) {
+        centre = dlg.frameGeometry().center();
+        dlg.pressOk();
+    });
+    EXPECT_FALSE(run.stuck);
+    const QPoint want = main.frameGeometry().center();
+    EXPECT_LE((centre - want).manhattanLength(), 4) << centre.x() << "," << centre.y();
+}

@@ -291,12 +291,12 @@ TEST(MessageService, ABoxOverAWindowNotShownYetStandsOverTheNearestShownOne)
     shown.show();
     QDialog startingOverShown(&shown);
 
-    EXPECT_EQ(messageBoxOwner(&field), &field);
-    EXPECT_EQ(messageBoxOwner(&starting), &main);
-    EXPECT_EQ(messageBoxOwner(&inStarting), &main);
-    EXPECT_EQ(messageBoxOwner(&shown), &shown);
-    EXPECT_EQ(messageBoxOwner(&startingOverShown), &shown);
+    EXPECT_EQ(shownOwner(&field), &field);
+    EXPECT_EQ(shownOwner(&starting), &main);
+    EXPECT_EQ(shownOwner(&inStarting), &main);
+    EXPECT_EQ(shownOwner(&shown), &shown);
+    EXPECT_EQ(shownOwner(&startingOverShown), &shown);
 
     QDialog orphan; // no shown window above it: the active window, as without a parent
-    EXPECT_EQ(messageBoxOwner(&orphan), QApplication::activeWindow());
+    EXPECT_EQ(shownOwner(&orphan), QApplication::activeWindow());
 }
