@@ -459,9 +459,14 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
 
 QString writeFailureReason(QSaveFile& f)
 {
-    // A write that the file system cuts short reports no error at all, and the first that
-    // fails outright reports "Unknown error"; a flush of what is buffered, and if need be one
-    // byte more, makes the file system say why.
+    // A write the file system refused outright names its reason, and the save file refuses
+    // every write after it without trying, so that reason is the one to give.
+    static const QString unknown = QFile().errorString();
+    if (f.error() != QFileDevice::NoError && f.errorString() != unknown)
+        return f.errorString();
+    // A write that the file system cuts short reports no error at all, and one that fails in
+    // the buffer reports "Unknown error"; a flush of what is buffered, and if need be one byte
+    // more, makes the file system say why.
     f.unsetError();
     if (f.flush() && f.write("", 1) == 1)
         f.flush();

@@ -79,6 +79,12 @@ bool CDocFileDialog::Choose(const QString& chosen)
     QString path = chosen;
     if (!m_open && !m_defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += u'.' + m_defaultSuffix;
+    if (!m_open)
+        for (const QString& ending : m_refusedEndings)
+            if (path.endsWith(ending, Qt::CaseSensitive)) {
+                gc::fileMessageBox(m_refusedText, path, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+                return false;
+            }
     if (!m_open && m_askReplace && QFileInfo::exists(path) &&
         gc::messageBox(tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()), QString(),
                        gc::MsgButtons::YesNo, gc::MsgIcon::Warning, this) != gc::IDYES)

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 
@@ -32,6 +33,10 @@ public:
     // keeps the dialog open for another name). Without it the browser asks on its own.
     QString m_defaultSuffix;
     bool m_askReplace = false;
+    // Save dialogs: endings a saved name may not have (as typed, case kept, such as ".scu"); a
+    // name with one is refused with m_refusedText, naming the file, and the dialog stays open.
+    QStringList m_refusedEndings;
+    QString m_refusedText;
 
     // Runs the dialog and gives the chosen path, with "." + defaultSuffix added to a name saved
     // without a suffix (none when defaultSuffix is empty); empty when cancelled.

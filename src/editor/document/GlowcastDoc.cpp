@@ -42,10 +42,14 @@ constexpr char kPackedName[] = "GlowcastDoc-packed.rar";
 
 // Only the exact lower-case extensions name a layout file: a ".scu", or a controller's ".cfg",
 // which carries the whole layout too.
+const QStringList kLayoutEndings{QStringLiteral(".scu"), QStringLiteral(".cfg")};
+
 bool isLayoutPath(const QString& path)
 {
-    return path.endsWith(QLatin1String(".scu"), Qt::CaseSensitive) ||
-           path.endsWith(QLatin1String(".cfg"), Qt::CaseSensitive);
+    for (const QString& ending : kLayoutEndings)
+        if (path.endsWith(ending, Qt::CaseSensitive))
+            return true;
+    return false;
 }
 
 enum class MusicRead { Read, Unreadable, TooLarge };
@@ -191,6 +195,15 @@ QString CGlowcastDoc::PromptFileName(bool save, const QString& proposed) const
         filters << QObject::tr("Layout files (*.scu *.cfg)");
     filters << QObject::tr("All files (*)");
     CDocFileDialog dlg(!save, proposed, filters, theApp.m_pMainFrame);
+    if (save) {
+        // The name the document is written under is the one the question about replacing a
+        // file asks of; a name that opens as a layout would leave the saved work unreachable.
+        dlg.m_defaultSuffix = QStringLiteral("vid");
+        dlg.m_askReplace = true;
+        dlg.m_refusedEndings = kLayoutEndings;
+        dlg.m_refusedText = QObject::tr("A document saved under this name would open as a layout; "
+                                        "choose a name that does not end in .scu or .cfg.");
+    }
     return dlg.DoModal() == gc::IDOK ? dlg.m_path : QString();
 }
 

@@ -151,6 +151,11 @@ CImportFile::CImportFile(const QString& initialFile, QWidget* parent)
         SetDlgItemText(IDC_FILENAME, file);
         OnOK();
     });
+    // The browser hides itself as a dialog that is done; a file refused above brings it back.
+    connect(m_browser, &QFileDialog::accepted, this, [this] {
+        if (!ended())
+            m_browser->show();
+    });
     connect(m_browser, &QFileDialog::rejected, this, [this] { pressCancel(); });
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { onTimer(); });

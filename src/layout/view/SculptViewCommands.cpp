@@ -241,12 +241,14 @@ QString CSculptView::PromptLayoutPath(bool save)
                              : save                        ? theApp.m_sculptFile
                                                            : QFileInfo(theApp.m_sculptFile).path();
     CDocFileDialog dlg(!save, proposed, filters, this);
+    if (save) {
+        // A name typed without ".scu" is asked about as the file it is written to.
+        dlg.m_defaultSuffix = QStringLiteral("scu");
+        dlg.m_askReplace = true;
+    }
     if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
         return QString();
-    QString path = dlg.m_path;
-    if (save && QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".scu");
-    return path;
+    return dlg.m_path;
 }
 
 bool CSculptView::SaveLayout()

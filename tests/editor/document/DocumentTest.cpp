@@ -692,6 +692,67 @@ TEST_F(Document, TheFileDialogTakesANameInTheFolderItShows)
     EXPECT_TRUE(doc->IsModified());
 }
 
+TEST_F(Document, SaveAsAsksBeforeReplacingAFileNamedWithoutItsEndingAndRefusesLayoutNames)
+{
+    const QString kept = scratch(QStringLiteral("keep.vid"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the work there");
+    }
+    doc->SetModifiedFlag(true);
+    m_nextName = scratch(QStringLiteral("keep"));
+    m_messages.queueAnswer(gc::IDNO);
+    EXPECT_FALSE(doc->OnFileSaveAs());
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("keep.vid already exists.\nDo you want to replace it?")});
+    EXPECT_EQ(readFile(kept), QByteArray("the work there"));
+    EXPECT_TRUE(doc->IsModified());
+
+    m_messages.clear(); // Yes
+    ASSERT_TRUE(doc->OnFileSaveAs());
+    EXPECT_EQ(m_messages.texts().size(), 1);
+    EXPECT_EQ(doc->GetPathName(), kept);
+    EXPECT_NE(readFile(kept), QByteArray("the work there"));
+
+    // A document under a layout's name would open as a layout: refused, nothing written.
+    for (const char* name : {"show.scu", "show.cfg"}) {
+        SCOPED_TRACE(name);
+        m_messages.clear();
+        doc->SetModifiedFlag(true);
+        m_nextName = scratch(QString::fromLatin1(name));
+        EXPECT_FALSE(doc->OnFileSaveAs());
+        ASSERT_EQ(m_messages.texts().size(), 1);
+        EXPECT_TRUE(m_messages.texts()[0].contains(QStringLiteral("open as a layout")))
+            << m_messages.texts()[0].toStdString();
+        EXPECT_EQ(m_messages.details()[0], m_nextName);
+        EXPECT_FALSE(QFile::exists(m_nextName));
+        EXPECT_EQ(doc->GetPathName(), kept);
+        EXPECT_TRUE(doc->IsModified());
+    }
+}
+
+TEST_F(Document, ASaveOntoAFullDiskNamesTheReason)
+{
+    const gctest::SmallDisk disk("64k");
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (no privilege)";
+    makeContent();
+    const int w = g_pFrames->at(0)->Width(), h = g_pFrames->at(0)->Height();
+    while (std::int64_t(g_pFrames->size()) * w * h * 3 < 200 * 1024) // some 200 KB of frames
+        g_pFrames->push_back(std::make_unique<CFrameData>(w, h, nullptr));
+    const QString path = disk.root + QStringLiteral("/keep.vid");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the work there");
+    }
+    EXPECT_FALSE(doc->DoSave(path));
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Save file fail!")});
+    EXPECT_EQ(m_messages.details().value(0), path + QStringLiteral("\nNo space left on device"));
+    EXPECT_EQ(readFile(path), QByteArray("the work there"));
+    EXPECT_EQ(QDir(disk.root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.vid")});
+}
+
 TEST_F(Document, ASaveThatFailsKeepsTheOldFileAndTheModifiedFlag)
 {
     makeContent();

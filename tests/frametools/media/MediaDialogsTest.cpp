@@ -15,6 +15,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -146,6 +147,29 @@ TEST_F(MediaDialogs, ConfirmingAFileThatGivesNothingSaysWhyAndTheDialogStays)
         EXPECT_EQ(responder.details()[0].toStdString(), (path + u'\n' + c.reason).toStdString());
         EXPECT_EQ(g_pFrames->size(), 1);
     }
+}
+
+TEST_F(MediaDialogs, AFileRefusedFromTheBrowserLeavesTheBrowserForAnotherChoice)
+{
+    dir.write("junk.vid", QByteArray("qoxa1 but nothing after it"));
+    gc::ScopedMessageResponder responder;
+    bool browserBack = false, ended = true;
+    gc::ScopedModalHook hook([&](gc::Dialog& d) {
+        d.show();
+        auto* browser = d.findChild<QFileDialog*>();
+        ASSERT_NE(browser, nullptr);
+        browser->selectFile(dir.file("junk.vid"));
+        // The browser's own Open, or a double click on the file.
+        QMetaObject::invokeMethod(browser, "accept", Qt::DirectConnection);
+        browserBack = browser->isVisible();
+        ended = d.ended();
+        d.pressCancel();
+    });
+    CImportFile dlg(dir.file("none.swf"));
+    EXPECT_EQ(dlg.DoModal(), gc::IDCANCEL);
+    EXPECT_EQ(responder.texts(), QStringList{g_langTexts.m_msgUnsupportedFile});
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(browserBack) << "the file list, name and buttons stay to choose another file";
 }
 
 TEST_F(MediaDialogs, AFlashMovieWithoutARendererIsRefusedWithAMessage)

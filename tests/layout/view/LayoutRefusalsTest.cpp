@@ -175,6 +175,25 @@ TEST_F(LayoutRefusals, AFailedSaveKeepsTheLayoutsName)
     }
 }
 
+TEST_F(LayoutRefusals, SaveAsAsksBeforeReplacingALayoutNamedWithoutItsEnding)
+{
+    m_files.write(QStringLiteral("hall.scu"), "the layout there");
+    const QString typed = m_files.file(QStringLiteral("hall"));
+    m_view->m_modified = 1;
+    m_messages.queueAnswer(gc::IDNO);
+    Run(32870, typed);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("hall.scu already exists.\nDo you want to replace it?")});
+    EXPECT_EQ(m_files.read(QStringLiteral("hall.scu")), QByteArray("the layout there"));
+    EXPECT_EQ(m_view->m_modified, 1);
+
+    m_messages.clear(); // Yes
+    Run(32870, typed);
+    EXPECT_EQ(m_messages.texts().size(), 1);
+    EXPECT_EQ(S(theApp.m_sculptFile), S(m_files.file(QStringLiteral("hall.scu"))));
+    EXPECT_NE(m_files.read(QStringLiteral("hall.scu")), QByteArray("the layout there"));
+    EXPECT_EQ(m_view->m_modified, 0);
+}
+
 // The layout remembered from the last run that cannot be read now (no layout, a device, a
 // pipe): the view starts with an empty layout of no file, so that a save asks where to go
 // and never writes the empty layout over the file that is there.
