@@ -75,6 +75,8 @@ public:
     // asking for a path first when that file does not exist (unless Save As is running). True
     // when the files were written; a failure is reported and keeps the modified flag.
     bool SaveLayout();
+    // Writes the layout files at path; the layout takes that name only when they are written.
+    bool SaveLayoutTo(const QString& path);
     // Asks "Save file, Yes/No/Cancel ?" when the layout is modified, before it is replaced or
     // the program ends: Yes saves (through the Save As dialog when it has no file), No goes
     // on. False when the user cancels or the save does not succeed; true at once when the

@@ -259,6 +259,11 @@ bool CSculptView::SaveLayout()
         if (path.isEmpty())
             return false;
     }
+    return SaveLayoutTo(path);
+}
+
+bool CSculptView::SaveLayoutTo(const QString& path)
+{
     const layout::SaveResult r = layout::SaveLayoutFiles(
         path, layout::LayoutSource::Current(m_gridRows, m_gridCols, m_sphereRowLeds), theApp.m_outputMode);
     if (!r.ok()) {
@@ -275,14 +280,9 @@ bool CSculptView::SaveLayout()
 void CSculptView::OnSaveLayoutAs()
 {
     m_inSaveAs = 1;
-    const QString path = PromptLayoutPath(true);
-    if (!path.isEmpty()) {
-        // A failed save keeps the name the layout had.
-        const QString before = theApp.m_sculptFile;
-        theApp.m_sculptFile = path;
-        if (!SaveLayout())
-            theApp.m_sculptFile = before;
-    }
+    // The layout keeps its name (and the title) until the save there has succeeded.
+    if (const QString path = PromptLayoutPath(true); !path.isEmpty())
+        SaveLayoutTo(path);
     m_inSaveAs = 0;
 }
 

@@ -168,7 +168,16 @@ TEST_F(LayoutRefusals, AFailedSaveKeepsTheLayoutsName)
         theApp.m_sculptFile = c.before;
         m_view->m_modified = 1;
         m_messages.clear();
+        // The name while the failure is told (the title shows it) is the old one too.
+        QString nameWhileTold = QStringLiteral("-");
+        const gc::MessageResponder recorder = gc::messageResponder();
+        gc::setMessageResponder([&](const gc::MessageRequest& r) {
+            nameWhileTold = theApp.m_sculptFile;
+            return recorder(r);
+        });
         Run(c.command, nowhere);
+        gc::setMessageResponder(recorder);
+        EXPECT_EQ(S(nameWhileTold), S(c.before));
         EXPECT_EQ(S(theApp.m_sculptFile), S(c.before));
         EXPECT_EQ(m_view->m_modified, 1);
         EXPECT_EQ(m_messages.texts().size(), 1);
