@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace frametools;
 
 namespace {
@@ -144,6 +146,15 @@ void CDlgColorProcess::OnOK()
         if (!cur)
             return;
         mask = NonBlackMask(*cur);
+    }
+    if ((o.way == ColorWay::Lamps || o.way == ColorWay::Dark) &&
+        std::none_of(mask.begin(), mask.end(), [](std::uint8_t m) { return m != 0; })) {
+        // No lamp to keep leaves every frame as it is: said, and the dialog stays for another
+        // way.
+        gc::messageBox(o.way == ColorWay::Dark ? tr("The current frame lights no lamp: no frame is changed.")
+                                               : tr("The layout holds no lamps: no frame is changed."),
+                       {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+        return;
     }
     const OpResult r = ColorProcess(t, from - 1, to - from + 1, *area, o, mask, ToolHistory());
     ReportResult(r, this);

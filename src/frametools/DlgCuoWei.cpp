@@ -47,7 +47,11 @@ void CDlgCuoWei::OnOK()
     m_direction = IsDlgButtonChecked(IDC_DIRECTION_FAR) ? 1 : 0;
     const std::optional<ClipboardFrames> clip = ReadBlock();
     const std::optional<CellRect> area = ToolArea();
-    if (!clip || !area || area->IsEmpty())
+    if (!clip) {
+        SayNoFramesOnClipboard(this); // the dialog stays for a copy made meanwhile
+        return;
+    }
+    if (!area || area->IsEmpty())
         return;
     bool ok = false;
     const int position = GetDlgItemInt(IDC_POSITION, &ok);

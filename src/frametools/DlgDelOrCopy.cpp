@@ -108,18 +108,31 @@ void CDlgDelOrCopy::OnOK()
         if (interval) {
             bool ok = false;
             n = GetDlgItemInt(IDC_INTERVAL, &ok);
-            if (!ok || n < 0) {
+            // Thinning keeps at most kMaxInterval frames between deletions (its undo step holds
+            // the interval in a byte); a larger one is refused rather than held, which would
+            // delete frames the user meant to keep. Clearing a selection has no such bound: a
+            // step past the range clears its first frame only.
+            if (!ok || n < 0 || (n > kMaxInterval && !HasSelection())) {
                 refuse(IDC_INTERVAL);
                 return;
             }
-            n = std::min(n, kMaxInterval);
         }
         std::int32_t cur = g_curFrame;
         if (HasSelection()) {
             if (area)
-                r = ClearArea(t, first, count, *area, interval ? n + 1 : 1, history);
+                r = ClearArea(t, first, count, *area, interval ? std::min(n, count) + 1 : 1, history);
         } else {
             r = interval ? ThinFrames(t, first, count, n, history, cur) : DeleteFrames(t, first, count, history, cur);
+            if (interval && r == OpResult::Nothing) {
+                // The range is no longer than the frames the interval keeps: said, and the
+                // dialog stays for another interval or range.
+                gc::messageBox(tr("No frame is deleted: the range holds %1 frames and the interval keeps %2 "
+                                  "before each deletion.")
+                                   .arg(count)
+                                   .arg(n),
+                               {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
+                return;
+            }
         }
         g_curFrame = cur;
     } else if (IsDlgButtonChecked(IDC_REPEAT)) {

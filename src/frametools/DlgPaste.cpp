@@ -74,7 +74,11 @@ void CDlgPaste::OnOK()
 {
     const std::optional<ClipboardFrames> clip = ReadBlock();
     const std::optional<CellRect> area = ToolArea();
-    if (!clip || !area || area->IsEmpty())
+    if (!clip) {
+        SayNoFramesOnClipboard(this); // the dialog stays for a copy made meanwhile
+        return;
+    }
+    if (!area || area->IsEmpty())
         return;
     const FrameTarget t = CurrentFrameTarget();
     const bool insert = itemAs<QComboBox>(IDC_MODE)->currentIndex() == 0;

@@ -118,6 +118,12 @@ void RefuseEdit(gc::Dialog& dialog, int id)
     gc::messageBox(g_langTexts.m_msgParamError, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, &dialog);
 }
 
+void SayNoFramesOnClipboard(QWidget* parent)
+{
+    gc::messageBox(QObject::tr("The clipboard holds no frames: copy some first."), {}, gc::MsgButtons::Ok,
+                   gc::MsgIcon::Warning, parent);
+}
+
 QString FramesStatusText(int frames) { return QStringLiteral("Frames:%1").arg(frames); }
 
 void RunDelOrCopy(std::uint8_t mode)

@@ -44,6 +44,8 @@ struct ClipboardFrames {
     std::span<const std::uint8_t> companionWY;
 };
 std::optional<ClipboardFrames> ReadBlock();
+// Tells why a paste or stagger does nothing: the clipboard holds no frames.
+void SayNoFramesOnClipboard(QWidget* parent);
 
 // The frame view's commands.
 void RunDelOrCopy(std::uint8_t mode); // 0 copy (57634), 1 delete (32808)

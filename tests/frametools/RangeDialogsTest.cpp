@@ -120,12 +120,17 @@ TEST_F(RangeDialogs, DeleteAndThinThroughTheDialog)
         d.SetDlgItemInt(CDlgDelOrCopy::IDC_INTERVAL, -1);
         d.pressOk();
         EXPECT_FALSE(d.ended());
+        // Past the 200 frames an interval can keep: refused, not held to 200 (which would
+        // delete a frame the user meant to keep).
+        d.SetDlgItemInt(CDlgDelOrCopy::IDC_INTERVAL, 201);
+        d.pressOk();
+        EXPECT_FALSE(d.ended());
         d.SetDlgItemInt(CDlgDelOrCopy::IDC_INTERVAL, 2);
         d.pressOk();
         EXPECT_TRUE(d.ended());
     });
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(answers.texts(), QStringList(3, g_langTexts.m_msgParamError));
+    EXPECT_EQ(answers.texts(), QStringList(4, g_langTexts.m_msgParamError));
     EXPECT_EQ(tags(), (std::vector<int>{1, 2, 4, 5, 7, 8, 10}));
     EXPECT_EQ(tagsWY(), tags());
     EXPECT_EQ(host.status[4], QStringLiteral("Frames: 7"));
@@ -133,6 +138,42 @@ TEST_F(RangeDialogs, DeleteAndThinThroughTheDialog)
     sendKey(view.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(tags(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(tagsWY(), tags());
+}
+
+TEST_F(RangeDialogs, OperationsThatWouldChangeNothingSayWhyAndStay)
+{
+    makeSet(2, 2, 3);
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            rangetest::setPixel(*g_pFrames->at(0), x, y, Px{0, 0, 0});
+    g_curFrame = 0;
+    gc::ScopedMessageResponder answers;
+    // Thinning frames 1..3 keeping 5 before each deletion, then keeping only what the black
+    // current frame lights.
+    run(cmd::FrameViewDeleteFrames, [](gc::Dialog& d) {
+        d.CheckDlgButton(CDlgDelOrCopy::IDC_DELETE_INTERVAL, true);
+        d.SetDlgItemInt(CDlgDelOrCopy::IDC_FROM, 1);
+        d.SetDlgItemInt(CDlgDelOrCopy::IDC_TO, 3);
+        d.SetDlgItemInt(CDlgDelOrCopy::IDC_INTERVAL, 5);
+        d.pressOk();
+        EXPECT_FALSE(d.ended());
+        d.pressCancel();
+    });
+    run(cmd::FrameViewColorProcess, [](gc::Dialog& d) {
+        d.SetDlgItemInt(CDlgColorProcess::IDC_FROM, 1);
+        d.SetDlgItemInt(CDlgColorProcess::IDC_TO, 3);
+        d.CheckDlgButton(CDlgColorProcess::IDC_DARK, true);
+        d.pressOk();
+        EXPECT_FALSE(d.ended());
+        d.pressCancel();
+    });
+    EXPECT_EQ(answers.texts(),
+              (QStringList{QStringLiteral("No frame is deleted: the range holds 3 frames and the interval keeps 5 before "
+                                          "each deletion."),
+                           QStringLiteral("The current frame lights no lamp: no frame is changed.")}))
+        << answers.texts().join(u'|').toStdString();
+    EXPECT_EQ(tags(), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(hist().UndoCount(), 0);
 }
 
 TEST_F(RangeDialogs, DeleteInBlockModeClearsTheSelection)
@@ -251,10 +292,19 @@ TEST_F(RangeDialogs, PasteWithoutABlockStaysOpenAndChangesNothing)
     d->setData(QString::fromLatin1(FrameClipboardBlock::kMimeType), QByteArray("\x04\x00\x03\x00\x03\x00", 6));
     QGuiApplication::clipboard()->setMimeData(d);
     QCoreApplication::processEvents();
+    gc::ScopedMessageResponder answers;
+    // A block of no frames, then nothing on the clipboard at all: paste and stagger say why.
     run(cmd::EditPaste, [](gc::Dialog& dlg) {
         dlg.pressOk();
         EXPECT_FALSE(dlg.ended());
     });
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+    run(cmd::FrameViewStagger, [](gc::Dialog& dlg) {
+        dlg.pressOk();
+        EXPECT_FALSE(dlg.ended());
+    });
+    EXPECT_EQ(answers.texts(), QStringList(2, QStringLiteral("The clipboard holds no frames: copy some first.")));
     EXPECT_EQ(tags(), (std::vector<int>{1, 2}));
     EXPECT_EQ(hist().UndoCount(), 0);
 }
@@ -399,7 +449,7 @@ TEST_F(RangeDialogs, LampsWayKeepsOnlyWiredCells)
 {
     theApp.m_bgColor = {5, 5, 5};
     makeSet(4, 3, 2);
-    // No ports: the frames stay as they are.
+    // No ports: the frames stay as they are, and the user is told.
     g_ctrlData.clear();
     DiscardLampMask();
     auto lamps = [](gc::Dialog& d) {
@@ -407,7 +457,11 @@ TEST_F(RangeDialogs, LampsWayKeepsOnlyWiredCells)
         d.CheckDlgButton(CDlgColorProcess::IDC_LAMPS, true);
         d.pressOk();
     };
-    run(cmd::FrameViewColorProcess, lamps);
+    {
+        gc::ScopedMessageResponder answers;
+        run(cmd::FrameViewColorProcess, lamps);
+        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("The layout holds no lamps: no frame is changed.")});
+    }
     EXPECT_EQ(pixel(*g_pFrames->at(0), 1, 1)[0], 1);
     EXPECT_EQ(hist().UndoCount(), 0);
     // Cells (0, 0) and (2, 3) and one outside the grid, (5, 9): only the two keep their colour.

@@ -5,6 +5,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/FrameUndo.h"
 #include "core/model/GlowcastApp.h"
+#include "frametools/FrameToolsView.h"
 #include "layout/transform/RowColDelete.h"
 #include "platform/ProgressSink.h"
 
@@ -62,17 +63,20 @@ void CRowColDel::OnOK()
     const FrameTarget t = CurrentFrameTarget();
     if (t.frames) {
         const layouttransform::RowColRange range = layouttransform::RowColFrames(v[4], v[5], t.frames->size());
-        if (range.first < range.last) {
-            CGlowcastView* view = theApp.m_pMainView;
-            std::optional<CellRect> block;
-            if (view && view->m_blockMode)
-                block = view->m_selection;
-            if (view)
-                view->SaveUndo(FrameUndoStep::Rewrite, range.first, range.last - range.first);
-            layouttransform::DeleteRowsColsInFrames(t, range, block, p, theApp.m_mini, gc::reportProgress);
-            if (view)
-                view->update();
+        if (range.first >= range.last) {
+            // No frame in the range: said, and the dialog stays for another one.
+            frametools::RefuseEdit(*this, IDC_FIRST);
+            return;
         }
+        CGlowcastView* view = theApp.m_pMainView;
+        std::optional<CellRect> block;
+        if (view && view->m_blockMode)
+            block = view->m_selection;
+        if (view)
+            view->SaveUndo(FrameUndoStep::Rewrite, range.first, range.last - range.first);
+        layouttransform::DeleteRowsColsInFrames(t, range, block, p, theApp.m_mini, gc::reportProgress);
+        if (view)
+            view->update();
     }
     EndDialog(gc::IDOK);
 }

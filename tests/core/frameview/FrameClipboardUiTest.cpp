@@ -343,7 +343,8 @@ TEST_F(FrameClipboardUi, HostileBlocksAreRefusedWithNothingChanged)
         EXPECT_EQ(tags(), before) << bytes.size();
         EXPECT_EQ(view->History().UndoCount(), 0);
     }
-    EXPECT_TRUE(answers.texts().isEmpty());
+    // Each refusal is told: no frames can be read from the clipboard.
+    EXPECT_EQ(answers.texts(), QStringList(int(std::size(cases)), QStringLiteral("The clipboard holds no frames: copy some first.")));
     // Text on the clipboard: paste is disabled and does nothing.
     QGuiApplication::clipboard()->setText(QStringLiteral("not frames"));
     QCoreApplication::processEvents();

@@ -200,6 +200,28 @@ TEST_F(RowColDelUi, KeepZeroWithDropZeroIsRefused)
     }
 }
 
+TEST_F(RowColDelUi, AnEmptyFrameRangeIsRefusedAndChangesNothing)
+{
+    // First after last, and a first frame past the end (the last is held to the end).
+    for (Values v : {Values{1, 1, 1, 1, 3, 2}, Values{1, 1, 1, 1, 5, 99}}) {
+        messages.clear();
+        bool ended = true;
+        gc::ScopedModalHook hook([&](gc::Dialog& d) {
+            d.SetDlgItemInt(CRowColDel::IDC_FIRST, v.first);
+            d.SetDlgItemInt(CRowColDel::IDC_LAST, v.last);
+            d.pressOk();
+            ended = d.ended();
+            d.pressCancel();
+        });
+        gc::CommandRouter::instance().dispatch(cmd::FrameViewRowColDel);
+        EXPECT_FALSE(ended) << "the dialog stays for another range";
+        EXPECT_EQ(messages.texts(), QStringList{g_langTexts.m_msgParamError});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Picture(i), Original(100 * i));
+        EXPECT_FALSE(view->CanUndo());
+    }
+}
+
 TEST_F(RowColDelUi, OneUndoStepRestoresTheRangeAndRedoDeletesAgain)
 {
     Run({2, 1, 1, 0, 2, 3});
