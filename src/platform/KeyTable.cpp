@@ -65,10 +65,20 @@ std::vector<KeyPress> WindowKeys(const KeyTable& table)
     for (int key : KeysLookedAt()) {
         if (IsNavigationKey(key))
             continue;
+        // A symbol typed with Shift (+ on most keyboards) matches both "+" and "Shift++", and
+        // a window that takes both for one key runs neither ("ambiguous"): where Shift gives
+        // what the plain key gives, only the plain key is taken.
+        const bool symbol = key > 0x20 && key < 0x7f && !(key >= 'A' && key <= 'Z') && !(key >= '0' && key <= '9');
         for (const auto& [ctrl, shift] : kModifiers) {
             const KeyPress main{key, ctrl, shift, false};
-            if (!table(main).acts)
+            const KeyEffect effect = table(main);
+            if (!effect.acts)
                 continue;
+            if (shift && symbol) {
+                const KeyEffect plain = table(KeyPress{key, ctrl, false, false});
+                if (plain.acts && plain.command == effect.command)
+                    continue;
+            }
             out.push_back(main);
             if (HasKeypadForm(key))
                 out.push_back({key, ctrl, shift, true});

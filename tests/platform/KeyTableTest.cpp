@@ -11,7 +11,8 @@ using gc::KeyEffect;
 using gc::KeyPress;
 
 // A small table: F opens 100 with any modifier, Ctrl+C gives 200 and C alone 201, the digit 1
-// acts (no command), Left gives 300, Home gives 400.
+// acts (no command), Left gives 300, Home gives 400, plus 500 with any modifier, minus 600 and
+// with Shift 601.
 KeyEffect Table(const KeyPress& p)
 {
     switch (p.key) {
@@ -20,6 +21,8 @@ KeyEffect Table(const KeyPress& p)
     case Qt::Key_1: return p.keypad ? KeyEffect{} : KeyEffect{true, 0};
     case Qt::Key_Left: return {true, 300};
     case Qt::Key_Home: return {true, 400};
+    case Qt::Key_Plus: return {true, 500};
+    case Qt::Key_Minus: return p.shift ? KeyEffect{true, 601} : KeyEffect{true, 600};
     default: return {};
     }
 }
@@ -34,9 +37,14 @@ QString keys(const std::vector<KeyPress>& presses)
 
 TEST(KeyTable, TheWindowTakesEveryActingPressButTheNavigationKeys)
 {
-    EXPECT_EQ(keys(gc::WindowKeys(Table)),
+    EXPECT_EQ(keys(gc::WindowKeys(Table)).toStdString(),
               QStringLiteral("C Ctrl+C Ctrl+Shift+C F Shift+F Ctrl+F Ctrl+Shift+F 1 Num+1 Shift+1 Shift+Num+1 "
-                             "Ctrl+1 Ctrl+Num+1 Ctrl+Shift+1 Ctrl+Shift+Num+1"));
+                             "Ctrl+1 Ctrl+Num+1 Ctrl+Shift+1 Ctrl+Shift+Num+1 "
+                             // A symbol gives no Shift form of its own where Shift changes
+                             // nothing (+ is typed with Shift, and both would be ambiguous).
+                             "+ Num++ Ctrl++ Ctrl+Num++ "
+                             "- Num+- Shift+- Shift+Num+- Ctrl+- Ctrl+Num+- Ctrl+Shift+- Ctrl+Shift+Num+-")
+                  .toStdString());
 }
 
 TEST(KeyTable, AMenuShowsTheFirstKeyThatGivesTheCommand)

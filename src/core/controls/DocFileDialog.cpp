@@ -85,13 +85,18 @@ bool CDocFileDialog::Choose(const QString& chosen)
                 gc::fileMessageBox(m_refusedText, path, {}, gc::MsgButtons::Ok, gc::MsgIcon::Warning, this);
                 return false;
             }
-    if (!m_open && m_askReplace && QFileInfo::exists(path) &&
-        gc::messageBox(tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()), QString(),
-                       gc::MsgButtons::YesNo, gc::MsgIcon::Warning, this) != gc::IDYES)
+    if (!m_open && m_askReplace && !AskReplace(path, this))
         return false;
     m_path = path;
     EndDialog(gc::IDOK);
     return true;
+}
+
+bool CDocFileDialog::AskReplace(const QString& path, QWidget* parent)
+{
+    return !QFileInfo::exists(path) ||
+           gc::messageBox(tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+                          QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Warning, parent) == gc::IDYES;
 }
 
 QString CDocFileDialog::AskPath(bool open, const QString& proposed, const QStringList& filters,

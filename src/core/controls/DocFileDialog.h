@@ -38,6 +38,10 @@ public:
     QStringList m_refusedEndings;
     QString m_refusedText;
 
+    // True when path may be written: it is not there, or "%1 already exists. Do you want to
+    // replace it?" was answered Yes.
+    static bool AskReplace(const QString& path, QWidget* parent);
+
     // Runs the dialog and gives the chosen path, with "." + defaultSuffix added to a name saved
     // without a suffix (none when defaultSuffix is empty); empty when cancelled.
     static QString AskPath(bool open, const QString& proposed, const QStringList& filters,

@@ -5,6 +5,7 @@
 #include "core/model/FrameManager.h"
 #include "core/model/GlowcastApp.h"
 #include "frametools/DlgSelectFrame.h"
+#include "layout/card/CardOutput.h"
 #include "layout/file/PinSets.h"
 #include "layout/view/SculptView.h"
 #include "platform/ProgressSink.h"
@@ -46,7 +47,14 @@ CardOutputDialogs::~CardOutputDialogs()
 std::optional<QString> CardOutputDialogs::savePath(const QString& proposedName)
 {
     CDocFileDialog dlg(false, proposedName, {QStringLiteral("CtrlData file (*.dat)")}, m_parent);
+    // The replace question is asked of the file that is written: a name typed without ".dat"
+    // gets it first; one with another ending is written as ".dat" and asked about here.
+    dlg.m_defaultSuffix = QStringLiteral("dat");
+    dlg.m_askReplace = true;
     if (dlg.DoModal() != gc::IDOK || dlg.m_path.isEmpty())
+        return std::nullopt;
+    const QString written = DataPath(dlg.m_path);
+    if (written != dlg.m_path && !CDocFileDialog::AskReplace(written, m_parent))
         return std::nullopt;
     return dlg.m_path;
 }

@@ -66,6 +66,8 @@ TEST(ViewKeys, TheWindowTakesTheKeysOfTheShownViewsTable)
         {kViewEffect, "Esc", true},      {kViewEffect, "B", false},
         // The sphere view's.
         {kViewSphere, "Esc", true},      {kViewSphere, "+", true},         {kViewSphere, "F", false},
+        // Plus is typed with Shift: a window taking Shift++ too would find the key ambiguous.
+        {kViewSphere, "Shift++", false}, {kViewLayout, "+", true},         {kViewLayout, "Shift++", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(taken(c.view, c.keys), c.taken) << c.view << " " << c.keys;

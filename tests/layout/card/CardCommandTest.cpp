@@ -85,6 +85,38 @@ TEST_F(CardCommandTest, CardCommandWritesEachControllersFileAndSaysFinished)
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Output File finished!")});
 }
 
+TEST_F(CardCommandTest, ANameTypedWithoutItsEndingIsAskedAboutAsTheFileWritten)
+{
+    theApp.m_sculptFile = WriteLayout(m_files, QStringLiteral("one.scu"), 16, 8, {{{0, Lamps(0, 0, 10)}}});
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->show();
+    Pump();
+    if (!g_pFrames) {
+        ASSERT_TRUE(g_frameManager.Add(16, 8));
+        g_frameManager.Select(g_frameManager.GetCount() - 1);
+    }
+    for (const char* typed : {"CtrlData", "CtrlData.bin"}) {
+        SCOPED_TRACE(typed);
+        m_out.write(QStringLiteral("CtrlData.dat"), "PRECIOUS");
+        m_messages.clear();
+        m_messages.queueAnswer(gc::IDNO);
+        gc::Dialog::setModalHook([&](gc::Dialog& d) {
+            if (dynamic_cast<CDocFileDialog*>(&d)) {
+                d.SetDlgItemText(CDocFileDialog::IDC_FILENAME, m_out.file(QString::fromLatin1(typed)));
+                d.pressOk();
+                if (!d.ended())
+                    d.pressCancel();
+                return;
+            }
+            d.pressOk();
+        });
+        gc::CommandRouter::instance().dispatch(cmd::OutputCard);
+        Pump();
+        EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("CtrlData.dat already exists.\nDo you want to replace it?")});
+        EXPECT_EQ(m_out.read(QStringLiteral("CtrlData.dat")), QByteArray("PRECIOUS"));
+    }
+}
+
 TEST_F(CardCommandTest, CancelledRangeWritesNothing)
 {
     m_frame = std::make_unique<CMainFrame>();
