@@ -162,8 +162,15 @@ void CDlgSysSetting::OnOK()
     m_autoCheckVersion = autoCheck;
     m_compress = compress;
     if (CGlowcastView* view = theApp.m_pMainView) {
-        view->m_cellMulX = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULX));
-        view->m_cellMulY = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULY));
+        const auto mulX = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULX));
+        const auto mulY = static_cast<std::int16_t>(GetDlgItemInt(IDC_CELLMULY));
+        // The cell multipliers are the document's (saved with it): a change is a change to
+        // the document, which the save question then keeps.
+        if (mulX != view->m_cellMulX || mulY != view->m_cellMulY) {
+            view->m_cellMulX = mulX;
+            view->m_cellMulY = mulY;
+            view->Host().SetDocumentModified();
+        }
         view->update();
     }
     m_languageChanged = language != known && language != theApp.m_language;

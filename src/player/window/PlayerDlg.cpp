@@ -77,9 +77,14 @@ CPlayerDlg::Outcome CPlayerDlg::Load(const QString& path, bool quietNoTrailer)
     return Outcome::Loaded;
 }
 
-void CPlayerDlg::LoadAtStart(const QString& path)
+void CPlayerDlg::LoadAtStart(const QString& path, bool ownFile)
 {
-    Outcome r = Load(path, true);
+    // The player's own program without an effect asks quietly for a file to play; a file named
+    // on the command line that cannot be played is told about as Open tells about it, and the
+    // file dialog follows for another.
+    Outcome r = Load(path, ownFile);
+    if (!ownFile && r == Outcome::NoTrailer)
+        r = Outcome::Refused;
     while (r != Outcome::Loaded) {
         if (r == Outcome::NoTrailer &&
             gc::messageBox(NoEffectText(), QString(), gc::MsgButtons::YesNo, gc::MsgIcon::Question, this) != gc::IDYES)

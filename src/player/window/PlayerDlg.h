@@ -31,7 +31,7 @@ public:
     Outcome Load(const QString& path, bool quietNoTrailer = false);
     // At start: the given file, else the running program; without an effect there, asks to
     // open one until a file loads or the user declines.
-    void LoadAtStart(const QString& path);
+    void LoadAtStart(const QString& path, bool ownFile = true);
     // The bar's commands.
     void OnOpen();
     void OnPlay();

@@ -59,7 +59,8 @@ int CStageboxApp::Run(const QString& file)
     w.showFullScreen();
     const QString path = file.isEmpty() ? QCoreApplication::applicationFilePath() : file;
     // Full-screen comes asynchronously: load once the window has had its first layout.
-    QTimer::singleShot(200, &w, [&w, path] { w.LoadAtStart(path); });
+    const bool ownFile = file.isEmpty();
+    QTimer::singleShot(200, &w, [&w, path, ownFile] { w.LoadAtStart(path, ownFile); });
     return QApplication::exec();
 }
 

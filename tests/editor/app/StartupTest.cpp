@@ -273,8 +273,10 @@ TEST_F(Startup, SettingsDialogStoresItsValuesAndRefusesBadMultipliers)
         d.CheckDlgButton(CDlgSysSetting::IDC_COMPRESS, false);
         d.pressOk();
     });
+    ASSERT_FALSE(theApp.m_pMainFrame->GetActiveDocument()->IsModified());
     gc::CommandRouter::instance().dispatch(cmd::SysSetting);
     EXPECT_EQ(round, 1);
+    EXPECT_TRUE(theApp.m_pMainFrame->GetActiveDocument()->IsModified()) << "the multipliers are the document's";
     ASSERT_EQ(m_messages.requests().size(), 5u);
     EXPECT_TRUE(m_messages.requests()[4].text.contains(QStringLiteral("holds a line break")));
     EXPECT_EQ(theApp.m_pMainView->m_cellMulX, 3);

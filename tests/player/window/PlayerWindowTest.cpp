@@ -140,6 +140,30 @@ TEST(PlayerDlg, StartWithoutEffectOffersOpen)
     EXPECT_TRUE(t.w.m_session.HasEffect());
 }
 
+TEST(PlayerDlg, AFileNamedAtStartThatCannotBePlayedIsNamedWithItsReason)
+{
+    Window t;
+    t.dir.write(QStringLiteral("bare"), QByteArray(500, 'b'));
+    const QString fifo = gctest::makeFifo(t.dir, QStringLiteral("pipe"));
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {t.dir.file(QStringLiteral("bare")), QStringLiteral("The file holds no effect to play.")},
+        {fifo, QStringLiteral("It is not a regular file.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        t.messages.clear();
+        t.chosen = {t.dir.file(QStringLiteral("a.exe"))}; // the file dialog follows: another file
+        t.w.LoadAtStart(c.path, false);
+        ASSERT_EQ(t.messages.requests().size(), 1u);
+        EXPECT_EQ(t.messages.requests().at(0).text, QStringLiteral("Open file fail!"));
+        EXPECT_EQ(t.messages.requests().at(0).detail, c.path + u'\n' + c.reason);
+        EXPECT_TRUE(t.w.m_session.HasEffect());
+    }
+}
+
 TEST(PlayerDlg, BottomStripShowsTheBar)
 {
     Window t;
