@@ -82,6 +82,12 @@ void CDlgPaste::OnOK()
         return;
     const FrameTarget t = CurrentFrameTarget();
     const bool insert = itemAs<QComboBox>(IDC_MODE)->currentIndex() == 0;
+    // An overwrite of no times would paste nothing: refused like a bad frame number (an insert
+    // takes at least once).
+    if (!insert && GetDlgItemInt(IDC_TIMES) < 1) {
+        RefuseEdit(*this, IDC_TIMES);
+        return;
+    }
     // New frames that cannot fit are refused before the user is asked anything.
     const long long n = static_cast<long long>(clip->block.m_frames.size());
     const long long times = std::max(GetDlgItemInt(IDC_TIMES), 1);

@@ -264,6 +264,7 @@ TEST_F(RangeDialogs, PasteOverwriteWithACombinationAndTheSizeQuestion)
     view->m_blockMode = 1;
     view->m_selection = CellRect{0, 0, 2, 2};
     gc::ScopedMessageResponder answers;
+    answers.queueAnswer(gc::IDOK); // the refused times
     answers.queueAnswer(gc::IDNO);
     answers.queueAnswer(gc::IDYES);
     run(cmd::EditPaste, [](gc::Dialog& d) {
@@ -272,13 +273,19 @@ TEST_F(RangeDialogs, PasteOverwriteWithACombinationAndTheSizeQuestion)
         EXPECT_TRUE(d.item(CDlgPaste::IDC_BLEND)->isEnabled());
         d.itemAs<QComboBox>(CDlgPaste::IDC_BLEND)->setCurrentIndex(int(frametools::Blend::Or));
         d.SetDlgItemInt(CDlgPaste::IDC_POSITION, 1);
+        // Overwriting no times would paste nothing: refused, the dialog stays.
+        d.SetDlgItemInt(CDlgPaste::IDC_TIMES, 0);
+        d.pressOk();
+        EXPECT_FALSE(d.ended());
+        d.SetDlgItemInt(CDlgPaste::IDC_TIMES, 1);
         d.pressOk();
         EXPECT_FALSE(d.ended());
         d.pressOk();
         EXPECT_TRUE(d.ended());
     });
-    ASSERT_EQ(answers.requests().size(), 2u);
-    EXPECT_EQ(answers.requests()[0].caption, QStringLiteral("Paste"));
+    ASSERT_EQ(answers.requests().size(), 3u);
+    EXPECT_EQ(answers.requests()[0].text, g_langTexts.m_msgParamError);
+    EXPECT_EQ(answers.requests()[1].caption, QStringLiteral("Paste"));
     ASSERT_EQ(g_pFrames->size(), 2);
     EXPECT_EQ(pixel(*g_pFrames->at(0), 1, 1)[0], 1 | 2); // frame 1 OR the pasted frame 2
     EXPECT_EQ(pixel(*g_pFrames->at(0), 3, 2)[0], 1);     // outside the selection
