@@ -45,7 +45,10 @@ QByteArray UnLzma(const QByteArray& props, const QByteArray& packed)
     s.avail_in = std::size_t(in.size());
     s.next_out = reinterpret_cast<std::uint8_t*>(out.data());
     s.avail_out = std::size_t(out.size());
-    lzma_code(&s, LZMA_RUN);
+    // Only the first bytes are wanted: what was decoded before the buffer filled, the data
+    // ended or an error stopped it is what the header reader gets to check.
+    const lzma_ret stopped = lzma_code(&s, LZMA_RUN);
+    (void)stopped;
     const int got = int(out.size()) - int(s.avail_out);
     lzma_end(&s);
     out.truncate(got);
