@@ -29,8 +29,9 @@ public:
     // goes on). A refused file says "Open file fail!"; quiet: a file without trailer says nothing.
     enum class Outcome { Loaded, NoTrailer, Refused };
     Outcome Load(const QString& path, bool quietNoTrailer = false);
-    // At start: the given file, else the running program; without an effect there, asks to
-    // open one until a file loads or the user declines.
+    // At start: the given file, else the running program (ownFile). The program without an
+    // effect asks whether to open a file; a given file that cannot be played is named with the
+    // reason and the file dialog follows. Either way until a file loads or the user declines.
     void LoadAtStart(const QString& path, bool ownFile = true);
     // The bar's commands.
     void OnOpen();
